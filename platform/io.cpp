@@ -1,0 +1,375 @@
+// Buffered files and standard streams; DOS text mode is settled here once.
+#include "platform/io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/interrupt.h"
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kReadCapacity = 1 << 16;
+
+bool names_directory(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+Reader::Reader(int fd, Mode mode, bool owned)
+    : fd_(fd), mode_(mode), owned_(owned), buf_(new unsigned char[kReadCapacity]) {
+  const off_t here = lseek(fd, 0, SEEK_CUR);
+  file_offset_ = here < 0 ? 0 : here;
+}
+
+Reader::Reader(Reader&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      mode_(other.mode_),
+      owned_(std::exchange(other.owned_, false)),
+      buf_(std::exchange(other.buf_, nullptr)),
+      pos_(other.pos_),
+      len_(other.len_),
+      file_offset_(other.file_offset_),
+      eof_(other.eof_),
+      error_(other.error_) {}
+
+Reader& Reader::operator=(Reader&& other) noexcept {
+  if (this != &other) {
+    close();
+    delete[] buf_;
+    fd_ = std::exchange(other.fd_, -1);
+    mode_ = other.mode_;
+    owned_ = std::exchange(other.owned_, false);
+    buf_ = std::exchange(other.buf_, nullptr);
+    pos_ = other.pos_;
+    len_ = other.len_;
+    file_offset_ = other.file_offset_;
+    eof_ = other.eof_;
+    error_ = other.error_;
+  }
+  return *this;
+}
+
+Reader::~Reader() {
+  close();
+  delete[] buf_;
+}
+
+std::optional<Reader> Reader::open(const std::string& path, Mode mode) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return std::nullopt;
+  }
+  if (names_directory(fd)) {
+    ::close(fd);
+    errno = EISDIR;
+    return std::nullopt;
+  }
+  return Reader(fd, mode, true);
+}
+
+Reader Reader::standard_input(Mode mode) { return Reader(STDIN_FILENO, mode, false); }
+
+bool Reader::refill() {
+  if (eof_ || error_ || fd_ < 0) {
+    return false;
+  }
+  // Keep nothing: callers only ever look one byte ahead, which get_slow handles.
+  pos_ = 0;
+  len_ = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd_, buf_, kReadCapacity);
+    if (n > 0) {
+      len_ = static_cast<std::size_t>(n);
+      file_offset_ += n;
+      return true;
+    }
+    if (n == 0) {
+      eof_ = true;
+      return false;
+    }
+    if (errno == EINTR) {
+      if (interrupted()) {
+        return false;  // neither end nor error: the caller looks at the interrupt flag
+      }
+      continue;
+    }
+    error_ = true;
+    return false;
+  }
+}
+
+int Reader::get_slow() {
+  if (pos_ >= len_ && !refill()) {
+    return -1;
+  }
+  const unsigned char c = buf_[pos_];
+  if (mode_ == Mode::kBinary) {
+    ++pos_;
+    return c;
+  }
+  if (c == kCtrlZ) {
+    eof_ = true;  // the rest of the file is not text; pos_ stays on it so every later read ends too
+    return -1;
+  }
+  if (c != '\r') {
+    ++pos_;
+    return c;
+  }
+  ++pos_;
+  // A CR right before an LF is part of the line end; a lone CR is data. The LF may lie
+  // in the next buffer.
+  if (pos_ >= len_ && !refill()) {
+    return '\r';
+  }
+  if (buf_[pos_] == '\n') {
+    ++pos_;
+    return '\n';
+  }
+  return '\r';
+}
+
+bool Reader::read_line(unsigned char* out, std::size_t keep, std::size_t* len, bool* had_lf) {
+  std::size_t n = 0;
+  bool any = false;
+  if (had_lf != nullptr) {
+    *had_lf = false;
+  }
+  for (;;) {
+    // Scan the buffer directly: a whole line usually lies inside it.
+    while (pos_ < len_) {
+      const unsigned char c = buf_[pos_];
+      if (c == '\n') {
+        ++pos_;
+        *len = n;
+        if (had_lf != nullptr) {
+          *had_lf = true;
+        }
+        return true;
+      }
+      if (c == '\r' || (c == kCtrlZ && mode_ == Mode::kText)) {
+        break;
+      }
+      ++pos_;
+      any = true;
+      if (n < keep) {
+        out[n++] = c;
+      }
+    }
+    const int c = get();
+    if (c < 0) {
+      *len = n;
+      return any;
+    }
+    any = true;
+    if (c == '\n') {
+      *len = n;
+      if (had_lf != nullptr) {
+        *had_lf = true;
+      }
+      return true;
+    }
+    if (n < keep) {
+      out[n++] = static_cast<unsigned char>(c);
+    }
+  }
+}
+
+std::size_t Reader::get_piece(unsigned char* out, std::size_t limit) {
+  std::size_t n = 0;
+  while (n + 1 < limit) {
+    const int c = get();
+    if (c < 0) {
+      break;
+    }
+    out[n++] = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      break;
+    }
+  }
+  return n;
+}
+
+bool Reader::seek(std::int64_t offset) {
+  // A position inside the buffered data needs no system call.
+  const std::int64_t start = file_offset_ - static_cast<std::int64_t>(len_);
+  if (offset >= start && offset < file_offset_ && !error_) {
+    pos_ = static_cast<std::size_t>(offset - start);
+    eof_ = false;
+    return true;
+  }
+  if (fd_ < 0 || lseek(fd_, offset, SEEK_SET) < 0) {
+    return false;
+  }
+  file_offset_ = offset;
+  pos_ = 0;
+  len_ = 0;
+  eof_ = false;
+  error_ = false;
+  return true;
+}
+
+bool Reader::is_terminal() const { return fd_ >= 0 && isatty(fd_) == 1; }
+
+bool Reader::close() {
+  bool ok = true;
+  if (fd_ >= 0 && owned_) {
+    ok = ::close(fd_) == 0;
+  }
+  fd_ = -1;
+  owned_ = false;
+  return ok;
+}
+
+std::optional<std::string> Reader::read_all() {
+  std::string all;
+  for (;;) {
+    if (pos_ < len_) {
+      all.append(reinterpret_cast<const char*>(buf_ + pos_), len_ - pos_);
+      pos_ = len_;
+    }
+    if (!refill()) {
+      break;
+    }
+  }
+  if (error_) {
+    return std::nullopt;
+  }
+  return all;
+}
+
+Writer::Writer(int fd, Mode mode, bool owned)
+    : fd_(fd), mode_(mode), owned_(owned), buf_(new unsigned char[kCapacity]) {}
+
+Writer::Writer(Writer&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      mode_(other.mode_),
+      owned_(std::exchange(other.owned_, false)),
+      buf_(std::exchange(other.buf_, nullptr)),
+      len_(std::exchange(other.len_, 0)),
+      error_(other.error_) {}
+
+Writer& Writer::operator=(Writer&& other) noexcept {
+  if (this != &other) {
+    close();
+    delete[] buf_;
+    fd_ = std::exchange(other.fd_, -1);
+    mode_ = other.mode_;
+    owned_ = std::exchange(other.owned_, false);
+    buf_ = std::exchange(other.buf_, nullptr);
+    len_ = std::exchange(other.len_, 0);
+    error_ = other.error_;
+  }
+  return *this;
+}
+
+Writer::~Writer() {
+  close();
+  delete[] buf_;
+}
+
+std::optional<Writer> Writer::create(const std::string& path, Mode mode) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    return std::nullopt;
+  }
+  return Writer(fd, mode, true);
+}
+
+Writer Writer::standard_output(Mode mode) { return Writer(STDOUT_FILENO, mode, false); }
+
+void Writer::write(std::span<const unsigned char> bytes) {
+  if (mode_ == Mode::kBinary) {
+    for (std::size_t done = 0; done < bytes.size();) {
+      if (len_ == kCapacity) {
+        flush();
+      }
+      const std::size_t n = std::min(kCapacity - len_, bytes.size() - done);
+      std::memcpy(buf_ + len_, bytes.data() + done, n);
+      len_ += n;
+      done += n;
+    }
+    return;
+  }
+  for (const unsigned char c : bytes) {
+    put(c);
+  }
+}
+
+void Writer::write(std::string_view text) {
+  write(std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
+}
+
+bool Writer::flush() {
+  std::size_t done = 0;
+  while (done < len_ && fd_ >= 0) {
+    const ssize_t n = ::write(fd_, buf_ + done, len_ - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      error_ = true;
+      break;
+    }
+  }
+  len_ = 0;  // what could not be written is lost, as with a full disk
+  return !error_;
+}
+
+bool Writer::is_terminal() const { return fd_ >= 0 && isatty(fd_) == 1; }
+
+bool Writer::close() {
+  if (fd_ < 0) {
+    return !error_;
+  }
+  flush();
+  bool ok = !error_;
+  if (owned_) {
+    ok = ::close(fd_) == 0 && ok;
+  }
+  fd_ = -1;
+  owned_ = false;
+  if (!ok) {
+    error_ = true;
+  }
+  return ok;
+}
+
+void write_stderr(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      return;
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+bool is_console_name(std::string_view name) {
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  std::string folded;
+  for (const char c : name) {
+    folded += lower(c);
+  }
+  return folded == "con" || folded == "con:";
+}
+
+bool is_directory(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+}  // namespace platform

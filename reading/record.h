@@ -1,0 +1,51 @@
+// The morpheme record: one character of analysed text, and its one text-line form.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <span>
+
+#include "platform/io.h"
+
+namespace reading {
+
+struct MojiBuf {                      // MOJI_BUF
+  std::array<unsigned char, 2> i_r;   // the character; a one-byte character is padded with ' '
+  unsigned char k_c;                  // class letter
+  std::array<unsigned char, 8> read;  // reading, as the dictionary stores it
+  unsigned char seg, p_o_s, conj;
+  unsigned char eor;                  // NUL in memory, never written
+};
+static_assert(sizeof(MojiBuf) == 15 && offsetof(MojiBuf, k_c) == 2 &&
+              offsetof(MojiBuf, read) == 3 && offsetof(MojiBuf, seg) == 11 &&
+              offsetof(MojiBuf, p_o_s) == 12 && offsetof(MojiBuf, conj) == 13 &&
+              offsetof(MojiBuf, eor) == 14);
+
+inline constexpr std::size_t kRecordColumns = 14;
+// A record line is read into a buffer of 256 bytes: at most 255 bytes of a line are seen.
+inline constexpr std::size_t kLineBuffer = 256;
+
+// A fresh record: bytes 0-13 spaces, eor NUL.
+MojiBuf fresh_record();
+
+// The reading form: the line's bytes (without its line end) up to the first NUL, at most 14,
+// over a record filled with spaces; eor NUL.
+MojiBuf record_from_line(std::span<const unsigned char> line);
+
+// The writing form's text: the record's bytes up to the first NUL (at most 14).
+std::span<const unsigned char> line_bytes(const MojiBuf& record);
+
+// Reads the next record line. Returns false at the end of the input (or on a read error,
+// which the caller tells apart with in.error()). A line longer than 255 bytes is one line.
+bool read_record(platform::Reader& in, MojiBuf& record);
+
+// Writes the record as "%s\n".
+inline void write_record(platform::Writer& out, const MojiBuf& record) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
+  for (std::size_t i = 0; i < kRecordColumns && bytes[i] != 0; ++i) {
+    out.put(bytes[i]);
+  }
+  out.put('\n');
+}
+
+}  // namespace reading

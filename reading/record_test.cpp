@@ -1,0 +1,77 @@
+// The record's reading and writing forms.
+#include "reading/record.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::string text(std::span<const unsigned char> s) { return std::string(s.begin(), s.end()); }
+
+reading::MojiBuf from(const std::string& line) {
+  return reading::record_from_line(
+      std::span(reinterpret_cast<const unsigned char*>(line.data()), line.size()));
+}
+
+TEST(Record, ReadingFormFillsWithSpacesAndCutsAt14) {
+  struct Case {
+    const char* name;
+    std::string line, seen;
+  };
+  const Case cases[] = {
+      {"14 columns", "\x8A\xBFL\x83\x4A\x83\x93    0E#", "\x8A\xBFL\x83\x4A\x83\x93    0E#"},
+      {"12 columns get blank codes", "A C        1", "A C        1  "},
+      {"longer lines keep 14", "abcdefghijklmnopq", "abcdefghijklmn"},
+      {"empty line", "", "              "},
+      {"a NUL ends the line", std::string("ab\0cd", 5), "ab            "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const reading::MojiBuf r = from(c.line);
+    EXPECT_EQ(text(reading::line_bytes(r)), c.seen);
+    EXPECT_EQ(r.eor, 0);
+  }
+}
+
+TEST(Record, WritingFormStopsAtNulAndEndsWithCrLf) {
+  char name[] = "/tmp/qor-rec-XXXXXX";
+  close(mkstemp(name));
+  {
+    auto out = platform::Writer::create(name, platform::Mode::kText);
+    reading::MojiBuf a = reading::fresh_record();
+    a.i_r = {'A', ' '};
+    a.k_c = 'C';
+    write_record(*out, a);
+    reading::MojiBuf nul = reading::fresh_record();
+    nul.i_r = {0, ' '};
+    nul.k_c = 'A';
+    write_record(*out, nul);
+    ASSERT_TRUE(out->close());
+  }
+  std::ifstream f(name, std::ios::binary);
+  const std::string got((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(got, "A C           \r\n\r\n");
+  std::remove(name);
+}
+
+TEST(Record, ReadRecordTakesLinesInTextMode) {
+  char name[] = "/tmp/qor-rec-XXXXXX";
+  const int fd = mkstemp(name);
+  const std::string raw = std::string(300, 'x') + "\r\nB C\x1A" "C C\r\n";
+  ASSERT_EQ(::write(fd, raw.data(), raw.size()), static_cast<ssize_t>(raw.size()));
+  close(fd);
+  auto in = platform::Reader::open(name, platform::Mode::kText);
+  reading::MojiBuf r;
+  ASSERT_TRUE(reading::read_record(*in, r));
+  EXPECT_EQ(text(reading::line_bytes(r)), std::string(14, 'x'));
+  ASSERT_TRUE(reading::read_record(*in, r)) << "the rest of a long line is no record";
+  EXPECT_EQ(text(reading::line_bytes(r)), "B C           ");
+  EXPECT_FALSE(reading::read_record(*in, r)) << "Ctrl-Z ends the input";
+  std::remove(name);
+}
+
+}  // namespace
