@@ -5,6 +5,12 @@
 
 namespace driver {
 
+inline constexpr std::string_view kUsage =
+    "Usage: qorout [input [output]]\n"
+    "Analyse Shift-JIS text through vemlit, super, melko2 and output.\n"
+    "input and output default to \"con\" (standard input and output).\n"
+    "TEMP  prefix under which a private directory holds the intermediate files\n";
+
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;  // a stage could not be started or ended with non-zero
 
