@@ -1,0 +1,108 @@
+// The line reader: byte pairs, batch edges, lead bytes without a trail byte, read errors.
+#include "reading/line_reader.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace reading {
+namespace {
+
+// Every call's pairs as text, '|' after each call, '$' after the call with the end flag.
+std::string calls_of(const std::string& input) {
+  char path[] = "/tmp/line-reader-XXXXXX";
+  const int fd = mkstemp(path);
+  EXPECT_EQ(write(fd, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  lseek(fd, 0, SEEK_SET);
+  platform::Reader in(fd, platform::Mode::kText, true);
+  LineReader reader(in, false);
+  std::string out;
+  for (int guard = 0; guard < 100; ++guard) {
+    const LineRead got = reader.read_pairs();
+    out.append(reinterpret_cast<const char*>(reader.pairs().data()), 2 * got.count);
+    out += got.end ? "$" : "|";
+    if (got.end) break;
+  }
+  unlink(path);
+  return out;
+}
+
+TEST(LineReader, CutsLinesIntoPairs) {
+  const std::string k = "\x88\x9F";  // 亜
+  const std::string s256(256, 'a'), p256 = [] {
+    std::string p;
+    for (int i = 0; i < 256; ++i) p += "a ";
+    return p;
+  }();
+  struct Case { const char* name; std::string input, calls; };
+  const Case cases[] = {
+      {"single bytes get a space", "ab\r\n", "a b |$"},
+      {"double-byte characters stay whole", k + "x\n", k + "x |$"},
+      {"empty input", "", "$"},
+      {"no final line feed", "ab", "a b $"},
+      {"a lead byte at the end gets 0xFF", "a\x88", "a \x88\xFF$"},
+      {"a lead byte before the line feed gets 0xFF; the line feed ends the line",
+       "\x88\nb\n", "\x88\xFF|b |$"},
+      {"a lead byte before CR LF", "\x88\r\nb", "\x88\xFF|b $"},
+      {"Ctrl-Z ends the input", "a\x1A" "b\n", "a $"},
+      {"a lone CR is a character", "a\rb\n", "a \r b |$"},
+      {"exactly 256 characters: the line feed comes with the next call", s256 + "\nb",
+       p256 + "||b $"},
+      {"300 characters: 256, then the rest", s256 + "cc\n", p256 + "|c c |$"},
+      {"a half-width space is a character", "a b\n", "a   b |$"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(calls_of(c.input), c.calls);
+  }
+}
+
+TEST(LineReader, CountsLineFeedsIncludingThoseAfterALeadByte) {
+  char path[] = "/tmp/line-reader-XXXXXX";
+  const int fd = mkstemp(path);
+  const std::string input = "a\n\x88\n\nb";
+  ASSERT_EQ(write(fd, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  lseek(fd, 0, SEEK_SET);
+  platform::Reader in(fd, platform::Mode::kText, true);
+  LineReader reader(in, false);
+  while (!reader.read_pairs().end) {
+  }
+  EXPECT_EQ(reader.lines(), 3);
+  unlink(path);
+}
+
+TEST(LineReader, ReadLineFillsFreshRecords) {
+  char path[] = "/tmp/line-reader-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_EQ(write(fd, "A\x88\x9F", 3), 3);
+  lseek(fd, 0, SEEK_SET);
+  platform::Reader in(fd, platform::Mode::kText, true);
+  LineReader reader(in, false);
+  std::vector<MojiBuf> batch(kBatchRecords);
+  batch[5].k_c = 'Z';
+  const LineRead got = reader.read_line(std::span<MojiBuf, kBatchRecords>(batch));
+  EXPECT_EQ(got.count, 2u);
+  EXPECT_TRUE(got.end);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(batch.data());
+  EXPECT_EQ(std::string(bytes, bytes + 15), std::string("A              "));
+  EXPECT_EQ(std::string(bytes + 15, bytes + 17), "\x88\x9F");
+  EXPECT_EQ(batch[5].k_c, ' ');
+  unlink(path);
+}
+
+TEST(LineReader, ReportsAReadError) {
+  const int fd = open("/proc/self/mem", O_RDONLY);  // reading at offset 0 fails with EIO
+  ASSERT_GE(fd, 0);
+  platform::Reader in(fd, platform::Mode::kText, true);
+  LineReader reader(in, false);
+  const LineRead got = reader.read_pairs();
+  EXPECT_TRUE(got.failed);
+  EXPECT_FALSE(got.end);
+  EXPECT_FALSE(got.interrupted);
+}
+
+}  // namespace
+}  // namespace reading

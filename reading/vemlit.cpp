@@ -1,0 +1,159 @@
+// vemlit's main flow: start-up, one line batch at a time, the end sequence.
+#include "reading/vemlit.h"
+
+#include <new>
+#include <optional>
+#include <string>
+
+#include "platform/exit.h"
+#include "platform/interrupt.h"
+#include "platform/io.h"
+#include "reading/dictionary.h"
+#include "reading/line_reader.h"
+#include "reading/messages.h"
+#include "reading/rules.h"
+#include "sjislib/sjislib.h"
+
+namespace reading {
+namespace {
+
+[[noreturn]] void fatal(std::string_view message) {
+  platform::write_stderr(message);
+  throw platform::ProgramExit{kExitFatal};
+}
+
+// The name as the messages show it: ASCII letters upper-cased. The file itself is opened as
+// typed, since names are case-sensitive here.
+std::string upper_cased(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return upper;
+}
+
+std::vector<MojiBuf> allocate_batch() {
+  try {
+    return std::vector<MojiBuf>(kBatchRecords);
+  } catch (const std::bad_alloc&) {
+    fatal(kNoMemory);
+  }
+}
+
+void classify(std::span<MojiBuf> used) {
+  for (MojiBuf& r : used) {
+    r.k_c = static_cast<unsigned char>('A' + sjis::moj_chk(r.i_r.data()));  // -1 gives '@'
+  }
+}
+
+int run(const std::vector<std::string_view>& args) {
+  platform::install_interrupt_handler();
+
+  std::string in_name = "CON";
+  std::optional<platform::Reader> in_file;
+  if (args.size() > 1) {
+    in_name = upper_cased(args[1]);
+    if (!platform::is_console_name(args[1])) {
+      in_file = platform::Reader::open(std::string(args[1]), platform::Mode::kText);
+      if (!in_file) {
+        fatal(cant_open(in_name));
+      }
+    }
+  }
+  platform::Reader in =
+      in_file ? std::move(*in_file) : platform::Reader::standard_input(platform::Mode::kText);
+
+  std::optional<platform::Writer> out_file;
+  if (args.size() > 2 && !platform::is_console_name(args[2])) {
+    out_file = platform::Writer::create(std::string(args[2]), platform::Mode::kText);
+    if (!out_file) {
+      fatal(cant_open(upper_cased(args[2])));
+    }
+  }
+  platform::Writer out =
+      out_file ? std::move(*out_file) : platform::Writer::standard_output(platform::Mode::kText);
+
+  // The dictionary is read once, as stored; every fetch then reads its line from memory.
+  std::optional<platform::Reader> table = sjis::fopenenv("kan.tbl", platform::Mode::kBinary, "TBL");
+  if (!table) {
+    fatal(kCantOpenTable);
+  }
+  std::optional<std::string> stored = table->read_all();
+  if (!stored) {
+    fatal(kCantReadTable);
+  }
+  Dictionary dict(std::move(*stored));
+  switch (inx_init(dict, "TBL")) {
+    case IndexLoad::kOk:
+      break;
+    case IndexLoad::kCantOpen:
+      fatal(kCantOpenIndex);
+    case IndexLoad::kCantRead:
+      fatal(kCantReadIndex);
+    case IndexLoad::kNoMemory:
+      fatal(kCantReadTable);
+  }
+  std::vector<MojiBuf> batch = allocate_batch();
+
+  LineReader reader(in, true);
+  bool interrupt = false;
+  for (;;) {
+    if (platform::interrupted()) {
+      interrupt = true;
+      break;
+    }
+    const LineRead got = reader.read_line(std::span<MojiBuf, kBatchRecords>(batch));
+    if (got.failed) {
+      fatal(cant_read(in_name));
+    }
+    if (got.interrupted) {
+      interrupt = true;  // the characters read so far of this batch are not written
+      break;
+    }
+    const std::span<MojiBuf> used(batch.data(), got.count);
+    // Every record is classified before any is looked up: the rules see both neighbours.
+    classify(used);
+    for (std::size_t i = 0; i < used.size(); ++i) {
+      used[i].eor = 0;
+      choose_reading(used, i, dict);
+    }
+    for (const MojiBuf& r : used) {
+      write_record(out, r);
+      if (out.error()) {
+        fatal(kDiskFull);
+      }
+    }
+    if (got.end) {
+      break;
+    }
+  }
+
+  if (interrupt) {
+    platform::write_stderr(kTerminated);
+  } else if (!out.flush()) {
+    fatal(kDiskFull);
+  }
+  platform::write_stderr(kEndOfRun);
+  bool close_failed = false;
+  for (const bool closed : {table->close(), in.close(), out.close()}) {
+    if (!closed) {
+      platform::write_stderr(kCloseFailed);
+      close_failed = true;
+    }
+  }
+  return interrupt || close_failed ? kExitFatal : kExitOk;
+}
+
+}  // namespace
+
+int run_vemlit(const std::vector<std::string_view>& args) {
+  try {
+    return run(args);
+  } catch (const platform::ProgramExit& e) {
+    return e.status;
+  }
+}
+
+}  // namespace reading
