@@ -40,4 +40,32 @@ bool read_record(platform::Reader& in, MojiBuf& record) {
   return true;
 }
 
+int read_sentence(platform::Reader& in, std::span<MojiBuf> area) {
+  if (in.eof()) {
+    return -1;
+  }
+  int count = 0;
+  for (MojiBuf& slot : area) {
+    slot = fresh_record();
+    auto* bytes = reinterpret_cast<unsigned char*>(&slot);
+    std::size_t len = 0;
+    // Only the first 14 of the 255 bytes a line buffer holds reach the record.
+    if (!in.read_line(bytes, kRecordColumns, &len)) {
+      return count;
+    }
+    // A NUL ends the line's text: the columns from it on keep their spaces.
+    for (std::size_t i = 0; i < len; ++i) {
+      if (bytes[i] == 0) {
+        std::memset(bytes + i, ' ', kRecordColumns - i);
+        break;
+      }
+    }
+    ++count;
+    if (slot.i_r[0] == 0x81 && (slot.i_r[1] == 0x42 || slot.i_r[1] == 0x41)) {
+      break;
+    }
+  }
+  return count;
+}
+
 }  // namespace reading

@@ -39,6 +39,13 @@ std::span<const unsigned char> line_bytes(const MojiBuf& record);
 // which the caller tells apart with in.error()). A line longer than 255 bytes is one line.
 bool read_record(platform::Reader& in, MojiBuf& record);
 
+// Reads the next sentence into `area`: the records up to and including the first one whose
+// character is "\x81\x42" or "\x81\x41" (。 、), or area.size() records, or those left before the
+// end of the input. Gives the count, or -1 when an earlier read had already met the end of the
+// input, so a last line that ends a sentence is followed by one empty sentence. Only the
+// returned records are filled. A read error ends the sentence; the caller asks in.error().
+int read_sentence(platform::Reader& in, std::span<MojiBuf> area);
+
 // Writes the record as "%s\n".
 inline void write_record(platform::Writer& out, const MojiBuf& record) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(&record);

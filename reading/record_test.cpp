@@ -74,4 +74,20 @@ TEST(Record, ReadRecordTakesLinesInTextMode) {
   std::remove(name);
 }
 
+TEST(Record, ReadSentenceEndsAtMaruTenCapacityAndEnd) {
+  char name[] = "/tmp/qor-rec-XXXXXX";
+  const int fd = mkstemp(name);
+  // a, 。 | b, c, d (capacity 3) | 、 | end after a final line end: one empty sentence, then -1
+  const std::string raw = "a\n\x81\x42\nb\nc\nd\n\x81\x41\n";
+  ASSERT_EQ(::write(fd, raw.data(), raw.size()), static_cast<ssize_t>(raw.size()));
+  close(fd);
+  auto in = platform::Reader::open(name, platform::Mode::kText);
+  reading::MojiBuf area[3];
+  const int want[] = {2, 3, 1, 0, -1};
+  for (const int n : want) {
+    EXPECT_EQ(reading::read_sentence(*in, area), n);
+  }
+  std::remove(name);
+}
+
 }  // namespace

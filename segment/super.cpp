@@ -1,0 +1,89 @@
+// super: reads sentences of records, runs the table pass and the rule pass, writes them.
+#include "segment/super.h"
+
+#include <string>
+
+#include "platform/exit.h"
+#include "platform/io.h"
+#include "segment/messages.h"
+#include "segment/segment.h"
+#include "sjislib/sjislib.h"
+
+namespace segment {
+namespace {
+
+[[noreturn]] void fatal(std::string_view message) {
+  platform::write_stderr(message);
+  throw platform::ProgramExit{kExitFatal};
+}
+
+bool names_file(const std::vector<std::string_view>& args, std::size_t at) {
+  return args.size() > at && !platform::is_console_name(args[at]);
+}
+
+}  // namespace
+
+int run(const std::vector<std::string_view>& args) {
+  SegTable table;
+  {
+    auto file = sjis::open_table("segment.tbl", platform::Mode::kText);
+    if (!file) {
+      fatal(kCantOpenSegment);
+    }
+    table = seg_load(*file);
+  }
+
+  const std::string in_name = args.size() > 1 ? std::string(args[1]) : "con";
+  std::optional<platform::Reader> in;
+  if (names_file(args, 1)) {
+    in = platform::Reader::open(in_name, platform::Mode::kText);
+    if (!in) {
+      fatal(cant_open(in_name));
+    }
+  } else {
+    in = platform::Reader::standard_input(platform::Mode::kText);
+  }
+  std::optional<platform::Writer> out;
+  if (names_file(args, 2)) {
+    out = platform::Writer::create(std::string(args[2]), platform::Mode::kText);
+    if (!out) {
+      fatal(cant_open(args[2]));
+    }
+  } else {
+    out = platform::Writer::standard_output(platform::Mode::kText);
+  }
+
+  std::vector<reading::MojiBuf> area(kSentenceRecords);
+  sjis::KanaRomaji kana;
+  const Kana2ro kana2ro = [&kana](const unsigned char* key, unsigned char* romaji) {
+    if (!kana.kana2ro(key, romaji)) {
+      fatal(kCantOpenKanaro);
+    }
+  };
+
+  for (;;) {
+    const int n = reading::read_sentence(*in, area);
+    if (in->error()) {
+      fatal(cant_read(in_name));
+    }
+    if (n < 0) {
+      break;
+    }
+    const Sentence sent(area.data(), static_cast<std::size_t>(n));
+    table_pass(sent, table);
+    end_rule(sent, kana2ro);
+    for (const reading::MojiBuf& r : sent) {
+      reading::write_record(*out, r);
+    }
+    if (out->error()) {
+      fatal(kDiskFull);
+    }
+  }
+  in->close();
+  if (!out->close()) {
+    fatal(kDiskFull);
+  }
+  return kExitOk;
+}
+
+}  // namespace segment
