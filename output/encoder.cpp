@@ -1,0 +1,91 @@
+// Charset conversion of the output through glibc's iconv.
+#include "output/encoder.h"
+
+#include <cerrno>
+#include <span>
+#include <utility>
+
+#include "output/kana.h"
+
+namespace output {
+namespace {
+
+const iconv_t kNoConversion = reinterpret_cast<iconv_t>(-1);
+
+}  // namespace
+
+std::optional<Encoder> Encoder::open(platform::Writer& out, const std::string& charset) {
+  if (charset.empty()) {
+    return Encoder(out, kNoConversion, false);
+  }
+  // CP932 is the Shift-JIS of the DOS machines: it knows the NEC and IBM extensions.
+  const iconv_t cd = iconv_open(charset.c_str(), "CP932");
+  if (cd == kNoConversion) {
+    return std::nullopt;
+  }
+  return Encoder(out, cd, charset == "UTF-8" || charset == "utf-8" || charset == "UTF8");
+}
+
+Encoder::Encoder(platform::Writer& out, iconv_t cd, bool to_utf8)
+    : out_(&out), cd_(cd), to_utf8_(to_utf8) {
+  text_.reserve(kPiece + 1024);
+}
+
+Encoder::Encoder(Encoder&& other) noexcept
+    : out_(other.out_),
+      cd_(std::exchange(other.cd_, kNoConversion)),
+      to_utf8_(other.to_utf8_),
+      text_(std::move(other.text_)),
+      converted_(std::move(other.converted_)),
+      replaced_(other.replaced_) {}
+
+Encoder::~Encoder() {
+  if (cd_ != kNoConversion) iconv_close(cd_);
+}
+
+void Encoder::flush() {
+  if (text_.empty()) return;
+  if (cd_ == kNoConversion) {
+    out_->write(std::span(reinterpret_cast<const unsigned char*>(text_.data()), text_.size()));
+    text_.clear();
+    return;
+  }
+  converted_.resize(text_.size() * 3 + 16);  // no character grows beyond three bytes
+  char* in = text_.data();
+  std::size_t in_left = text_.size();
+  char* to = converted_.data();
+  std::size_t to_left = converted_.size();
+  while (in_left > 0) {
+    if (iconv(cd_, &in, &in_left, &to, &to_left) != static_cast<std::size_t>(-1)) break;
+    if (errno == E2BIG) {
+      const std::size_t used = static_cast<std::size_t>(to - converted_.data());
+      converted_.resize(converted_.size() * 2);
+      to = converted_.data() + used;
+      to_left = converted_.size() - used;
+      continue;
+    }
+    // A character with no form in the target (or a broken byte pair): one replacement mark
+    // in its place, so that the reader sees where something was.
+    const std::string_view mark = to_utf8_ ? "\xEF\xBF\xBD" : "?";
+    if (to_left < mark.size()) {
+      const std::size_t used = static_cast<std::size_t>(to - converted_.data());
+      converted_.resize(converted_.size() * 2);
+      to = converted_.data() + used;
+      to_left = converted_.size() - used;
+    }
+    for (const char c : mark) *to++ = c;
+    to_left -= mark.size();
+    ++replaced_;
+    const auto lead = static_cast<unsigned char>(*in);
+    const std::size_t skip =
+        is_lead(lead) && in_left >= 2 && static_cast<unsigned char>(in[1]) >= 0x40 ? 2 : 1;
+    in += skip;
+    in_left -= skip;
+  }
+  iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+  out_->write(std::span(reinterpret_cast<const unsigned char*>(converted_.data()),
+                        static_cast<std::size_t>(to - converted_.data())));
+  text_.clear();
+}
+
+}  // namespace output

@@ -1,0 +1,46 @@
+// The output's character set: Shift-JIS text collected in a buffer and written as it is or
+// converted through iconv in large pieces.
+#pragma once
+
+#include <iconv.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/io.h"
+
+namespace output {
+
+class Encoder {
+ public:
+  // `charset` empty: the Shift-JIS bytes go out as they are. Otherwise an iconv name.
+  // Gives none when iconv has no conversion from Shift-JIS to that charset.
+  static std::optional<Encoder> open(platform::Writer& out, const std::string& charset);
+  Encoder(Encoder&& other) noexcept;
+  Encoder& operator=(Encoder&&) = delete;
+  Encoder(const Encoder&) = delete;
+  Encoder& operator=(const Encoder&) = delete;
+  ~Encoder();
+
+  // Whole characters only: the text is converted at the next flush, which may fall between
+  // any two calls.
+  std::string& text() { return text_; }
+  void maybe_flush() {
+    if (text_.size() >= kPiece) flush();
+  }
+  void flush();
+  unsigned long replaced() const { return replaced_; }  // characters with no form there
+
+ private:
+  Encoder(platform::Writer& out, iconv_t cd, bool to_utf8);
+  static constexpr std::size_t kPiece = 1 << 15;
+
+  platform::Writer* out_;
+  iconv_t cd_;        // (iconv_t)-1 when the bytes go out as they are
+  bool to_utf8_;      // the replacement mark is U+FFFD there, else "?"
+  std::string text_;  // Shift-JIS text not yet written
+  std::string converted_;
+  unsigned long replaced_ = 0;
+};
+
+}  // namespace output
