@@ -1,0 +1,714 @@
+// mkkandic: reads KANJIDIC and EDICT, learns which reading a kanji takes where, writes kan.tbl.
+#include "dict/mkkandic.h"
+
+#include <iconv.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <limits>
+#include <memory>
+#include <set>
+#include <tuple>
+#include <utility>
+
+#include "dict/messages.h"
+#include "platform/exit.h"
+#include "platform/io.h"
+#include "reading/kanidx.h"
+
+namespace dict {
+
+namespace {
+
+constexpr std::uint16_t kKindOne = 0x8250;    // １
+constexpr std::uint16_t kKindTwo = 0x8251;    // ２
+constexpr std::uint16_t kKindThree = 0x8252;  // ３
+constexpr std::uint16_t kStar = 0x8199;       // ☆ ends the rules
+constexpr std::uint16_t kAsterisk = 0x8196;   // ＊ starts the position rules
+constexpr std::uint16_t kWideSpace = 0x8140;  // 　 fills the bytes nobody reads
+constexpr std::uint16_t kBefore = 0x826C;     // Ｍ
+constexpr std::uint16_t kAfter = 0x826D;      // Ｎ
+constexpr std::uint16_t kWideZero = 0x824F;   // ０
+constexpr std::uint16_t kNever = 0x8257;      // ８: a rule that only holds a reading
+constexpr std::uint16_t kChoon = 0x815B;      // ー
+
+// The operation whose rule applies in exactly the contexts of a mask (bit c = context c,
+// where context = 2 * previous word-forming + next word-forming).
+constexpr std::array<std::uint16_t, 16> kOpForMask = [] {
+  // table_ope and t_o_s of the reading stage: a '0' in column c means "applies in context c"
+  constexpr std::array<std::uint16_t, 16> ops = {0x8260, 0x8250, 0x8261, 0x8251, 0x8262, 0x8252,
+                                                 0x8263, 0x8253, 0x8264, 0x8254, 0x8265, 0x8255,
+                                                 0x8266, 0x8256, 0x8267, 0x8257};
+  constexpr const char* rows[16] = {"0111", "1000", "0011", "1100", "0101", "1010",
+                                    "0001", "1110", "0110", "1001", "0010", "1101",
+                                    "0100", "1011", "0000", "1111"};
+  std::array<std::uint16_t, 16> by_mask{};
+  for (int r = 0; r < 16; ++r) {
+    int mask = 0;
+    for (int c = 0; c < 4; ++c) mask |= (rows[r][c] == '0') << c;
+    by_mask[static_cast<std::size_t>(mask)] = ops[static_cast<std::size_t>(r)];
+  }
+  return by_mask;
+}();
+constexpr int kAllContexts = 0xF;
+
+bool is_kanji(std::uint16_t c) { return c >= 0x889F && c <= 0xEA9E; }
+bool is_hiragana(std::uint16_t c) { return c >= 0x829F && c <= 0x82F1; }
+bool is_katakana(std::uint16_t c) { return c >= 0x8340 && c <= 0x8396; }
+bool is_kana(std::uint16_t c) { return is_hiragana(c) || is_katakana(c) || c == kChoon; }
+// The reading stage counts kanji, full-width digits and katakana as forming words.
+bool is_word_forming(std::uint16_t c) {
+  return is_kanji(c) || is_katakana(c) || (c >= 0x824F && c <= 0x8258);
+}
+
+std::uint16_t hira_to_kata(std::uint16_t c) {
+  if (!is_hiragana(c)) return c;
+  const int i = c - 0x829F;
+  return static_cast<std::uint16_t>(0x8340 + i + (i >= 63 ? 1 : 0));  // 0x837F is no character
+}
+std::uint16_t kata_to_hira(std::uint16_t c) {
+  if (c < 0x8340 || c > 0x8393 || c == 0x837F) return c;  // ヴ ヵ ヶ have no hiragana here
+  const int i = c - 0x8340;
+  return static_cast<std::uint16_t>(0x829F + i - (i > 63 ? 1 : 0));
+}
+
+struct Voicing {
+  std::uint16_t plain, voiced, half;
+};
+constexpr Voicing kVoicing[] = {
+    {0x82A9, 0x82AA, 0}, {0x82AB, 0x82AC, 0}, {0x82AD, 0x82AE, 0}, {0x82AF, 0x82B0, 0},
+    {0x82B1, 0x82B2, 0}, {0x82B3, 0x82B4, 0}, {0x82B5, 0x82B6, 0}, {0x82B7, 0x82B8, 0},
+    {0x82B9, 0x82BA, 0}, {0x82BB, 0x82BC, 0}, {0x82BD, 0x82BE, 0}, {0x82BF, 0x82C0, 0},
+    {0x82C2, 0x82C3, 0}, {0x82C4, 0x82C5, 0}, {0x82C6, 0x82C7, 0}, {0x82CD, 0x82CE, 0x82CF},
+    {0x82D0, 0x82D1, 0x82D2}, {0x82D3, 0x82D4, 0x82D5}, {0x82D6, 0x82D7, 0x82D8},
+    {0x82D9, 0x82DA, 0x82DB}};
+constexpr std::uint16_t kSmallTsu = 0x82C1;  // っ
+bool geminates(std::uint16_t c) {  // く き ち つ become っ before another kanji
+  return c == 0x82AD || c == 0x82AB || c == 0x82BF || c == 0x82C2;
+}
+// A reading cannot start with a small kana, ん or ー.
+bool can_start(std::uint16_t c) {
+  constexpr std::uint16_t small[] = {0x829F, 0x82A1, 0x82A3, 0x82A5, 0x82A7, 0x82C1,
+                                     0x82E1, 0x82E3, 0x82E5, 0x82EC, 0x82F1, kChoon};
+  return std::find(std::begin(small), std::end(small), c) == std::end(small);
+}
+
+// ---- reading the input files -------------------------------------------------------------
+
+class Converter {  // EUC-JP to Shift-JIS, one line at a time
+ public:
+  Converter() {
+    check_ = iconv_open("UTF-8", "EUC-JP");
+    to_sjis_ = iconv_open("SHIFT_JIS", "EUC-JP");
+    if (check_ == reinterpret_cast<iconv_t>(-1) || to_sjis_ == reinterpret_cast<iconv_t>(-1)) {
+      platform::write_stderr(no_iconv());
+      throw platform::ProgramExit{platform::kExitFatal};
+    }
+  }
+  ~Converter() {
+    iconv_close(check_);
+    iconv_close(to_sjis_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // None when the line is not EUC-JP; `lost` is set when it is but Shift-JIS lacks one of
+  // its characters (EDICT has a few of JIS X 0212).
+  std::optional<std::string> convert(std::string_view line, bool& lost) {
+    lost = false;
+    std::string out;
+    if (!run(check_, line, out)) return std::nullopt;
+    if (!run(to_sjis_, line, out)) lost = true;
+    return out;
+  }
+
+ private:
+  static bool run(iconv_t cd, std::string_view in, std::string& out) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    out.assign(in.size() * 2 + 8, '\0');
+    char* src = const_cast<char*>(in.data());
+    std::size_t src_left = in.size();
+    char* dst = out.data();
+    std::size_t dst_left = out.size();
+    if (iconv(cd, &src, &src_left, &dst, &dst_left) == static_cast<std::size_t>(-1)) return false;
+    out.resize(out.size() - dst_left);
+    return true;
+  }
+  iconv_t check_;
+  iconv_t to_sjis_;
+};
+
+std::string read_file(const std::string& path) {
+  auto in = platform::Reader::open(path, platform::Mode::kBinary);
+  if (!in) {
+    platform::write_stderr(cant_open(path));
+    throw platform::ProgramExit{platform::kExitFatal};
+  }
+  auto all = in->read_all();
+  if (!all || in->error()) {
+    platform::write_stderr(cant_read(path));
+    throw platform::ProgramExit{platform::kExitFatal};
+  }
+  return std::move(*all);
+}
+
+// Splits the file into lines (LF, a CR before it dropped) and calls f(line, number).
+template <typename F>
+void for_each_line(const std::string& text, F f) {
+  long number = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    f(line, ++number);
+    at = end + 1;
+  }
+}
+
+Codes decode(std::string_view sjis) {
+  Codes out;
+  for (std::size_t i = 0; i < sjis.size(); ++i) {
+    const auto b = static_cast<unsigned char>(sjis[i]);
+    if (((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) && i + 1 < sjis.size()) {
+      out.push_back(static_cast<std::uint16_t>(b << 8 | static_cast<unsigned char>(sjis[++i])));
+    } else {
+      out.push_back(b);
+    }
+  }
+  return out;
+}
+
+[[noreturn]] void fail(const std::string& message) {
+  platform::write_stderr(message);
+  throw platform::ProgramExit{platform::kExitFatal};
+}
+
+// One reading token of KANJIDIC ("-ジ", "つ.ぐ", "-び"): its kana before the okurigana dot,
+// and the kana up to the first okurigana kana for matching words that leave it out (受付).
+struct Token {
+  Codes own, with_okurigana;
+};
+std::optional<Token> reading_token(const Codes& t) {
+  Token out;
+  bool dot = false;
+  for (std::uint16_t c : t) {
+    if (c == '-') continue;
+    if (c == '.') {
+      if (dot) return std::nullopt;
+      dot = true;
+      continue;
+    }
+    if (!is_kana(c)) return std::nullopt;
+    if (!dot) out.own.push_back(kata_to_hira(c));
+    else if (out.with_okurigana.empty()) {
+      out.with_okurigana = out.own;
+      out.with_okurigana.push_back(kata_to_hira(c));
+    }
+  }
+  if (out.own.empty()) return std::nullopt;
+  return out;
+}
+
+struct KanjiData {
+  Kanji info;
+  std::vector<Reading> extra;  // only for matching words: KUN stems with their first okurigana
+};
+
+std::map<std::uint16_t, KanjiData> parse_kanjidic(const std::string& path, Converter& conv) {
+  const std::string text = read_file(path);
+  std::map<std::uint16_t, KanjiData> out;
+  for_each_line(text, [&](std::string_view raw, long number) {
+    if (raw.empty() || raw[0] == '#') return;
+    bool lost = false;
+    auto line = conv.convert(raw, lost);
+    if (!line || lost) fail(malformed(path, number, "KANJIDIC"));
+    const Codes codes = decode(*line);
+    // kanji, blank, four hex digits of its JIS code, blank, fields
+    auto hex = [](std::uint16_t c) {
+      return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    };
+    if (codes.size() < 7 || codes[0] < 0x100 || codes[1] != ' ' || codes[6] != ' ' ||
+        !hex(codes[2]) || !hex(codes[3]) || !hex(codes[4]) || !hex(codes[5])) {
+      fail(malformed(path, number, "KANJIDIC"));
+    }
+    KanjiData d;
+    d.info.code = codes[0];
+    d.info.jis = std::stoi(std::string(line->substr(3, 4)), nullptr, 16);
+    std::size_t at = 7;
+    while (at < codes.size()) {
+      std::size_t end = at;
+      while (end < codes.size() && codes[end] != ' ') ++end;
+      const Codes token(codes.begin() + static_cast<long>(at), codes.begin() + static_cast<long>(end));
+      at = end + 1;
+      if (token.empty()) continue;
+      if (token[0] == '{' || token == Codes{'T', '1'} || token == Codes{'T', '2'}) break;
+      if (token[0] == 'F' || token[0] == 'G') {
+        int value = 0;
+        bool digits = token.size() > 1;
+        for (std::size_t i = 1; i < token.size(); ++i) {
+          if (token[i] < '0' || token[i] > '9') digits = false;
+          else value = value * 10 + (token[i] - '0');
+        }
+        if (digits) (token[0] == 'F' ? d.info.freq : d.info.grade) = value;
+        continue;
+      }
+      const std::uint16_t first = token[0] == '-' && token.size() > 1 ? token[1] : token[0];
+      if (!is_kana(first)) continue;
+      auto r = reading_token(token);
+      if (!r) continue;
+      const bool on = is_katakana(first);
+      std::vector<Reading>& list = on ? d.info.on : d.info.kun;
+      if (r->own.size() > kReadingKana) {
+        ++d.info.dropped;
+      } else if (std::none_of(list.begin(), list.end(), [&](const Reading& x) { return x.kana == r->own; })) {
+        list.push_back({r->own, on});
+      }
+      if (!on && !r->with_okurigana.empty() && r->with_okurigana.size() <= kReadingKana) {
+        d.extra.push_back({r->with_okurigana, false});
+      }
+    }
+    out[d.info.code] = std::move(d);
+  });
+  return out;
+}
+
+// ---- aligning EDICT words -------------------------------------------------------------------
+
+// A kanji's candidate readings inside a word, with the sound changes of compounds: a voiced
+// first kana (rendaku, 本棚 ほんだな; 発表 はっぴょう) and a last kana turned into っ before
+// another kanji (学校 がっこう).
+std::vector<std::pair<Reading, int>> candidates(const KanjiData* k, bool last) {
+  std::vector<std::pair<Reading, int>> out;
+  if (!k) return out;
+  auto add = [&](const Reading& r, int cost) {
+    out.emplace_back(r, cost);
+    if (!last && geminates(r.kana.back())) {
+      Reading g = r;
+      g.kana.back() = kSmallTsu;
+      out.emplace_back(g, cost + 1);
+    }
+  };
+  auto add_all = [&](const std::vector<Reading>& rs, int base) {
+    for (const Reading& r : rs) {
+      add(r, base);
+      for (const Voicing& v : kVoicing) {
+        if (r.kana[0] != v.plain) continue;
+        for (std::uint16_t changed : {v.voiced, v.half}) {
+          if (!changed) continue;
+          Reading w = r;
+          w.kana[0] = changed;
+          add(w, base + 1);
+        }
+      }
+    }
+  };
+  add_all(k->info.on, 0);
+  add_all(k->info.kun, 0);
+  add_all(k->extra, 1);
+  return out;
+}
+
+constexpr int kUnknown = 100;  // a reading KANJIDIC does not give (日本 に, 大人 おとな)
+
+}  // namespace
+
+Codes to_hiragana(const Codes& kana) {
+  Codes out;
+  out.reserve(kana.size());
+  for (std::uint16_t c : kana) out.push_back(kata_to_hira(c));
+  return out;
+}
+
+namespace {
+
+std::optional<Aligned> align(const Codes& word, const Codes& kana,
+                             const std::map<std::uint16_t, KanjiData>& known) {
+  const std::size_t n = word.size(), m = kana.size();
+  constexpr int kInf = std::numeric_limits<int>::max() / 2;
+  struct Step {
+    int cost = kInf;
+    std::size_t from = 0;
+    std::optional<Reading> reading;
+  };
+  std::vector<Step> dp((n + 1) * (m + 1));
+  auto at = [&](std::size_t i, std::size_t j) -> Step& { return dp[i * (m + 1) + j]; };
+  at(0, 0).cost = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint16_t c = word[i];
+    for (std::size_t j = 0; j <= m; ++j) {
+      const Step& here = at(i, j);
+      if (here.cost >= kInf) continue;
+      auto relax = [&](std::size_t j2, int cost, std::optional<Reading> r) {
+        Step& next = at(i + 1, j2);
+        if (here.cost + cost < next.cost) next = {here.cost + cost, j, std::move(r)};
+      };
+      if (!is_kanji(c)) {
+        if (j < m && kata_to_hira(c) == kana[j]) relax(j + 1, 0, std::nullopt);
+        continue;
+      }
+      const auto it = known.find(c);
+      const bool last = i + 1 == n || !is_kanji(word[i + 1]);
+      for (const auto& [r, cost] : candidates(it == known.end() ? nullptr : &it->second, last)) {
+        if (j + r.kana.size() <= m && std::equal(r.kana.begin(), r.kana.end(), kana.begin() + static_cast<long>(j))) {
+          relax(j + r.kana.size(), cost, r);
+        }
+      }
+      for (std::size_t len = 1; len <= kReadingKana && j + len <= m; ++len) {
+        if (!can_start(kana[j])) break;
+        relax(j + len, kUnknown,
+              Reading{Codes(kana.begin() + static_cast<long>(j), kana.begin() + static_cast<long>(j + len)), false});
+      }
+    }
+  }
+  if (at(n, m).cost >= 2 * kUnknown) return std::nullopt;
+  Aligned out;
+  out.per_char.resize(n);
+  for (std::size_t i = n, j = m; i > 0; --i) {
+    const Step& s = at(i, j);
+    out.per_char[i - 1] = s.reading;
+    j = s.from;
+  }
+  return out;
+}
+
+// A word of two kanji whose reading fits neither kanji (今日 きょう): split the kana so that
+// the two readings together still give the word.
+std::optional<Aligned> split_pair(const Codes& kana) {
+  const std::size_t m = kana.size();
+  for (std::size_t d = 0; d <= m; ++d) {
+    for (std::size_t cut : {m / 2 + d, m / 2 - std::min(d, m / 2)}) {
+      if (cut == 0 || cut >= m || cut > kReadingKana || m - cut > kReadingKana) continue;
+      if (!can_start(kana[0]) || !can_start(kana[cut])) continue;
+      Aligned a;
+      a.per_char.push_back(Reading{Codes(kana.begin(), kana.begin() + static_cast<long>(cut)), false});
+      a.per_char.push_back(Reading{Codes(kana.begin() + static_cast<long>(cut), kana.end()), false});
+      return a;
+    }
+  }
+  return std::nullopt;
+}
+
+std::map<std::uint16_t, KanjiData> as_data(const std::map<std::uint16_t, Kanji>& known) {
+  std::map<std::uint16_t, KanjiData> out;
+  for (const auto& [code, k] : known) out[code].info = k;
+  return out;
+}
+
+}  // namespace
+
+std::optional<Aligned> align_word(const Codes& word, const Codes& kana,
+                                  const std::map<std::uint16_t, Kanji>& known) {
+  return align(word, to_hiragana(kana), as_data(known));
+}
+
+// ---- choosing readings and rules ----------------------------------------------------------
+
+std::vector<Kanji> select_entries(std::vector<Kanji> all) {
+  auto rank = [](const Kanji& k) {
+    if (k.freq) return std::make_tuple(0, k.freq, k.code);
+    if (k.grade) return std::make_tuple(1, k.grade, k.code);
+    const bool level1 = k.jis >= 0x3021 && k.jis < 0x5000;
+    return std::make_tuple(level1 ? 2 : 3, 0, k.code);
+  };
+  std::sort(all.begin(), all.end(), [&](const Kanji& a, const Kanji& b) { return rank(a) < rank(b); });
+  if (all.size() > kMaxEntries) all.resize(kMaxEntries);
+  std::sort(all.begin(), all.end(), [](const Kanji& a, const Kanji& b) { return a.code < b.code; });
+  return all;
+}
+
+namespace {
+
+void put_code(std::string& s, std::uint16_t c) {
+  if (c > 0xFF) s.push_back(static_cast<char>(c >> 8));
+  s.push_back(static_cast<char>(c & 0xFF));
+}
+
+void put_reading(std::string& s, const Reading& r) {
+  for (std::uint16_t c : r.kana) put_code(s, r.on ? hira_to_kata(c) : c);
+  s.append(2 * (kReadingKana - r.kana.size()), ' ');
+}
+
+}  // namespace
+
+std::string entry_line(const Entry& e) {
+  std::string s;
+  if (e.position.empty() && e.context.size() == 1 && e.context[0].op == kOpForMask[kAllContexts]) {
+    put_code(s, kKindOne);
+    put_code(s, e.code);
+    put_reading(s, e.context[0].reading);
+    return s;
+  }
+  if (e.position.empty()) {
+    put_code(s, kKindTwo);
+    put_code(s, e.code);
+    for (const ContextRule& r : e.context) {
+      put_code(s, r.op);
+      put_reading(s, r.reading);
+    }
+    put_code(s, kStar);
+    return s;
+  }
+  put_code(s, kKindThree);
+  put_code(s, e.code);
+  put_code(s, kWideSpace);
+  for (const ContextRule& r : e.context) {
+    put_code(s, r.op);
+    put_reading(s, r.reading);
+    put_code(s, kWideSpace);
+  }
+  put_code(s, kAsterisk);
+  for (const PositionRule& p : e.position) {
+    put_code(s, p.before ? kBefore : kAfter);
+    put_code(s, p.partner);
+    put_code(s, static_cast<std::uint16_t>(kWideZero + p.rule));
+  }
+  put_code(s, kStar);
+  return s;
+}
+
+namespace {
+
+// How often a kanji took each reading in each context, over the EDICT words it occurs in.
+struct Tally {
+  std::array<std::map<Codes, std::pair<double, bool>>, 4> by_context;  // kana -> weight, ON
+  void add(int context, const Reading& r, double weight) {
+    auto& slot = by_context[static_cast<std::size_t>(context)][r.kana];
+    if (slot.first == 0) slot.second = r.on;
+    slot.first += weight;
+  }
+};
+
+// Common words decide; the rest of EDICT speaks only for kanji that no common word shows.
+constexpr double kCommonWeight = 1.0;
+constexpr double kOtherWeight = 0.05;
+
+struct Pair {  // a common two-kanji word whose readings the context rules would not give
+  std::uint16_t first, second;
+  Reading r1, r2;
+};
+
+std::optional<Reading> best(const std::map<Codes, std::pair<double, bool>>& counts) {
+  std::optional<Reading> out;
+  double top = 0;
+  for (const auto& [kana, v] : counts) {
+    if (v.first > top) top = v.first, out = Reading{kana, v.second};
+  }
+  return out;
+}
+
+// The reading a kanji takes in each context: what the words show, else its KUN reading alone
+// and its most common compound reading beside another kanji.
+std::array<std::optional<Reading>, 4> context_readings(const KanjiData& k, const Tally* t) {
+  std::array<std::optional<Reading>, 4> out;
+  std::map<Codes, std::pair<double, bool>> compound;
+  if (t) {
+    for (int c = 0; c < 4; ++c) out[static_cast<std::size_t>(c)] = best(t->by_context[static_cast<std::size_t>(c)]);
+    for (int c = 1; c < 4; ++c) {
+      for (const auto& [kana, v] : t->by_context[static_cast<std::size_t>(c)]) {
+        auto& slot = compound[kana];
+        slot.second = v.second;
+        slot.first += v.first;
+      }
+    }
+  }
+  std::optional<Reading> in_compound = best(compound);
+  if (!in_compound) {
+    if (!k.info.on.empty()) in_compound = k.info.on[0];
+    else if (!k.info.kun.empty()) in_compound = k.info.kun[0];
+  }
+  std::optional<Reading> alone = !k.info.kun.empty() ? std::optional<Reading>(k.info.kun[0]) : in_compound;
+  if (!out[0]) out[0] = alone;
+  for (std::size_t c = 1; c < 4; ++c) {
+    if (!out[c]) out[c] = in_compound ? in_compound : alone;
+  }
+  return out;
+}
+
+struct Built {
+  std::vector<std::string> lines;
+  std::size_t kinds[3] = {0, 0, 0};
+  std::size_t context_rules = 0, position_rules = 0;
+};
+
+}  // namespace
+
+int run(const std::vector<std::string_view>& args) {
+  std::string kanjidic_path = kDefaultKanjidic, edict_path = kDefaultEdict, out_dir = ".";
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string_view a = args[i];
+    std::string* target = a == "-k" ? &kanjidic_path : a == "-e" ? &edict_path : a == "-o" ? &out_dir : nullptr;
+    if (!target || i + 1 >= args.size()) {
+      platform::write_stderr(bad_option(a));
+      return platform::kExitFatal;
+    }
+    *target = std::string(args[++i]);
+  }
+  const bool progress = isatty(2) == 1;
+  auto say = [&](const std::string& text) {
+    if (progress) platform::write_stderr(text);
+  };
+
+  Converter conv;
+  say("mkkandic: reading " + kanjidic_path + "\r");
+  std::map<std::uint16_t, KanjiData> known = parse_kanjidic(kanjidic_path, conv);
+
+  // EDICT: align every word's kana with its kanji and count where each reading occurs.
+  const std::string edict = read_file(edict_path);
+  std::map<std::uint16_t, Tally> tallies;
+  std::vector<std::pair<Codes, Aligned>> common_pairs;
+  std::map<std::pair<std::uint16_t, std::uint16_t>, int> pair_words;  // common words holding a pair
+  for_each_line(edict, [&](std::string_view raw, long number) {
+    if (progress && number % 20000 == 0) say(format("mkkandic: EDICT line %ld\r", number));
+    if (raw.empty()) return;
+    bool lost = false;
+    auto line = conv.convert(raw, lost);
+    const std::size_t slash = line ? line->find(" /") : std::string::npos;
+    if (!line || slash == std::string::npos) fail(malformed(edict_path, number, "EDICT"));
+    if (lost) return;
+    const std::string_view head(line->data(), slash);
+    const std::size_t open = head.find(" [");
+    if (open == std::string_view::npos || head.back() != ']') return;  // a kana word
+    const Codes word = decode(head.substr(0, open));
+    const Codes kana = to_hiragana(decode(head.substr(open + 2, head.size() - open - 3)));
+    const bool common = line->find("/(P)/", slash) != std::string::npos;
+    std::size_t kanji = 0;
+    for (std::uint16_t c : word) {
+      if (is_kanji(c)) ++kanji;
+      else if (!is_kana(c)) return;  // 々, letters, symbols: not a plain word
+    }
+    if (kanji == 0 || kana.empty()) return;
+    if (std::any_of(kana.begin(), kana.end(), [](std::uint16_t c) { return !is_kana(c); })) return;
+    std::optional<Aligned> a = align(word, kana, known);
+    const bool pair = word.size() == 2 && kanji == 2;
+    if (!a && pair && common) a = split_pair(kana);
+    if (!a) return;
+    const double weight = common ? kCommonWeight : kOtherWeight;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      if (!is_kanji(word[i]) || !a->per_char[i]) continue;
+      const int context = 2 * (i > 0 && is_word_forming(word[i - 1])) +
+                          (i + 1 < word.size() && is_word_forming(word[i + 1]));
+      tallies[word[i]].add(context, *a->per_char[i], weight);
+      if (common && i + 1 < word.size() && is_kanji(word[i + 1])) ++pair_words[{word[i], word[i + 1]}];
+    }
+    if (pair && common) common_pairs.emplace_back(word, std::move(*a));
+  });
+
+  // Which kanji get an entry.
+  std::vector<Kanji> all;
+  for (const auto& [code, k] : known) {
+    if (!is_kanji(code)) continue;  // past 龠 the reading stage does not look kanji up
+    const auto t = tallies.find(code);
+    if (k.info.on.empty() && k.info.kun.empty() && t == tallies.end()) continue;
+    all.push_back(k.info);
+  }
+  if (all.empty()) fail(no_kanji(kanjidic_path));
+  const std::size_t candidates_total = all.size();
+  const std::vector<Kanji> chosen = select_entries(std::move(all));
+  std::map<std::uint16_t, std::array<std::optional<Reading>, 4>> readings;
+  for (const Kanji& k : chosen) {
+    const auto t = tallies.find(k.code);
+    readings[k.code] = context_readings(known.at(k.code), t == tallies.end() ? nullptr : &t->second);
+  }
+
+  // Position rules: the common two-kanji words whose readings differ from the context rules'.
+  struct Candidate {
+    PositionRule rule;
+    Reading reading;
+    int words, partner_rank;
+  };
+  std::map<std::uint16_t, std::vector<Candidate>> position;
+  auto freq_rank = [&](std::uint16_t c) {
+    const int f = known.at(c).info.freq;
+    return f ? f : std::numeric_limits<int>::max();
+  };
+  for (const auto& [word, a] : common_pairs) {
+    const auto r1 = readings.find(word[0]), r2 = readings.find(word[1]);
+    if (r1 == readings.end() || r2 == readings.end()) continue;
+    const int words = pair_words[{word[0], word[1]}];
+    if (a.per_char[0] && *a.per_char[0] != *r1->second[1]) {
+      position[word[0]].push_back({{false, word[1], 0}, *a.per_char[0], words, freq_rank(word[1])});
+    }
+    if (a.per_char[1] && *a.per_char[1] != *r2->second[2]) {
+      position[word[1]].push_back({{true, word[0], 0}, *a.per_char[1], words, freq_rank(word[0])});
+    }
+  }
+
+  Built built;
+  std::size_t dropped = 0;
+  for (const Kanji& k : chosen) {
+    dropped += k.dropped;
+    Entry e{k.code, {}, {}};
+    const auto& per_context = readings.at(k.code);
+    for (int c = 0; c < 4; ++c) {
+      const Reading& r = *per_context[static_cast<std::size_t>(c)];
+      int mask = 0;
+      for (int d = 0; d < 4; ++d) mask |= (*per_context[static_cast<std::size_t>(d)] == r) << d;
+      if (mask & ((1 << c) - 1)) continue;  // already written for an earlier context
+      e.context.push_back({kOpForMask[static_cast<std::size_t>(mask)], r});
+    }
+    auto& cands = position[k.code];
+    std::stable_sort(cands.begin(), cands.end(), [](const Candidate& a, const Candidate& b) {
+      return std::tie(b.words, a.partner_rank) < std::tie(a.words, b.partner_rank);
+    });
+    std::set<std::pair<bool, std::uint16_t>> taken;
+    for (const Candidate& c : cands) {
+      if (e.position.size() == kMaxPositionRules) break;
+      if (!taken.insert({c.rule.before, c.rule.partner}).second) continue;
+      std::size_t n = 0;
+      while (n < e.context.size() && !(e.context[n].reading == c.reading)) ++n;
+      if (n == e.context.size()) {
+        if (n >= kMaxContextRules || n >= kMaxRuleNumber) continue;
+        e.context.push_back({kNever, c.reading});
+      }
+      if (n + 1 > kMaxRuleNumber) continue;
+      PositionRule p = c.rule;
+      p.rule = n + 1;
+      e.position.push_back(p);
+    }
+    std::string line = entry_line(e);
+    // the line end is CR LF; a longer line would be cut short by the reading stage
+    while (line.size() + 2 > kMaxLineBytes && !e.position.empty()) {
+      e.position.pop_back();
+      line = entry_line(e);
+    }
+    built.kinds[static_cast<unsigned char>(line[1]) - 0x50]++;
+    built.context_rules += e.context.size();
+    built.position_rules += e.position.size();
+    built.lines.push_back(std::move(line));
+  }
+
+  const std::string tbl_path = out_dir + "/kan.tbl", idx_path = out_dir + "/kan.idx";
+  {
+    auto out = platform::Writer::create(tbl_path, platform::Mode::kText);
+    if (!out) fail(cant_write(tbl_path));
+    for (const std::string& l : built.lines) {
+      out->write(l);
+      out->put('\n');
+    }
+    if (!out->close()) fail(cant_write(tbl_path));
+  }
+  auto tbl = platform::Reader::open(tbl_path, platform::Mode::kText);
+  if (!tbl) fail(cant_open(tbl_path));
+  const reading::KanIdxResult idx = reading::build_kan_idx(*tbl);
+  if (!idx.error.empty()) fail(index_failed(tbl_path, idx.error));
+  {
+    auto out = platform::Writer::create(idx_path, platform::Mode::kBinary);
+    if (!out) fail(cant_write(idx_path));
+    out->write(reading::kan_idx_bytes(idx.entries));
+    if (!out->close()) fail(cant_write(idx_path));
+  }
+  say("\n");
+
+  auto out = platform::Writer::standard_output(platform::Mode::kBinary);
+  out.write(format("mkkandic: %zu entries (kind 1: %zu, kind 2: %zu, kind 3: %zu)", built.lines.size(),
+                   built.kinds[0], built.kinds[1], built.kinds[2]));
+  out.write(format(", %zu of %zu kanji left out\n", candidates_total - chosen.size(), candidates_total));
+  out.write(format("mkkandic: %zu context rules, %zu position rules, %zu readings dropped as too long\n",
+                   built.context_rules, built.position_rules, dropped));
+  return out.close() ? platform::kExitOk : platform::kExitFatal;
+}
+
+}  // namespace dict
