@@ -119,7 +119,8 @@ int run(const std::vector<std::string_view>& args) {
     return kExitFatal;
   }
   if (encoder->replaced() > 0) {
-    platform::write_stderr(replaced(encoder->replaced(), charset));
+    // The user asked for EUC-JP; the extended table behind it is ours to know.
+    platform::write_stderr(replaced(encoder->replaced(), charset == "EUC-JP-MS" ? "EUC-JP" : charset));
   }
   return kExitOk;
 }
