@@ -1,4 +1,5 @@
 // mkkanidx: writes the kan.idx that matches a kan.tbl, or nothing when the table cannot have one.
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +37,11 @@ int run(const std::vector<std::string_view>& args) {
   const std::vector<unsigned char> bytes = reading::kan_idx_bytes(built.entries);
   idx->write(bytes);
   if (!idx->close()) {
-    platform::remove_file(idx_name);  // a partial index would mislead vemlit
+    // A partial index would mislead vemlit; a device such as /dev/full is left alone.
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(idx_name, ignored)) {
+      platform::remove_file(idx_name);
+    }
     platform::write_stderr(reading::mkkanidx_cant_write(idx_name));
     return reading::kExitFatal;
   }
