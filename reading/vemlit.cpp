@@ -9,6 +9,7 @@
 #include "platform/interrupt.h"
 #include "platform/io.h"
 #include "reading/dictionary.h"
+#include "reading/record_line.h"
 #include "reading/line_reader.h"
 #include "reading/messages.h"
 #include "reading/rules.h"
@@ -67,13 +68,13 @@ int run(const std::vector<std::string_view>& args) {
 
   std::optional<platform::Writer> out_file;
   if (args.size() > 2 && !platform::is_console_name(args[2])) {
-    out_file = platform::Writer::create(std::string(args[2]), platform::Mode::kText);
+    out_file = platform::Writer::create(std::string(args[2]), platform::Mode::kBinary);
     if (!out_file) {
       fatal(cant_open(upper_cased(args[2])));
     }
   }
   platform::Writer out =
-      out_file ? std::move(*out_file) : platform::Writer::standard_output(platform::Mode::kText);
+      out_file ? std::move(*out_file) : platform::Writer::standard_output(platform::Mode::kBinary);
 
   // The dictionary is read once, as stored; every fetch then reads its line from memory.
   std::optional<platform::Reader> table = sjis::fopenenv("kan.tbl", platform::Mode::kBinary, "TBL");
@@ -120,7 +121,7 @@ int run(const std::vector<std::string_view>& args) {
       choose_reading(used, i, dict);
     }
     for (const MojiBuf& r : used) {
-      write_record(out, r);
+      write_record_line(out, r);
       if (out.error()) {
         fatal(kDiskFull);
       }

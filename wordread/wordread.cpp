@@ -9,6 +9,7 @@
 #include "platform/exit.h"
 #include "platform/io.h"
 #include "reading/dictionary.h"
+#include "reading/record_line.h"
 #include "reading/rules.h"
 #include "sjislib/sjislib.h"
 #include "wordread/messages.h"
@@ -40,13 +41,13 @@ int run_stage(const std::vector<std::string_view>& args) {
       in_file ? std::move(*in_file) : platform::Reader::standard_input(platform::Mode::kText);
   std::optional<platform::Writer> out_file;
   if (args.size() > 2) {
-    out_file = platform::Writer::create(std::string(args[2]), platform::Mode::kText);
+    out_file = platform::Writer::create(std::string(args[2]), platform::Mode::kBinary);
     if (!out_file) {
       fatal(cant_open(args[2]));
     }
   }
   platform::Writer out =
-      out_file ? std::move(*out_file) : platform::Writer::standard_output(platform::Mode::kText);
+      out_file ? std::move(*out_file) : platform::Writer::standard_output(platform::Mode::kBinary);
 
   // kan.tbl by its plain name; it is read once, as stored, and indexed in memory.
   std::optional<platform::Reader> table = sjis::open_table("kan.tbl", platform::Mode::kBinary);
@@ -87,7 +88,7 @@ int run_stage(const std::vector<std::string_view>& args) {
       reading::choose_reading(used, i, dict);
     }
     for (const WordItem& item : used) {
-      reading::write_record(out, item);
+      reading::write_record_line(out, item);
     }
     if (out.error()) {
       fatal(kDiskFull);
