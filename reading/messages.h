@@ -14,7 +14,8 @@ inline constexpr std::string_view kVemlitUsage =
     "Write one morpheme record line per character of a Shift-JIS text, with kanji readings\n"
     "chosen from kan.tbl and kan.idx.\n"
     "input and output default to \"con\" (standard input and output).\n"
-    "TBL  directory searched first for kan.tbl and kan.idx\n";
+    "kan.tbl and kan.idx are looked for in the directory TBL names, then in the current\n"
+    "directory, then among the suite's shipped tables.\n";
 
 // None of these ends with a line end unless it shows one.
 inline constexpr std::string_view kCantOpenTable = "Vemlit:Can't open kan.tbl";

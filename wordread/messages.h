@@ -14,7 +14,7 @@ inline constexpr std::string_view kUsage =
     "Write a 12-column record line per character of a space-separated Shift-JIS text, with\n"
     "kanji readings from kan.tbl and a word end (\"1\") on the last character of every word.\n"
     "input and output default to standard input and standard output.\n"
-    "kan.tbl is read from the current directory.\n";
+    "kan.tbl is read from the current directory, else from the suite's shipped tables.\n";
 
 // None of these ends with a line end unless it shows one.
 inline constexpr std::string_view kCantOpenTable = "Can't open kan.tbl";
