@@ -1,6 +1,7 @@
 // Writing record lines in bulk: the DOS text form of a record, for an untranslated Writer.
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 #include <span>
 
@@ -9,16 +10,31 @@
 
 namespace reading {
 
-// The record's bytes up to the first NUL, then CR LF, written in one piece. A reading stage's
+inline constexpr std::size_t kRecordLineMax = kRecordColumns + 2;
+
+// The record's bytes up to the first NUL, then CR LF; gives the count. A reading stage's
 // record never holds a line feed (a lead byte before one is completed with 0xFF, and a
 // reading ends at one), so this is byte for byte what "%s\n" gives on a text stream.
-inline void write_record_line(platform::Writer& binary_out, const MojiBuf& record) {
+inline std::size_t record_line(const MojiBuf& record, unsigned char* out) {
   const std::span<const unsigned char> bytes = line_bytes(record);
-  unsigned char line[kRecordColumns + 2];
-  std::memcpy(line, bytes.data(), bytes.size());
-  line[bytes.size()] = '\r';
-  line[bytes.size() + 1] = '\n';
-  binary_out.write(std::span<const unsigned char>(line, bytes.size() + 2));
+  std::memcpy(out, bytes.data(), bytes.size());
+  out[bytes.size()] = '\r';
+  out[bytes.size() + 1] = '\n';
+  return bytes.size() + 2;
+}
+
+// The lines of a batch of records, handed to the (untranslated) Writer in one piece.
+inline void write_record_lines(platform::Writer& binary_out, std::span<const MojiBuf> records) {
+  unsigned char text[256 * kRecordLineMax];
+  std::size_t n = 0;
+  for (const MojiBuf& r : records) {
+    if (n + kRecordLineMax > sizeof text) {
+      binary_out.write(std::span<const unsigned char>(text, n));
+      n = 0;
+    }
+    n += record_line(r, text + n);
+  }
+  binary_out.write(std::span<const unsigned char>(text, n));
 }
 
 }  // namespace reading

@@ -120,11 +120,9 @@ int run(const std::vector<std::string_view>& args) {
       used[i].eor = 0;
       choose_reading(used, i, dict);
     }
-    for (const MojiBuf& r : used) {
-      write_record_line(out, r);
-      if (out.error()) {
-        fatal(kDiskFull);
-      }
+    write_record_lines(out, used);
+    if (out.error()) {
+      fatal(kDiskFull);
     }
     if (got.end) {
       break;

@@ -87,9 +87,7 @@ int run_stage(const std::vector<std::string_view>& args) {
       used[i].p_o_s = 0;  // the item's terminator: twelve columns
       reading::choose_reading(used, i, dict);
     }
-    for (const WordItem& item : used) {
-      reading::write_record_line(out, item);
-    }
+    reading::write_record_lines(out, used);
     if (out.error()) {
       fatal(kDiskFull);
     }
