@@ -1,0 +1,39 @@
+// Messages, usage and exit statuses of qorpar.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace scale {
+
+inline constexpr std::string_view kUsage =
+    "Usage: qorpar [-j N] [-b SIZE] [-S LOGIN]... [--pipe] [input [output]]\n"
+    "       qorpar --split [-b SIZE] [input]\n"
+    "Analyse Shift-JIS text like qorout, cutting it into chunks at sentence ends and\n"
+    "running vemlit, super and melko2 on the chunks side by side with GNU parallel;\n"
+    "output then writes the joined records, byte for byte as qorout would.\n"
+    "  -j, --jobs N        jobs at a time on each host (default: one per core)\n"
+    "  -b, --block SIZE    chunk size, with k, M or G (default 1M, smaller for small files)\n"
+    "  -S, --sshlogin LOGIN  run jobs on LOGIN too (passed to parallel; ':' is this host)\n"
+    "      --pipe          stream the chunks through parallel even for a local file\n"
+    "      --split         print the chunks as \"offset length\" lines and stop\n"
+    "input and output default to \"con\" (standard input and output).\n"
+    "Progress is shown only when standard error is a terminal.\n";
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+
+inline constexpr std::string_view kNoParallel =
+    "Qorpar: Can't execute parallel (GNU parallel, Debian package parallel)\n";
+inline constexpr std::string_view kChunkFailed = "Qorpar: a chunk could not be analysed\n";
+
+inline std::string cant_open(const std::string& name) { return "Qorpar: Can't open " + name + "\n"; }
+inline std::string cant_execute(std::string_view program) {
+  return "Qorpar: Can't execute " + std::string(program) + "\n";
+}
+inline std::string bad_option(std::string_view what) {
+  return "Qorpar: " + std::string(what) + "\nTry 'qorpar --help'.\n";
+}
+
+}  // namespace scale
