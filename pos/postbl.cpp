@@ -101,40 +101,33 @@ PosEnt parse_line(std::span<const unsigned char> line) {
 void PosTable::add(const PosEnt& entry) { entries_.push_back(entry); }
 
 void PosTable::finish() {
-  constexpr std::size_t kCodes = 1 << 16;
-  starts_.assign(kCodes + 1, 0);
-  auto first_code = [](const PosEnt& e) { return sjis::knj2int(e.p_key[0], e.p_key[1]); };
-  // A key shorter than one character fits no word: it is left out of the index.
-  auto indexed = [](const PosEnt& e) { return e.p_key[0] != 0 && e.p_key[1] != 0; };
-  for (const PosEnt& e : entries_) {
-    if (indexed(e)) {
-      ++starts_[first_code(e) + 1];
-    }
-  }
-  for (std::size_t c = 0; c < kCodes; ++c) {
-    starts_[c + 1] += starts_[c];
-  }
-  by_first_.assign(starts_[kCodes], 0);
-  std::vector<std::uint32_t> fill(starts_.begin(), starts_.end() - 1);
+  by_first_.clear();
   for (std::uint32_t i = 0; i < entries_.size(); ++i) {
-    if (indexed(entries_[i])) {
-      by_first_[fill[first_code(entries_[i])]++] = i;
+    const PosEnt& e = entries_[i];
+    // A key shorter than one character fits no word: it is left out.
+    if (e.p_key[0] != 0 && e.p_key[1] != 0) {
+      by_first_.push_back({sjis::knj2int(e.p_key[0], e.p_key[1]), i});
     }
   }
+  std::stable_sort(by_first_.begin(), by_first_.end(),
+                   [](const Slot& a, const Slot& b) { return a.first < b.first; });
   by_code_.fill(-1);
   for (std::size_t i = entries_.size(); i-- > 0;) {
     by_code_[entries_[i].p_code[1]] = static_cast<std::int32_t>(i);
   }
+  finished_ = true;
 }
 
 const PosEnt* PosTable::pos_word(const unsigned char* chars, int n) const {
   // A key holds at most 19 bytes, so a word of ten or more characters fits none.
-  if (n < 1 || 2 * n >= static_cast<int>(sizeof(PosEnt::p_key)) || starts_.empty()) {
+  if (n < 1 || 2 * n >= static_cast<int>(sizeof(PosEnt::p_key)) || !finished_) {
     return nullptr;
   }
   const unsigned code = sjis::knj2int(chars[0], chars[1]);
-  for (std::uint32_t k = starts_[code]; k < starts_[code + 1]; ++k) {
-    const PosEnt& e = entries_[by_first_[k]];
+  auto at = std::lower_bound(by_first_.begin(), by_first_.end(), code,
+                             [](const Slot& s, unsigned c) { return s.first < c; });
+  for (; at != by_first_.end() && at->first == code; ++at) {
+    const PosEnt& e = entries_[at->entry];
     if (sjis::varcmp(e.p_key.data(), chars, 2 * static_cast<std::size_t>(n)) == 0) {
       return &e;
     }
@@ -143,8 +136,8 @@ const PosEnt* PosTable::pos_word(const unsigned char* chars, int n) const {
 }
 
 const PosEnt* PosTable::pos_code(unsigned char code) const {
-  const std::int32_t at = by_code_[code];
-  return at < 0 || starts_.empty() ? nullptr : &entries_[static_cast<std::size_t>(at)];
+  const std::int32_t at = finished_ ? by_code_[code] : -1;
+  return at < 0 ? nullptr : &entries_[static_cast<std::size_t>(at)];
 }
 
 PosTable pos_read(platform::Reader& file) {

@@ -39,9 +39,13 @@ class PosTable {
 
  private:
   std::vector<PosEnt> entries_;
-  std::vector<std::uint32_t> by_first_;  // entry numbers grouped by the key's first two bytes
-  std::vector<std::uint32_t> starts_;    // 65537 offsets into by_first_
+  struct Slot {
+    unsigned first;       // knj2int of the key's first two bytes
+    std::uint32_t entry;  // its place in the file
+  };
+  std::vector<Slot> by_first_;  // keys of a character or more, by first two bytes, then file order
   std::array<std::int32_t, 256> by_code_{};
+  bool finished_ = false;
 };
 
 // pos_load: the table `name` through the TBL directory, the current directory and the data
