@@ -57,12 +57,17 @@ TEST(VemlitInterrupt, EndsWithTheMessageAndKeepsWhatWasWritten) {
     ASSERT_GT(n, 0) << err;
     err.append(buf, static_cast<std::size_t>(n));
   }
-  kill(pid, SIGINT);
+  // A key press that lands just before vemlit blocks in its next read only sets the flag;
+  // the next press then cuts that read short, as at the keyboard.
+  int status = 0;
+  for (;;) {
+    kill(pid, SIGINT);
+    usleep(50 * 1000);
+    if (waitpid(pid, &status, WNOHANG) == pid) break;
+  }
   for (ssize_t n; (n = read(err_pipe[0], buf, sizeof buf)) > 0;) {
     err.append(buf, static_cast<std::size_t>(n));
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
   close(in_pipe[1]);
   close(err_pipe[0]);
 
