@@ -7,6 +7,7 @@ namespace platform {
 namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
+bool g_installed = false;
 
 extern "C" void on_interrupt(int) { g_interrupted = 1; }
 
@@ -18,7 +19,10 @@ void install_interrupt_handler() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a read in progress returns EINTR
   sigaction(SIGINT, &action, nullptr);
+  g_installed = true;
 }
+
+bool interrupt_handler_installed() { return g_installed; }
 
 bool interrupted() { return g_interrupted != 0; }
 

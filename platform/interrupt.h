@@ -10,4 +10,8 @@ void install_interrupt_handler();
 // True once the interrupt key has been pressed.
 bool interrupted();
 
+// True once install_interrupt_handler() has run; readers then wait for input in a way that
+// an interrupt always ends.
+bool interrupt_handler_installed();
+
 }  // namespace platform

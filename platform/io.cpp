@@ -2,6 +2,8 @@
 #include "platform/io.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +21,29 @@ constexpr std::size_t kReadCapacity = 1 << 16;
 bool names_directory(int fd) {
   struct stat st {};
   return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Waits until fd is readable with SIGINT blocked outside the wait itself, so an interrupt
+// that arrives just before a blocking read still ends the wait. False once interrupted.
+bool wait_readable(int fd) {
+  sigset_t block;
+  sigset_t old;
+  sigemptyset(&block);
+  sigaddset(&block, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &block, &old);
+  bool readable = true;
+  for (;;) {
+    if (interrupted()) {
+      readable = false;
+      break;
+    }
+    pollfd p{fd, POLLIN, 0};
+    if (ppoll(&p, 1, nullptr, &old) >= 0 || errno != EINTR) {
+      break;
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  return readable;
 }
 
 }  // namespace
@@ -85,6 +110,9 @@ bool Reader::refill() {
   pos_ = 0;
   len_ = 0;
   for (;;) {
+    if (interrupt_handler_installed() && !wait_readable(fd_)) {
+      return false;  // neither end nor error: the caller looks at the interrupt flag
+    }
     const ssize_t n = ::read(fd_, buf_, kReadCapacity);
     if (n > 0) {
       len_ = static_cast<std::size_t>(n);
@@ -137,6 +165,26 @@ int Reader::get_slow() {
 }
 
 bool Reader::read_line(unsigned char* out, std::size_t keep, std::size_t* len, bool* had_lf) {
+  // The usual case: the whole line and its LF lie in the buffer and hold no Ctrl-Z. Only a CR
+  // right before the LF is part of the line end; any other CR is data.
+  if (pos_ < len_) {
+    const unsigned char* start = buf_ + pos_;
+    const auto* lf = static_cast<const unsigned char*>(std::memchr(start, '\n', len_ - pos_));
+    if (lf != nullptr) {
+      const auto n = static_cast<std::size_t>(lf - start);
+      if (mode_ == Mode::kBinary || std::memchr(start, kCtrlZ, n) == nullptr) {
+        const std::size_t data = mode_ == Mode::kText && n > 0 && start[n - 1] == '\r' ? n - 1 : n;
+        const std::size_t kept = data < keep ? data : keep;
+        std::memcpy(out, start, kept);
+        pos_ += n + 1;
+        *len = kept;
+        if (had_lf != nullptr) {
+          *had_lf = true;
+        }
+        return true;
+      }
+    }
+  }
   std::size_t n = 0;
   bool any = false;
   if (had_lf != nullptr) {
@@ -298,8 +346,24 @@ void Writer::write(std::span<const unsigned char> bytes) {
     }
     return;
   }
-  for (const unsigned char c : bytes) {
-    put(c);
+  // Runs without an LF are copied whole; each LF becomes CR LF.
+  while (!bytes.empty()) {
+    const auto* lf = static_cast<const unsigned char*>(std::memchr(bytes.data(), '\n', bytes.size()));
+    const std::size_t run = lf != nullptr ? static_cast<std::size_t>(lf - bytes.data()) : bytes.size();
+    for (std::size_t done = 0; done < run;) {
+      if (len_ == kCapacity) {
+        flush();
+      }
+      const std::size_t n = std::min(kCapacity - len_, run - done);
+      std::memcpy(buf_ + len_, bytes.data() + done, n);
+      len_ += n;
+      done += n;
+    }
+    if (lf == nullptr) {
+      break;
+    }
+    put('\n');
+    bytes = bytes.subspan(run + 1);
   }
 }
 
