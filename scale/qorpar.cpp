@@ -275,6 +275,27 @@ std::int64_t default_block(std::int64_t size, const Options& o) {
   return kDefaultBlock;
 }
 
+// Passes parallel's standard error on, without its notes that a record was longer than the
+// block: a chunk runs on to the next safe cut by design, so that is no news to the user.
+void relay_stderr(int fd) {
+  constexpr std::string_view kGrowNote = "parallel: Warning: A record was longer than ";
+  std::string piece;
+  auto pass = [&] {
+    if (piece.compare(0, kGrowNote.size(), kGrowNote) != 0) {
+      platform::write_stderr(piece);
+    }
+    piece.clear();
+  };
+  auto in = platform::Reader(fd, platform::Mode::kBinary, true);
+  for (int c = 0; (c = in.get()) >= 0;) {
+    piece += static_cast<char>(c);
+    if (c == '\n' || c == '\r') {
+      pass();  // progress bars end their pieces in CR: show them at once
+    }
+  }
+  pass();
+}
+
 int analyse(const Options& o) {
   auto in = open_input(o);
   if (!in) {
@@ -324,7 +345,8 @@ int analyse(const Options& o) {
   platform::ignore_broken_pipe();
   auto to_parallel = platform::make_pipe();
   auto to_output = platform::make_pipe();
-  if (!to_parallel || !to_output) {
+  auto from_parallel = platform::make_pipe();
+  if (!to_parallel || !to_output || !from_parallel) {
     platform::write_stderr(cant_execute("parallel"));
     return kExitFailed;
   }
@@ -336,11 +358,15 @@ int analyse(const Options& o) {
     return kExitFailed;
   }
   // Local jobs run this qorpar and the stages beside it; remote hosts find their own.
-  const auto parallel_pid = platform::start_program(
-      *parallel, argv, {to_parallel->read, to_output->write, 2}, {"PATH=" + own_dir + ":" + path_list});
+  const auto parallel_pid =
+      platform::start_program(*parallel, argv, {to_parallel->read, to_output->write, from_parallel->write},
+                              {"PATH=" + own_dir + ":" + path_list});
   platform::close_fd(to_parallel->read);
   platform::close_fd(to_output->write);
+  platform::close_fd(from_parallel->write);
+  std::thread relay(relay_stderr, from_parallel->read);
   if (!parallel_pid) {
+    relay.join();
     platform::close_fd(to_parallel->write);
     platform::wait_program(*output_pid);
     platform::write_stderr(kNoParallel);
@@ -392,6 +418,7 @@ int analyse(const Options& o) {
   const bool read_ok = !in->error();
   platform::close_fd(to_parallel->write);
   const int parallel_status = platform::wait_program(*parallel_pid);
+  relay.join();
   const int output_status = platform::wait_program(*output_pid);
   if (!read_ok) {
     platform::write_stderr(cant_open(input_name));
