@@ -189,6 +189,16 @@ TEST_F(Session, KeyAtTheThirtiethSecondBelongsToTheNextRow) {
             std::string::npos);
 }
 
+TEST(RunRows, StopsAtTheFirstRowThatCannotBeWritten) {
+  ScriptedClock clock;
+  ScriptedKeyboard keys(clock);
+  RecordingScreen screen;
+  auto out = platform::Writer::create("/dev/full", platform::Mode::kText);
+  ASSERT_TRUE(out.has_value());
+  EXPECT_EQ(run_rows(clock, keys, screen, *out), Ending::kWriteFailed);
+  EXPECT_EQ(clock.now, 1'000'000 + kRowMillis);  // right after row 1
+}
+
 TEST(KeyDecoder, F10AndOtherSequences) {
   struct Case {
     const char* name;
