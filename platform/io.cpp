@@ -169,10 +169,17 @@ bool Reader::read_line(unsigned char* out, std::size_t keep, std::size_t* len, b
   // right before the LF is part of the line end; any other CR is data.
   if (pos_ < len_) {
     const unsigned char* start = buf_ + pos_;
-    const auto* lf = static_cast<const unsigned char*>(std::memchr(start, '\n', len_ - pos_));
-    if (lf != nullptr) {
+    const unsigned char* end = buf_ + len_;
+    const unsigned char* lf = start;
+    bool ctrl_z = false;
+    // Record lines are short: a plain loop beats two library scans.
+    while (lf < end && *lf != '\n') {
+      ctrl_z |= *lf == kCtrlZ;
+      ++lf;
+    }
+    if (lf < end) {
       const auto n = static_cast<std::size_t>(lf - start);
-      if (mode_ == Mode::kBinary || std::memchr(start, kCtrlZ, n) == nullptr) {
+      if (mode_ == Mode::kBinary || !ctrl_z) {
         const std::size_t data = mode_ == Mode::kText && n > 0 && start[n - 1] == '\r' ? n - 1 : n;
         const std::size_t kept = data < keep ? data : keep;
         std::memcpy(out, start, kept);

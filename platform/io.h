@@ -50,6 +50,17 @@ class Reader {
   // Returns the number of bytes stored (0 at the end of input).
   std::size_t get_piece(unsigned char* out, std::size_t limit);
 
+  // The bytes buffered and not yet read, as stored (no text-mode translation), refilling an
+  // empty buffer first; empty at the end of the input. With consume(), a caller can take
+  // lines it recognises straight from the buffer and leave the rest to read_line().
+  std::span<const unsigned char> buffered() {
+    if (pos_ >= len_) {
+      refill();
+    }
+    return {buf_ + pos_, len_ - pos_};
+  }
+  void consume(std::size_t n) { pos_ += n; }
+
   bool eof() const { return eof_; }      // a read has met the end of the input
   bool error() const { return error_; }  // a read failed with an I/O error
   std::int64_t tell() const { return file_offset_ - static_cast<std::int64_t>(len_ - pos_); }

@@ -127,12 +127,13 @@ int run(const std::vector<std::string_view>& args) {
   }
   std::optional<platform::Writer> out;
   if (names_file(args, 2)) {
-    out = platform::Writer::create(std::string(args[2]), platform::Mode::kText);
+    // Binary: write_sentence writes the DOS line ends itself.
+    out = platform::Writer::create(std::string(args[2]), platform::Mode::kBinary);
     if (!out) {
       fatal(cant_open(args[2]));
     }
   } else {
-    out = platform::Writer::standard_output(platform::Mode::kText);
+    out = platform::Writer::standard_output(platform::Mode::kBinary);
   }
   std::vector<reading::MojiBuf> area(kSentenceRecords);
   const PosTable words = pos_load("postbl1.tbl");
@@ -152,9 +153,7 @@ int run(const std::vector<std::string_view>& args) {
     }
     const Sentence sent(area.data(), static_cast<std::size_t>(n));
     word_pass(sent, words, codes);
-    for (const reading::MojiBuf& r : sent) {
-      reading::write_record(*out, r);
-    }
+    reading::write_sentence(*out, sent);
     if (out->error()) {
       fatal(kDiskFull);
     }

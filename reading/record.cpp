@@ -1,6 +1,7 @@
 // The record's line forms, shared by every stage.
 #include "reading/record.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace reading {
@@ -40,32 +41,77 @@ bool read_record(platform::Reader& in, MojiBuf& record) {
   return true;
 }
 
+namespace {
+
+// Whether any of the eight bytes at p is below `limit` (at most 0x80).
+inline bool has_byte_below(const unsigned char* p, unsigned char limit) {
+  std::uint64_t x;
+  std::memcpy(&x, p, 8);
+  return ((x - 0x0101010101010101ULL * limit) & ~x & 0x8080808080808080ULL) != 0;
+}
+
+// A line of exactly 14 bytes and CR LF with no control byte among the 14 (so no LF, Ctrl-Z or
+// NUL): text mode leaves its bytes as they are, and they are the record's 14 columns. Any other
+// line goes the long way.
+inline bool plain_record_line(const unsigned char* p) {
+  return p[14] == '\r' && p[15] == '\n' && !has_byte_below(p, 0x20) && !has_byte_below(p + 6, 0x20);
+}
+
+}  // namespace
+
 int read_sentence(platform::Reader& in, std::span<MojiBuf> area) {
   if (in.eof()) {
     return -1;
   }
+  constexpr std::size_t kPlainLine = kRecordColumns + 2;
   int count = 0;
   for (MojiBuf& slot : area) {
-    slot = fresh_record();
     auto* bytes = reinterpret_cast<unsigned char*>(&slot);
-    std::size_t len = 0;
-    // Only the first 14 of the 255 bytes a line buffer holds reach the record.
-    if (!in.read_line(bytes, kRecordColumns, &len)) {
-      return count;
-    }
-    // A NUL ends the line's text: the columns from it on keep their spaces.
-    for (std::size_t i = 0; i < len; ++i) {
-      if (bytes[i] == 0) {
-        std::memset(bytes + i, ' ', kRecordColumns - i);
-        break;
+    const std::span<const unsigned char> ahead = in.buffered();
+    if (ahead.size() >= kPlainLine && plain_record_line(ahead.data())) {
+      std::memcpy(bytes, ahead.data(), kRecordColumns);
+      in.consume(kPlainLine);
+    } else {
+      std::size_t len = 0;
+      // Only the first 14 of the 255 bytes a line buffer holds reach the record.
+      if (!in.read_line(bytes, kRecordColumns, &len)) {
+        return count;
       }
+      // A NUL ends the line's text; the columns from it on, and those the line does not
+      // supply, are spaces.
+      for (std::size_t i = 0; i < len; ++i) {
+        if (bytes[i] == 0) {
+          len = i;
+          break;
+        }
+      }
+      std::memset(bytes + len, ' ', kRecordColumns - len);
     }
+    slot.eor = 0;
     ++count;
     if (slot.i_r[0] == 0x81 && (slot.i_r[1] == 0x42 || slot.i_r[1] == 0x41)) {
       break;
     }
   }
   return count;
+}
+
+void write_sentence(platform::Writer& out, std::span<const MojiBuf> records) {
+  unsigned char block[64 * (kRecordColumns + 2)];
+  std::size_t used = 0;
+  for (const MojiBuf& r : records) {
+    if (used + kRecordColumns + 2 > sizeof block) {
+      out.write(std::span<const unsigned char>(block, used));
+      used = 0;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&r);
+    std::memcpy(block + used, bytes, kRecordColumns);
+    used += has_byte_below(bytes, 1) || has_byte_below(bytes + 6, 1) ? line_bytes(r).size()
+                                                                     : kRecordColumns;
+    block[used++] = '\r';
+    block[used++] = '\n';
+  }
+  out.write(std::span<const unsigned char>(block, used));
 }
 
 }  // namespace reading

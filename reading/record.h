@@ -46,12 +46,13 @@ bool read_record(platform::Reader& in, MojiBuf& record);
 // returned records are filled. A read error ends the sentence; the caller asks in.error().
 int read_sentence(platform::Reader& in, std::span<MojiBuf> area);
 
+// Writes the records as "%s\n" lines in DOS text form, CR LF included, to a Writer in binary
+// mode (so nothing translates the line ends again), many lines per write.
+void write_sentence(platform::Writer& out, std::span<const MojiBuf> records);
+
 // Writes the record as "%s\n".
 inline void write_record(platform::Writer& out, const MojiBuf& record) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
-  for (std::size_t i = 0; i < kRecordColumns && bytes[i] != 0; ++i) {
-    out.put(bytes[i]);
-  }
+  out.write(line_bytes(record));
   out.put('\n');
 }
 

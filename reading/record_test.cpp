@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -87,6 +88,50 @@ TEST(Record, ReadSentenceEndsAtMaruTenCapacityAndEnd) {
   for (const int n : want) {
     EXPECT_EQ(reading::read_sentence(*in, area), n);
   }
+  std::remove(name);
+}
+
+TEST(Record, ReadSentenceTakesOnlyPlainLinesAsTheyStand) {
+  char name[] = "/tmp/qor-rec-XXXXXX";
+  const int fd = mkstemp(name);
+  // 14 bytes and CR LF; the same with a NUL, with a lone CR, with a CR before the CR LF (a 15th
+  // byte); then a Ctrl-Z inside a 14-byte line ends the input there.
+  const std::string raw = std::string("abcdefghijklmn\r\n") + std::string("ab\0defghijklmn\r\n", 16) +
+                          "ab\rdefghijklmn\r\n" + "abcdefghijklm\r\r\n" + "abcd\x1A" "fghijklmn\r\n";
+  ASSERT_EQ(::write(fd, raw.data(), raw.size()), static_cast<ssize_t>(raw.size()));
+  close(fd);
+  auto in = platform::Reader::open(name, platform::Mode::kText);
+  reading::MojiBuf area[8];
+  ASSERT_EQ(reading::read_sentence(*in, area), 5);
+  const char* want[] = {"abcdefghijklmn", "ab            ", "ab\rdefghijklmn", "abcdefghijklm\r",
+                        "abcd          "};
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(text(reading::line_bytes(area[k])), std::string(want[k]).substr(0, 14)) << k;
+    EXPECT_EQ(area[k].eor, 0);
+  }
+  EXPECT_EQ(reading::read_sentence(*in, area), -1);
+  std::remove(name);
+}
+
+TEST(Record, WriteSentenceGivesTheSameLinesInBlocks) {
+  char name[] = "/tmp/qor-rec-XXXXXX";
+  close(mkstemp(name));
+  std::string want;
+  std::vector<reading::MojiBuf> recs(200, reading::fresh_record());  // more than one block
+  for (std::size_t k = 0; k < recs.size(); ++k) {
+    recs[k].i_r = {'a', static_cast<unsigned char>('0' + k % 10)};
+    if (k == 7) recs[k].k_c = 0;  // a NUL ends the line
+    const std::string chars = std::string("a") + static_cast<char>('0' + k % 10);
+    want += (k == 7 ? chars : chars + std::string(12, ' ')) + "\r\n";
+  }
+  {
+    auto out = platform::Writer::create(name, platform::Mode::kBinary);
+    reading::write_sentence(*out, recs);
+    ASSERT_TRUE(out->close());
+  }
+  std::ifstream f(name, std::ios::binary);
+  const std::string got((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(got, want);
   std::remove(name);
 }
 

@@ -10,40 +10,6 @@ struct Codes {
   unsigned char conj;  // 0: unchanged
 };
 
-// Rules 3 to 25: an ending, the length it needs, and for 19-25 the character before it.
-struct Ending {
-  unsigned c;
-  unsigned pc;  // 0: any
-  enum { kOne, kNotOne, kNotTwo } length;
-  Codes codes;
-};
-
-constexpr Ending kEndings[] = {
-    {0x82B5, 0, Ending::kOne, {'E', '#'}},          // し
-    {0x82B3, 0, Ending::kOne, {'E', '8'}},          // さ
-    {0x82DD, 0, Ending::kOne, {'E', '#'}},          // み
-    {0x82AB, 0, Ending::kOne, {'E', '#'}},          // き
-    {0x82B7, 0, Ending::kOne, {'E', 'H'}},          // す
-    {0x82B9, 0, Ending::kOne, {'E', '8'}},          // せ
-    {0x82A2, 0, Ending::kNotOne, {'E', '+'}},       // い
-    {0x82AD, 0, Ending::kNotOne, {'E', '+'}},       // く
-    {0x82C5, 0, Ending::kNotOne, {'4', '9'}},       // で
-    {0x82C9, 0, Ending::kNotOne, {'4', '9'}},       // に
-    {0x82BE, 0, Ending::kNotOne, {'4', 'H'}},       // だ
-    {0x82C8, 0, Ending::kNotOne, {'4', 'I'}},       // な
-    {0x82E9, 0, Ending::kNotOne, {'E', '+'}},       // る
-    {0x82EA, 0, Ending::kNotOne, {'E', 'Q'}},       // れ
-    {0x82E6, 0, Ending::kNotOne, {'E', 'R'}},       // よ
-    {0x82B9, 0, Ending::kNotOne, {'E', '8'}},       // せ
-    {0x82EB, 0x82A9, Ending::kNotTwo, {'M', '8'}},  // か ろ
-    {0x82EB, 0x82BE, Ending::kNotTwo, {'4', '8'}},  // だ ろ
-    {0x82EB, 0, Ending::kNotOne, {'E', 'R'}},       // ろ
-    {0x82C1, 0x82A9, Ending::kNotTwo, {'M', '9'}},  // か っ
-    {0x82C1, 0x82BE, Ending::kNotTwo, {'4', '9'}},  // だ っ
-    {0x82C1, 0, Ending::kNotOne, {'E', '9'}},       // っ
-    {0x82E7, 0x82C8, Ending::kNotTwo, {'4', 'Q'}},  // な ら
-};
-
 constexpr unsigned kIdeographicSpace = 0x8140;
 
 Codes codes_for(const reading::MojiBuf* prev, const reading::MojiBuf& r, int length,
@@ -58,13 +24,59 @@ Codes codes_for(const reading::MojiBuf* prev, const reading::MojiBuf& r, int len
   const unsigned c = sjis::knj2int(r.i_r[0], r.i_r[1]);
   const unsigned pc = prev != nullptr ? sjis::knj2int(prev->i_r[0], prev->i_r[1]) : 0;
   const unsigned char pk = prev != nullptr ? prev->k_c : 0;
-  for (const Ending& e : kEndings) {
-    const bool fits = e.length == Ending::kOne      ? length == 1
-                      : e.length == Ending::kNotOne ? length != 1
-                                                    : length != 2;
-    if (e.c == c && fits && (e.pc == 0 || e.pc == pc)) {
-      return e.codes;
-    }
+  const bool one = length == 1;
+  const bool two = length == 2;
+  // Rules 3 to 25, grouped by the ending; within a group they keep their order.
+  switch (c) {
+    case 0x82B5:  // し
+    case 0x82DD:  // み
+    case 0x82AB:  // き
+      if (one) return {'E', '#'};
+      break;
+    case 0x82B3:  // さ
+      if (one) return {'E', '8'};
+      break;
+    case 0x82B7:  // す
+      if (one) return {'E', 'H'};
+      break;
+    case 0x82B9:  // せ: rule 8 for one character, rule 18 for more
+      return {'E', '8'};
+    case 0x82A2:  // い
+    case 0x82AD:  // く
+    case 0x82E9:  // る
+      if (!one) return {'E', '+'};
+      break;
+    case 0x82C5:  // で
+    case 0x82C9:  // に
+      if (!one) return {'4', '9'};
+      break;
+    case 0x82BE:  // だ
+      if (!one) return {'4', 'H'};
+      break;
+    case 0x82C8:  // な
+      if (!one) return {'4', 'I'};
+      break;
+    case 0x82EA:  // れ
+      if (!one) return {'E', 'Q'};
+      break;
+    case 0x82E6:  // よ
+      if (!one) return {'E', 'R'};
+      break;
+    case 0x82EB:  // ろ: after か, after だ (not as a two-character word), else
+      if (pc == 0x82A9 && !two) return {'M', '8'};
+      if (pc == 0x82BE && !two) return {'4', '8'};
+      if (!one) return {'E', 'R'};
+      break;
+    case 0x82C1:  // っ: after か, after だ (not as a two-character word), else
+      if (pc == 0x82A9 && !two) return {'M', '9'};
+      if (pc == 0x82BE && !two) return {'4', '9'};
+      if (!one) return {'E', '9'};
+      break;
+    case 0x82E7:  // ら after な, not as a two-character word
+      if (pc == 0x82C8 && !two) return {'4', 'Q'};
+      break;
+    default:
+      break;
   }
   if (pk == 'L' && k == 'H') {
     // The conjugation follows the vowel of the kana's romaji; O and "??" leave it.

@@ -55,18 +55,14 @@ void SegTable::add_line(std::span<const unsigned char> line) {
 }
 
 void SegTable::finish() {
-  lookup_ = index_;
-  // Stable, so among nodes of one key the first in list order stays first.
-  std::stable_sort(lookup_.begin(), lookup_.end(),
-                   [](const SegIdx& a, const SegIdx& b) { return a.key < b.key; });
-  const auto same_key = [](const SegIdx& a, const SegIdx& b) { return a.key == b.key; };
-  lookup_.erase(std::unique(lookup_.begin(), lookup_.end(), same_key), lookup_.end());
-}
-
-int SegTable::run_for(unsigned key) const {
-  const auto at = std::lower_bound(lookup_.begin(), lookup_.end(), key,
-                                   [](const SegIdx& node, unsigned k) { return node.key < k; });
-  return at != lookup_.end() && at->key == key ? at->first : -1;
+  // -1 in every slot: all bytes 0xFF.
+  lookup_.resize(1 << 16);
+  std::memset(lookup_.data(), 0xFF, lookup_.size() * sizeof lookup_[0]);
+  for (const SegIdx& node : index_) {
+    if (lookup_[node.key] < 0) {
+      lookup_[node.key] = node.first;
+    }
+  }
 }
 
 SegTable seg_load(platform::Reader& file) {
