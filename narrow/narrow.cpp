@@ -15,7 +15,8 @@ WidthTable::WidthTable() {
   for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
     if (!is_lead(static_cast<unsigned char>(lead))) continue;
     for (unsigned trail = 0; trail <= 0xFF; ++trail) {
-      unsigned char in[3] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail), 0};
+      unsigned char in[3] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail),
+                             0};
       unsigned char out[3] = {};
       sjis::wide2asc(out, in, 1);
       // wide2asc gives a space both for the ideographic space and for a character it cannot

@@ -82,7 +82,9 @@ long RawKeyboard::read(unsigned char* buf, std::size_t size, int timeout_ms) {
     poll(nullptr, 0, timeout_ms);
     return -1;
   }
-  struct pollfd p {fd_, POLLIN, 0};
+  struct pollfd p {
+    fd_, POLLIN, 0
+  };
   const int ready = poll(&p, 1, timeout_ms);
   if (ready < 0) {
     return errno == EINTR ? 0 : (ended_ = true, -1);

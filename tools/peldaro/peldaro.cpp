@@ -1,12 +1,13 @@
 // PELDARO: counts the character classes of TORVEN.OUT into PELDARO.OUT and the screen.
 #include "tools/peldaro/peldaro.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <unistd.h>
 
 #include "platform/console.h"
 #include "platform/exit.h"

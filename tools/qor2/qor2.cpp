@@ -17,7 +17,9 @@ constexpr std::size_t kUsedColumns = 15;  // nothing past column 15 of a record 
 constexpr std::size_t kNameKeep = 4096;
 
 // Byte-wise unsigned order in which a proper prefix sorts first.
-bool less(Bytes a, Bytes b) { return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end()); }
+bool less(Bytes a, Bytes b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+}
 
 bool within(Bytes c, Bytes low, Bytes high) { return !less(c, low) && !less(high, c); }
 
@@ -34,7 +36,9 @@ Bytes slice(Bytes line, std::size_t from, std::size_t n) {
 
 bool is_blank_slot(Bytes b) { return std::ranges::equal(b, Bytes(kBlankSlot)); }
 
-void append(std::string& s, Bytes b) { s.append(reinterpret_cast<const char*>(b.data()), b.size()); }
+void append(std::string& s, Bytes b) {
+  s.append(reinterpret_cast<const char*>(b.data()), b.size());
+}
 
 std::string read_name(platform::Reader& keyboard) {
   unsigned char buf[kNameKeep];

@@ -8,7 +8,9 @@
 namespace qor2 {
 namespace {
 
-Bytes bytes(const std::string& s) { return Bytes(reinterpret_cast<const unsigned char*>(s.data()), s.size()); }
+Bytes bytes(const std::string& s) {
+  return Bytes(reinterpret_cast<const unsigned char*>(s.data()), s.size());
+}
 
 TEST(ToHiragana, MovesEveryLead83CharacterDown94Numbers) {
   struct Case {
@@ -16,14 +18,22 @@ TEST(ToHiragana, MovesEveryLead83CharacterDown94Numbers) {
     std::string slot, want;
   };
   const Case cases[] = {
-      {"small a", "\x83\x40", "\x82\x9F"},          {"a", "\x83\x41", "\x82\xA0"},
-      {"mi (last before 0x7F)", "\x83\x7E", "\x82\xDD"}, {"mu (first after)", "\x83\x80", "\x82\xDE"},
-      {"n", "\x83\x93", "\x82\xF1"},                {"vu", "\x83\x94", "\x82\xF2"},
-      {"small ke", "\x83\x96", "\x82\xF4"},          {"last of the lower half", "\x83\x9E", "\x82\xFC"},
-      {"Greek alpha", "\x83\x9F", "\x83\x40"},       {"0x83DD", "\x83\xDD", "\x83\x7E"},
-      {"0x83DE", "\x83\xDE", "\x83\x80"},            {"0x83FC", "\x83\xFC", "\x83\x9E"},
-      {"hiragana stays", "\x82\xA0", "\x82\xA0"},    {"kanji stays", "\x88\x9F", "\x88\x9F"},
-      {"one byte 0x83 stays", "\x83", "\x83"},       {"ASCII stays", "A ", "A "},
+      {"small a", "\x83\x40", "\x82\x9F"},
+      {"a", "\x83\x41", "\x82\xA0"},
+      {"mi (last before 0x7F)", "\x83\x7E", "\x82\xDD"},
+      {"mu (first after)", "\x83\x80", "\x82\xDE"},
+      {"n", "\x83\x93", "\x82\xF1"},
+      {"vu", "\x83\x94", "\x82\xF2"},
+      {"small ke", "\x83\x96", "\x82\xF4"},
+      {"last of the lower half", "\x83\x9E", "\x82\xFC"},
+      {"Greek alpha", "\x83\x9F", "\x83\x40"},
+      {"0x83DD", "\x83\xDD", "\x83\x7E"},
+      {"0x83DE", "\x83\xDE", "\x83\x80"},
+      {"0x83FC", "\x83\xFC", "\x83\x9E"},
+      {"hiragana stays", "\x82\xA0", "\x82\xA0"},
+      {"kanji stays", "\x88\x9F", "\x88\x9F"},
+      {"one byte 0x83 stays", "\x83", "\x83"},
+      {"ASCII stays", "A ", "A "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -10,7 +10,9 @@
 namespace torven {
 
 // A byte that opens a two-byte character: 0x81-0x9F and 0xE0-0xFD. 0xA0 and 0xFE stand alone.
-constexpr bool opens_pair(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFD); }
+constexpr bool opens_pair(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFD);
+}
 
 struct Counts {
   std::array<std::uint64_t, 256> single{};

@@ -69,7 +69,8 @@ std::optional<Key> TerminalKeyboard::next(int wait_ms) {
       return Key{Key::Kind::kEnd, 0};
     }
     const bool pending = decoder_.pending();
-    const long n = raw_.read(buf_.data(), buf_.size(), pending ? std::min(wait_ms, kEscapeWaitMillis) : wait_ms);
+    const long n = raw_.read(buf_.data(), buf_.size(),
+                             pending ? std::min(wait_ms, kEscapeWaitMillis) : wait_ms);
     if (n < 0) {
       ended_ = true;
       continue;

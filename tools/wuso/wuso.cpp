@@ -100,7 +100,8 @@ Ending run_rows(Clock& clock, Keyboard& keyboard, Screen& screen, platform::Writ
       if (elapsed >= kRowMillis) break;
       auto key = std::exchange(held, std::nullopt);
       if (!key) {
-        key = keyboard.next(static_cast<int>(std::min<std::int64_t>(kPollMillis, kRowMillis - elapsed)));
+        key = keyboard.next(
+            static_cast<int>(std::min<std::int64_t>(kPollMillis, kRowMillis - elapsed)));
       }
       if (!key) continue;
       if (key->kind != Key::Kind::kByte) {
@@ -145,7 +146,8 @@ int run() {
       return kExitOk;
     }
     if (key->byte == '\n' || key->byte == '\r') break;
-    if (shows(key->byte)) screen.show(std::string_view(reinterpret_cast<const char*>(&key->byte), 1));
+    if (shows(key->byte))
+      screen.show(std::string_view(reinterpret_cast<const char*>(&key->byte), 1));
   }
   screen.show("\n");
 

@@ -21,13 +21,13 @@ class Typing {
  public:
   void start_row(int row);  // rows 1 to 14; the consonant flag carries over from the last row
   void key(unsigned char k);
-  int end_row();            // the blank rule once more; gives the row's count
+  int end_row();  // the blank rule once more; gives the row's count
 
  private:
   void blank();
   unsigned char consonant_ = 'K';
-  int v_ = 1;                 // the vowel expected next, 1 to 6
-  int g_ = 1;                 // progress of the group; 6 when all five syllables came in order
+  int v_ = 1;  // the vowel expected next, 1 to 6
+  int g_ = 1;  // progress of the group; 6 when all five syllables came in order
   bool consonant_seen_ = false;
   int count_ = 0;
 };

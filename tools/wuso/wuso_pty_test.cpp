@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 
 // " を入力しなさい。\n" as WUSO shows it under LC_ALL=C (Shift-JIS as it is), after the
 // row's syllables, and the tty's CR LF for it.
-const std::string kRowPrompt = " \x82\xF0\x93\xFC\x97\xCD\x82\xB5\x82\xC8\x82\xB3\x82\xA2\x81\x42\r\n";
+const std::string kRowPrompt =
+    " \x82\xF0\x93\xFC\x97\xCD\x82\xB5\x82\xC8\x82\xB3\x82\xA2\x81\x42\r\n";
 
 class WusoOnTerminal : public ::testing::Test {
  protected:
@@ -92,7 +93,9 @@ class WusoOnTerminal : public ::testing::Test {
     }
   }
 
-  void type(const std::string& keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+  void type(const std::string& keys) {
+    ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
 
   int wait_exit() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

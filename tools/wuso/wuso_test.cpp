@@ -185,7 +185,8 @@ TEST_F(Session, KeyAtTheThirtiethSecondBelongsToTheNextRow) {
   keys_.press(row_start(2) + 10, Key::Kind::kEnd);
   EXPECT_EQ(run(), Ending::kStopped);
   EXPECT_EQ(file(), "KA-\x8Ds =  0 \x89\xF1\r\n");
-  EXPECT_NE(screen_.shown.find("SASISUSESO \x82\xF0\x93\xFC\x97\xCD\x82\xB5\x82\xC8\x82\xB3\x82\xA2\x81\x42\nO\n"),
+  EXPECT_NE(screen_.shown.find(
+                "SASISUSESO \x82\xF0\x93\xFC\x97\xCD\x82\xB5\x82\xC8\x82\xB3\x82\xA2\x81\x42\nO\n"),
             std::string::npos);
 }
 
