@@ -189,7 +189,7 @@ Codes decode(std::string_view sjis) {
 // One reading token of KANJIDIC ("-ジ", "つ.ぐ", "-び"): its kana before the okurigana dot,
 // and the kana up to the first okurigana kana for matching words that leave it out (受付).
 struct Token {
-  Codes own, with_okurigana;
+  Codes own, with_okurigana, okurigana;
 };
 std::optional<Token> reading_token(const Codes& t) {
   Token out;
@@ -202,8 +202,12 @@ std::optional<Token> reading_token(const Codes& t) {
       continue;
     }
     if (!is_kana(c)) return std::nullopt;
-    if (!dot) out.own.push_back(kata_to_hira(c));
-    else if (out.with_okurigana.empty()) {
+    if (!dot) {
+      out.own.push_back(kata_to_hira(c));
+      continue;
+    }
+    out.okurigana.push_back(kata_to_hira(c));
+    if (out.with_okurigana.empty()) {
       out.with_okurigana = out.own;
       out.with_okurigana.push_back(kata_to_hira(c));
     }
@@ -215,6 +219,7 @@ std::optional<Token> reading_token(const Codes& t) {
 struct KanjiData {
   Kanji info;
   std::vector<Reading> extra;  // only for matching words: KUN stems with their first okurigana
+  std::vector<std::pair<Codes, Codes>> okurigana;  // KUN readings that have it: stem, okurigana
 };
 
 std::map<std::uint16_t, KanjiData> parse_kanjidic(const std::string& path, Converter& conv) {
@@ -269,6 +274,9 @@ std::map<std::uint16_t, KanjiData> parse_kanjidic(const std::string& path, Conve
       if (!on && !r->with_okurigana.empty() && r->with_okurigana.size() <= kReadingKana) {
         d.extra.push_back({r->with_okurigana, false});
       }
+      if (!on && !r->okurigana.empty() && r->own.size() <= kReadingKana) {
+        d.okurigana.emplace_back(r->own, r->okurigana);
+      }
     }
     out[d.info.code] = std::move(d);
   });
@@ -280,27 +288,31 @@ std::map<std::uint16_t, KanjiData> parse_kanjidic(const std::string& path, Conve
 // A kanji's candidate readings inside a word, with the sound changes of compounds: a voiced
 // first kana (rendaku, 本棚 ほんだな; 発表 はっぴょう) and a last kana turned into っ before
 // another kanji (学校 がっこう).
-std::vector<std::pair<Reading, int>> candidates(const KanjiData* k, bool last) {
-  std::vector<std::pair<Reading, int>> out;
+struct Fit {
+  Reading reading, base;  // as the word has it; before the sound change
+  int cost;
+};
+std::vector<Fit> candidates(const KanjiData* k, bool last) {
+  std::vector<Fit> out;
   if (!k) return out;
-  auto add = [&](const Reading& r, int cost) {
-    out.emplace_back(r, cost);
+  auto add = [&](const Reading& r, const Reading& base, int cost) {
+    out.push_back({r, base, cost});
     if (!last && geminates(r.kana.back())) {
       Reading g = r;
       g.kana.back() = kSmallTsu;
-      out.emplace_back(g, cost + 1);
+      out.push_back({g, base, cost + 1});
     }
   };
   auto add_all = [&](const std::vector<Reading>& rs, int base) {
     for (const Reading& r : rs) {
-      add(r, base);
+      add(r, r, base);
       for (const Voicing& v : kVoicing) {
         if (r.kana[0] != v.plain) continue;
         for (std::uint16_t changed : {v.voiced, v.half}) {
           if (!changed) continue;
           Reading w = r;
           w.kana[0] = changed;
-          add(w, base + 1);
+          add(w, r, base + 1);
         }
       }
     }
@@ -309,6 +321,35 @@ std::vector<std::pair<Reading, int>> candidates(const KanjiData* k, bool last) {
   add_all(k->info.kun, 0);
   add_all(k->extra, 1);
   return out;
+}
+
+// The kana that can follow the stem of a KUN reading with this okurigana: a longer one starts
+// with a fixed kana (あ.がる が); one kana conjugates (godan verbs, adjectives).
+std::vector<std::uint16_t> okurigana_starts(const Codes& okuri) {
+  if (okuri.size() > 1) return {okuri[0]};
+  struct Row {
+    const char* ending;
+    const char* forms;
+  };
+  // hiragana as Shift-JIS: the ending, then the kana its forms begin with
+  static constexpr Row rows[] = {
+      {"\x82\xa4", "\x82\xed\x82\xa2\x82\xa4\x82\xa6\x82\xa8\x82\xc1"},  // う: わいうえおっ
+      {"\x82\xad", "\x82\xa9\x82\xab\x82\xad\x82\xaf\x82\xb1\x82\xa2"},  // く: かきくけこい
+      {"\x82\xae", "\x82\xaa\x82\xac\x82\xae\x82\xb0\x82\xb2\x82\xa2"},  // ぐ: がぎぐげごい
+      {"\x82\xb7", "\x82\xb3\x82\xb5\x82\xb7\x82\xb9\x82\xbb"},            // す: さしすせそ
+      {"\x82\xc2", "\x82\xbd\x82\xbf\x82\xc2\x82\xc4\x82\xc6\x82\xc1"},  // つ: たちつてとっ
+      {"\x82\xca", "\x82\xc8\x82\xc9\x82\xca\x82\xcb\x82\xcc\x82\xf1"},  // ぬ: なにぬねのん
+      {"\x82\xd4", "\x82\xce\x82\xd1\x82\xd4\x82\xd7\x82\xda\x82\xf1"},  // ぶ: ばびぶべぼん
+      {"\x82\xde", "\x82\xdc\x82\xdd\x82\xde\x82\xdf\x82\xe0\x82\xf1"},  // む: まみむめもん
+      {"\x82\xe9", "\x82\xe7\x82\xe8\x82\xe9\x82\xea\x82\xeb\x82\xc1"},  // る: らりるれろっ
+      {"\x82\xa2", "\x82\xa9\x82\xad\x82\xaf\x82\xa2\x82\xb3\x82\xbb"},  // い: かくけいさそ
+  };
+  for (const Row& r : rows) {
+    const Codes ending = decode(r.ending);
+    if (ending[0] != okuri[0]) continue;
+    return decode(r.forms);
+  }
+  return {okuri[0]};
 }
 
 constexpr int kUnknown = 100;  // a reading KANJIDIC does not give (日本 に, 大人 おとな)
@@ -331,7 +372,7 @@ std::optional<Aligned> align(const Codes& word, const Codes& kana,
   struct Step {
     int cost = kInf;
     std::size_t from = 0;
-    std::optional<Reading> reading;
+    std::optional<Reading> reading, base;
   };
   std::vector<Step> dp((n + 1) * (m + 1));
   auto at = [&](std::size_t i, std::size_t j) -> Step& { return dp[i * (m + 1) + j]; };
@@ -341,34 +382,38 @@ std::optional<Aligned> align(const Codes& word, const Codes& kana,
     for (std::size_t j = 0; j <= m; ++j) {
       const Step& here = at(i, j);
       if (here.cost >= kInf) continue;
-      auto relax = [&](std::size_t j2, int cost, std::optional<Reading> r) {
+      auto relax = [&](std::size_t j2, int cost, std::optional<Reading> r, std::optional<Reading> base) {
         Step& next = at(i + 1, j2);
-        if (here.cost + cost < next.cost) next = {here.cost + cost, j, std::move(r)};
+        if (here.cost + cost < next.cost) next = {here.cost + cost, j, std::move(r), std::move(base)};
       };
       if (!is_kanji(c)) {
-        if (j < m && kata_to_hira(c) == kana[j]) relax(j + 1, 0, std::nullopt);
+        if (j < m && kata_to_hira(c) == kana[j]) relax(j + 1, 0, std::nullopt, std::nullopt);
         continue;
       }
       const auto it = known.find(c);
       const bool last = i + 1 == n || !is_kanji(word[i + 1]);
-      for (const auto& [r, cost] : candidates(it == known.end() ? nullptr : &it->second, last)) {
-        if (j + r.kana.size() <= m && std::equal(r.kana.begin(), r.kana.end(), kana.begin() + static_cast<long>(j))) {
-          relax(j + r.kana.size(), cost, r);
+      for (const Fit& f : candidates(it == known.end() ? nullptr : &it->second, last)) {
+        const Codes& r = f.reading.kana;
+        if (j + r.size() <= m && std::equal(r.begin(), r.end(), kana.begin() + static_cast<long>(j))) {
+          relax(j + r.size(), f.cost, f.reading, f.base);
         }
       }
       for (std::size_t len = 1; len <= kReadingKana && j + len <= m; ++len) {
         if (!can_start(kana[j])) break;
-        relax(j + len, kUnknown,
-              Reading{Codes(kana.begin() + static_cast<long>(j), kana.begin() + static_cast<long>(j + len)), false});
+        const Reading r{Codes(kana.begin() + static_cast<long>(j), kana.begin() + static_cast<long>(j + len)), false};
+        relax(j + len, kUnknown, r, r);
       }
     }
   }
   if (at(n, m).cost >= 2 * kUnknown) return std::nullopt;
   Aligned out;
+  out.cost = at(n, m).cost;
   out.per_char.resize(n);
+  out.base.resize(n);
   for (std::size_t i = n, j = m; i > 0; --i) {
     const Step& s = at(i, j);
     out.per_char[i - 1] = s.reading;
+    out.base[i - 1] = s.base;
     j = s.from;
   }
   return out;
@@ -385,6 +430,8 @@ std::optional<Aligned> split_pair(const Codes& kana) {
       Aligned a;
       a.per_char.push_back(Reading{Codes(kana.begin(), kana.begin() + static_cast<long>(cut)), false});
       a.per_char.push_back(Reading{Codes(kana.begin() + static_cast<long>(cut), kana.end()), false});
+      a.base = a.per_char;
+      a.cost = 2 * kUnknown;
       return a;
     }
   }
@@ -481,9 +528,15 @@ struct Tally {
   }
 };
 
-// Common words decide; the rest of EDICT speaks only for kanji that no common word shows.
+// How much a word counts for the context rules. These weights, like kKanaRank, were chosen by
+// bench/reading-agreement: counting the rarer words at half weight gave the best agreement
+// (1.0 and 0.05 both did worse), and only common pairs make position rules (all pairs crowd
+// the ten rules of a line with rare words).
 constexpr double kCommonWeight = 1.0;
-constexpr double kOtherWeight = 0.05;
+constexpr double kOtherWeight = 0.5;
+// Position rules of a line are ordered by how common the neighbour is (KANJIDIC's F rank,
+// best first); a kana neighbour of an okurigana rule ranks as a kanji of this rank.
+constexpr int kKanaRank = 300;
 
 struct Pair {  // a common two-kanji word whose readings the context rules would not give
   std::uint16_t first, second;
@@ -558,8 +611,15 @@ int run(const std::vector<std::string_view>& args) {
   // EDICT: align every word's kana with its kanji and count where each reading occurs.
   const std::string edict = read_file(edict_path);
   std::map<std::uint16_t, Tally> tallies;
-  std::vector<std::pair<Codes, Aligned>> common_pairs;
+  struct PairWord {
+    Codes word;
+    Aligned a;
+  };
+  std::vector<PairWord> common_pairs;
   std::map<std::pair<std::uint16_t, std::uint16_t>, int> pair_words;  // common words holding a pair
+  // The reading of a kanji that begins a word, by the kana after it (行う おこな, 行く い).
+  std::map<std::pair<std::uint16_t, std::uint16_t>, std::map<Codes, std::pair<double, bool>>> okurigana;
+  std::map<std::pair<Codes, Codes>, double> forms;  // a kanji with okurigana: word, kana -> weight
   for_each_line(edict, [&](std::string_view raw, long number) {
     if (progress && number % 20000 == 0) say(format("mkkandic: EDICT line %ld\r", number));
     if (raw.empty()) return;
@@ -590,10 +650,20 @@ int run(const std::vector<std::string_view>& args) {
       if (!is_kanji(word[i]) || !a->per_char[i]) continue;
       const int context = 2 * (i > 0 && is_word_forming(word[i - 1])) +
                           (i + 1 < word.size() && is_word_forming(word[i + 1]));
-      tallies[word[i]].add(context, *a->per_char[i], weight);
+      // the context rules give the plain reading; the sound changes of a pair are its own rules
+      tallies[word[i]].add(context, *a->base[i], weight);
       if (common && i + 1 < word.size() && is_kanji(word[i + 1])) ++pair_words[{word[i], word[i + 1]}];
+      if (context == 0 && i + 1 < word.size() && is_hiragana(word[i + 1])) {
+        auto& slot = okurigana[{word[i], word[i + 1]}][a->per_char[i]->kana];
+        slot.second = a->per_char[i]->on;
+        slot.first += weight;
+      }
     }
-    if (pair && common) common_pairs.emplace_back(word, std::move(*a));
+    if (pair && common) common_pairs.push_back({word, std::move(*a)});
+    if (kanji == 1 && is_kanji(word[0]) && word.size() > 1) {
+      double& w = forms[{word, kana}];
+      w = std::max(w, weight);
+    }
   });
 
   // Which kanji get an entry.
@@ -617,22 +687,51 @@ int run(const std::vector<std::string_view>& args) {
   struct Candidate {
     PositionRule rule;
     Reading reading;
-    int words, partner_rank;
+    double words;
+    int partner_rank;
   };
   std::map<std::uint16_t, std::vector<Candidate>> position;
   auto freq_rank = [&](std::uint16_t c) {
     const int f = known.at(c).info.freq;
     return f ? f : std::numeric_limits<int>::max();
   };
+  // The kana a KUN reading's okurigana begins with, in every form of a common word (行う: 行わ
+  // 行い 行っ ...), count for that reading.
+  for (const Kanji& k : chosen) {
+    for (const auto& [stem, okuri] : known.at(k.code).okurigana) {
+      Codes word{k.code}, kana = stem;
+      word.insert(word.end(), okuri.begin(), okuri.end());
+      kana.insert(kana.end(), okuri.begin(), okuri.end());
+      const auto f = forms.find({word, kana});
+      if (f == forms.end() || f->second < kCommonWeight) continue;
+      for (std::uint16_t next : okurigana_starts(okuri)) {
+        auto& slot = okurigana[{k.code, next}][stem];
+        slot.first += f->second;
+      }
+    }
+  }
+  // Okurigana rules rank as if the kana were a kanji of frequency rank kKanaRank.
+  for (const auto& [key, counts] : okurigana) {
+    const auto r = readings.find(key.first);
+    if (r == readings.end()) continue;
+    const std::optional<Reading> top = best(counts);
+    double total = 0;
+    for (const auto& [kana, v] : counts) total += v.first;
+    if (top && *top != *r->second[0] && total >= kCommonWeight) {
+      position[key.first].push_back({{false, key.second, 0}, *top, total, kKanaRank});
+    }
+  }
+  // Where EDICT reads a pair two ways (今日 きょう, こんにち), its first entry is taken: measured
+  // on running text it is the more common one.
   for (const auto& [word, a] : common_pairs) {
     const auto r1 = readings.find(word[0]), r2 = readings.find(word[1]);
     if (r1 == readings.end() || r2 == readings.end()) continue;
     const int words = pair_words[{word[0], word[1]}];
-    if (a.per_char[0] && *a.per_char[0] != *r1->second[1]) {
-      position[word[0]].push_back({{false, word[1], 0}, *a.per_char[0], words, freq_rank(word[1])});
+    if (a.per_char[0] && (*a.per_char[0] != *r1->second[1])) {
+      position[word[0]].push_back({{false, word[1], 0}, *a.per_char[0], static_cast<double>(words), freq_rank(word[1])});
     }
-    if (a.per_char[1] && *a.per_char[1] != *r2->second[2]) {
-      position[word[1]].push_back({{true, word[0], 0}, *a.per_char[1], words, freq_rank(word[0])});
+    if (a.per_char[1] && (*a.per_char[1] != *r2->second[2])) {
+      position[word[1]].push_back({{true, word[0], 0}, *a.per_char[1], static_cast<double>(words), freq_rank(word[0])});
     }
   }
 
@@ -651,7 +750,7 @@ int run(const std::vector<std::string_view>& args) {
     }
     auto& cands = position[k.code];
     std::stable_sort(cands.begin(), cands.end(), [](const Candidate& a, const Candidate& b) {
-      return std::tie(b.words, a.partner_rank) < std::tie(a.words, b.partner_rank);
+      return std::tie(a.partner_rank, b.words) < std::tie(b.partner_rank, a.words);
     });
     std::set<std::pair<bool, std::uint16_t>> taken;
     for (const Candidate& c : cands) {

@@ -45,6 +45,8 @@ std::vector<Kanji> select_entries(std::vector<Kanji> all);
 // cannot be laid over the word. `known` gives a kanji's KANJIDIC readings.
 struct Aligned {
   std::vector<std::optional<Reading>> per_char;  // set for the kanji, empty for the kana
+  std::vector<std::optional<Reading>> base;      // the same before a sound change (学 がく for がっ)
+  int cost = 0;  // how far the readings stray from KANJIDIC's
 };
 std::optional<Aligned> align_word(const Codes& word, const Codes& kana,
                                   const std::map<std::uint16_t, Kanji>& known);
