@@ -56,8 +56,9 @@ void SegTable::add_line(std::span<const unsigned char> line) {
 
 void SegTable::finish() {
   // -1 in every slot: all bytes 0xFF.
-  lookup_.resize(1 << 16);
-  std::memset(lookup_.data(), 0xFF, lookup_.size() * sizeof lookup_[0]);
+  constexpr std::size_t kCodes = 1 << 16;
+  lookup_ = std::make_unique_for_overwrite<int[]>(kCodes);
+  std::memset(lookup_.get(), 0xFF, kCodes * sizeof(int));
   for (const SegIdx& node : index_) {
     if (lookup_[node.key] < 0) {
       lookup_[node.key] = node.first;

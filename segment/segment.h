@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -41,12 +42,12 @@ class SegTable {
   const std::vector<SegIdx>& index() const { return index_; }
   // The first entry of the run that the lookup of this first-character code reaches: that of
   // the first index node with the key, as a walk of the index list finds it. -1 for none.
-  int run_for(unsigned key) const { return lookup_.empty() ? -1 : lookup_[key]; }
+  int run_for(unsigned key) const { return lookup_ ? lookup_[key] : -1; }
 
  private:
   std::vector<SegTbl> entries_;
   std::vector<SegIdx> index_;
-  std::vector<int> lookup_;  // for each of the 65536 codes
+  std::unique_ptr<int[]> lookup_;  // for each of the 65536 codes
 };
 
 // Loads a table file line by line; a line longer than 255 bytes is one line.
