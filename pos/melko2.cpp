@@ -21,10 +21,6 @@ bool ends_word(const reading::MojiBuf& r) { return r.seg >= '1'; }
   throw platform::ProgramExit{kExitFatal};
 }
 
-bool names_file(const std::vector<std::string_view>& args, std::size_t at) {
-  return args.size() > at && !platform::is_console_name(args[at]);
-}
-
 // Decides the codes of record g, the last of the previous word (f2 records long), by the
 // entry's patterns and default.
 void apply_entry(Sentence sent, int g, int f2, const PosEnt& e) {
@@ -115,25 +111,14 @@ void word_pass(Sentence sent, const PosTable& words, const PosTable& codes) {
 }
 
 int run(const std::vector<std::string_view>& args) {
-  const std::string in_name = args.size() > 1 ? std::string(args[1]) : "con";
-  std::optional<platform::Reader> in;
-  if (names_file(args, 1)) {
-    in = platform::Reader::open(in_name, platform::Mode::kText);
-    if (!in) {
-      fatal(cant_open(in_name));
-    }
-  } else {
-    in = platform::Reader::standard_input(platform::Mode::kText);
+  const std::string in_name = reading::stage_input_name(args);
+  std::optional<platform::Reader> in = reading::open_stage_input(args);
+  if (!in) {
+    fatal(cant_open(in_name));
   }
-  std::optional<platform::Writer> out;
-  if (names_file(args, 2)) {
-    // Binary: write_sentence writes the DOS line ends itself.
-    out = platform::Writer::create(std::string(args[2]), platform::Mode::kBinary);
-    if (!out) {
-      fatal(cant_open(args[2]));
-    }
-  } else {
-    out = platform::Writer::standard_output(platform::Mode::kBinary);
+  std::optional<platform::Writer> out = reading::open_stage_output(args);
+  if (!out) {
+    fatal(cant_open(args[2]));
   }
   std::vector<reading::MojiBuf> area(kSentenceRecords);
   const PosTable words = pos_load("postbl1.tbl");

@@ -114,4 +114,22 @@ void write_sentence(platform::Writer& out, std::span<const MojiBuf> records) {
   out.write(std::span<const unsigned char>(block, used));
 }
 
+std::optional<platform::Reader> open_stage_input(const std::vector<std::string_view>& args) {
+  if (args.size() > 1 && !platform::is_console_name(args[1])) {
+    return platform::Reader::open(std::string(args[1]), platform::Mode::kText);
+  }
+  return platform::Reader::standard_input(platform::Mode::kText);
+}
+
+std::optional<platform::Writer> open_stage_output(const std::vector<std::string_view>& args) {
+  if (args.size() > 2 && !platform::is_console_name(args[2])) {
+    return platform::Writer::create(std::string(args[2]), platform::Mode::kBinary);
+  }
+  return platform::Writer::standard_output(platform::Mode::kBinary);
+}
+
+std::string stage_input_name(const std::vector<std::string_view>& args) {
+  return args.size() > 1 ? std::string(args[1]) : "con";
+}
+
 }  // namespace reading

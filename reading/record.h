@@ -3,7 +3,11 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/io.h"
 
@@ -45,6 +49,14 @@ bool read_record(platform::Reader& in, MojiBuf& record);
 // input, so a last line that ends a sentence is followed by one empty sentence. Only the
 // returned records are filled. A read error ends the sentence; the caller asks in.error().
 int read_sentence(platform::Reader& in, std::span<MojiBuf> area);
+
+// The files of a record stage: the path of its first argument, else standard input; the path of
+// its second, else standard output; "con" in any case names the console. Reading is in text
+// mode; the output is binary, for write_sentence. None when the named file cannot be opened.
+std::optional<platform::Reader> open_stage_input(const std::vector<std::string_view>& args);
+std::optional<platform::Writer> open_stage_output(const std::vector<std::string_view>& args);
+// The input's name in messages: the path as given, "con" for standard input.
+std::string stage_input_name(const std::vector<std::string_view>& args);
 
 // Writes the records as "%s\n" lines in DOS text form, CR LF included, to a Writer in binary
 // mode (so nothing translates the line ends again), many lines per write.
