@@ -40,7 +40,7 @@ inline std::string cant_write(const std::string& path) {
   return format("mkkandic: can't write %s\n", path.c_str());
 }
 inline std::string malformed(const std::string& path, long line, const char* what) {
-  return format("mkkandic: %s:%ld: not a %s line\n", path.c_str(), line, what);
+  return format("mkkandic: %s:%ld: not %s line\n", path.c_str(), line, what);
 }
 inline std::string no_kanji(const std::string& path) {
   return format("mkkandic: %s: no kanji with a reading (is it KANJIDIC?)\n", path.c_str());

@@ -229,7 +229,7 @@ std::map<std::uint16_t, KanjiData> parse_kanjidic(const std::string& path, Conve
     if (raw.empty() || raw[0] == '#') return;
     bool lost = false;
     auto line = conv.convert(raw, lost);
-    if (!line || lost) fail(malformed(path, number, "KANJIDIC"));
+    if (!line || lost) fail(malformed(path, number, "a KANJIDIC"));
     const Codes codes = decode(*line);
     // kanji, blank, four hex digits of its JIS code, blank, fields
     auto hex = [](std::uint16_t c) {
@@ -237,7 +237,7 @@ std::map<std::uint16_t, KanjiData> parse_kanjidic(const std::string& path, Conve
     };
     if (codes.size() < 7 || codes[0] < 0x100 || codes[1] != ' ' || codes[6] != ' ' ||
         !hex(codes[2]) || !hex(codes[3]) || !hex(codes[4]) || !hex(codes[5])) {
-      fail(malformed(path, number, "KANJIDIC"));
+      fail(malformed(path, number, "a KANJIDIC"));
     }
     KanjiData d;
     d.info.code = codes[0];
@@ -625,9 +625,10 @@ int run(const std::vector<std::string_view>& args) {
     if (raw.empty()) return;
     bool lost = false;
     auto line = conv.convert(raw, lost);
-    const std::size_t slash = line ? line->find(" /") : std::string::npos;
-    if (!line || slash == std::string::npos) fail(malformed(edict_path, number, "EDICT"));
-    if (lost) return;
+    if (!line) fail(malformed(edict_path, number, "an EDICT"));
+    if (lost) return;  // a word Shift-JIS cannot write
+    const std::size_t slash = line->find(" /");
+    if (slash == std::string::npos) fail(malformed(edict_path, number, "an EDICT"));
     const std::string_view head(line->data(), slash);
     const std::size_t open = head.find(" [");
     if (open == std::string_view::npos || head.back() != ']') return;  // a kana word
@@ -802,10 +803,10 @@ int run(const std::vector<std::string_view>& args) {
   say("\n");
 
   auto out = platform::Writer::standard_output(platform::Mode::kBinary);
-  out.write(format("mkkandic: %zu entries (kind 1: %zu, kind 2: %zu, kind 3: %zu)", built.lines.size(),
-                   built.kinds[0], built.kinds[1], built.kinds[2]));
-  out.write(format(", %zu of %zu kanji left out\n", candidates_total - chosen.size(), candidates_total));
-  out.write(format("mkkandic: %zu context rules, %zu position rules, %zu readings dropped as too long\n",
+  out.write(format("mkkandic: %zu entries (kind 1: %zu, kind 2: %zu, kind 3: %zu); %zu of %zu kanji left out\n",
+                   built.lines.size(), built.kinds[0], built.kinds[1], built.kinds[2],
+                   candidates_total - chosen.size(), candidates_total));
+  out.write(format("mkkandic: rules: %zu context, %zu position; readings dropped as too long: %zu\n",
                    built.context_rules, built.position_rules, dropped));
   return out.close() ? platform::kExitOk : platform::kExitFatal;
 }
