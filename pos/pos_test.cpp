@@ -1,5 +1,8 @@
 // The postbl line format, the two lookups and word_get.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <string>
 #include <vector>
@@ -25,12 +28,13 @@ TEST(PosLine, ReadsFieldsDoubleByteAware) {
   };
   const std::string a = "\x82\xA0";  // あ
   const Case cases[] = {
-      {"all fields", a + "@W1wwww #" + a + "# E+ -/DF x@", a, "W1wwww", "#" + a + "#", "E+ -", "DF"},
+      {"all fields", a + "@W1wwww #" + a + "# E+ -/DF x@", a, "W1wwww", std::string("#") + a + "#",
+       "E+ -", "DF"},
       {"no list, no default", a + "@W1wwww  E+@note@", a, "W1wwww", "", "E+", "  "},
       {"@ as a second byte of the key", "\x81\x40" "b@W1wwww  E+/DF@", "\x81\x40" "b", "W1wwww", "",
        "E+", "DF"},
       {"space as a second byte in the list", a + "@W1wwww #\x82\x20#" + a + "# E+/DF@", a, "W1wwww",
-       "#\x82\x20#" + a + "#", "E+", "DF"},
+       std::string("#\x82\x20#") + a + "#", "E+", "DF"},
       {"/ as a second byte in the patterns", a + "@W1wwww  \x81/E+/DF@", a, "W1wwww", "",
        "\x81/E+", "DF"},
       {"half-width katakana up to 0xAF take the next byte", "\xA6@" "b@W1wwww  E+/DF@",
@@ -38,7 +42,7 @@ TEST(PosLine, ReadsFieldsDoubleByteAware) {
       {"key cut at 19 bytes", std::string(24, 'k') + "@W1wwww  E+/DF@", std::string(19, 'k'),
        "W1wwww", "", "E+", "DF"},
       {"list cut at 99 bytes", a + "@W1wwww #" + std::string(120, 'e') + " E+/DF@", a, "W1wwww",
-       "#" + std::string(98, 'e'), "E+", "DF"},
+       std::string("#").append(98, 'e'), "E+", "DF"},
       {"patterns cut at 39 bytes", a + "@W1wwww  " + std::string(50, 'p') + "/DF@", a, "W1wwww", "",
        std::string(39, 'p'), "DF"},
       {"half a default is none", a + "@W1wwww  E+/D", a, "W1wwww", "", "E+", "  "},
@@ -104,6 +108,23 @@ TEST(WordGet, CountsBackToTheLastWordEnd) {
   EXPECT_EQ(pos::word_get(sent, 13, buf), 1);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buf)), "an" + std::string(18, ' '))
       << "blank records past the sentence";
+}
+
+TEST(PosLoad, LongLinesAreOneEntryEach) {
+  char name[] = "/tmp/qor-pos-XXXXXX";
+  const int fd = mkstemp(name);
+  // 300 bytes, then exactly 255, then a last line without a line end.
+  std::string raw = "a @W1wwww  ../DF ";
+  raw.append(283, 'n').append("@\r\nb @W2wwww  ../DF ").append(238, 'n');
+  raw.append("\nc @W3wwww  ../DF@");
+  ASSERT_EQ(::write(fd, raw.data(), raw.size()), static_cast<ssize_t>(raw.size()));
+  close(fd);
+  auto in = platform::Reader::open(name, platform::Mode::kText);
+  const pos::PosTable t = pos::pos_read(*in);
+  ASSERT_EQ(t.entries().size(), 3u);
+  EXPECT_EQ(t.entries()[1].p_code[1], '2');
+  EXPECT_EQ(t.entries()[2].p_code[1], '3');
+  std::remove(name);
 }
 
 }  // namespace
