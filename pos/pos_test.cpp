@@ -85,7 +85,8 @@ TEST(PosLookup, FirstInFileOrderWins) {
   EXPECT_EQ(def(t.pos_word(bytes(aii).data(), 3)), "44");
   EXPECT_EQ(def(t.pos_word(bytes(i).data(), 1)), "none");
   const std::string b = "b ";
-  EXPECT_EQ(def(t.pos_word(bytes(b).data(), 1)), "none") << "key b is one byte short of a character";
+  EXPECT_EQ(def(t.pos_word(bytes(b).data(), 1)), "none")
+      << "key b is one byte short of a character";
   EXPECT_EQ(def(t.pos_code('A')), "22");
   EXPECT_EQ(def(t.pos_code('B')), "11");
   EXPECT_EQ(def(t.pos_code('Z')), "none");
@@ -96,7 +97,9 @@ TEST(PosLookup, FirstInFileOrderWins) {
 
 TEST(WordGet, CountsBackToTheLastWordEnd) {
   std::vector<reading::MojiBuf> sent(14, reading::fresh_record());
-  for (std::size_t k = 0; k < sent.size(); ++k) sent[k].i_r = {'a', static_cast<unsigned char>('a' + k)};
+  for (std::size_t k = 0; k < sent.size(); ++k) {
+    sent[k].i_r = {'a', static_cast<unsigned char>('a' + k)};
+  }
   sent[1].seg = '1';
   sent[2].seg = '0';  // no word end
   sent[12].seg = '2';  // every byte from "1" up ends a word

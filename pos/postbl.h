@@ -13,7 +13,7 @@ namespace pos {
 
 struct PosEnt {                          // POS_ENT: one table line
   std::array<unsigned char, 20> p_key;   // 19 bytes and a NUL
-  std::array<unsigned char, 6> p_code;   // the second byte is the code the code table is searched by
+  std::array<unsigned char, 6> p_code;   // its second byte: the code the code table is searched by
   std::array<unsigned char, 100> p_excl; // 99 bytes and a NUL: #word#word#, or empty
   std::array<unsigned char, 40> p_pat;   // 39 bytes and a NUL: pairs of p_o_s, conj
   std::array<unsigned char, 2> p_def;    // the default pair, or two spaces

@@ -81,7 +81,8 @@ TEST(SegLoad, LongLinesAreOneEntryEach) {
   char name[] = "/tmp/qor-seg-XXXXXX";
   const int fd = mkstemp(name);
   const std::string raw = "\x82\x51" + kNihon + spaces(8) + std::string(300, '1') + "\r\n" +
-                          "\x82\x51" + kNihon + spaces(8) + std::string(233, '2') + "\n" + "\x82\x51";
+                          "\x82\x51" + kNihon + spaces(8) + std::string(233, '2') + "\n" +
+                          "\x82\x51";
   ASSERT_EQ(::write(fd, raw.data(), raw.size()), static_cast<ssize_t>(raw.size()));
   close(fd);
   auto in = platform::Reader::open(name, platform::Mode::kText);
