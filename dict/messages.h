@@ -27,8 +27,8 @@ std::string format(const char* fmt, Args... args) {
 }
 
 inline std::string bad_option(std::string_view arg) {
-  return format("mkkandic: unknown option or missing value: %.*s\n%s",
-                static_cast<int>(arg.size()), arg.data(), "Try 'mkkandic --help'.\n");
+  return format("mkkandic: unknown option or missing value: %.*s\n%s", static_cast<int>(arg.size()),
+                arg.data(), "Try 'mkkandic --help'.\n");
 }
 inline std::string cant_open(const std::string& path) {
   return format("mkkandic: can't open %s\n", path.c_str());
@@ -45,9 +45,7 @@ inline std::string malformed(const std::string& path, long line, const char* wha
 inline std::string no_kanji(const std::string& path) {
   return format("mkkandic: %s: no kanji with a reading (is it KANJIDIC?)\n", path.c_str());
 }
-inline std::string no_iconv() {
-  return "mkkandic: iconv cannot convert EUC-JP to SHIFT_JIS\n";
-}
+inline std::string no_iconv() { return "mkkandic: iconv cannot convert EUC-JP to SHIFT_JIS\n"; }
 inline std::string index_failed(const std::string& path, const std::string& why) {
   return format("mkkandic: %s: %s\n", path.c_str(), why.c_str());
 }

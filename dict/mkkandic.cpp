@@ -41,9 +41,8 @@ constexpr std::array<std::uint16_t, 16> kOpForMask = [] {
   constexpr std::array<std::uint16_t, 16> ops = {0x8260, 0x8250, 0x8261, 0x8251, 0x8262, 0x8252,
                                                  0x8263, 0x8253, 0x8264, 0x8254, 0x8265, 0x8255,
                                                  0x8266, 0x8256, 0x8267, 0x8257};
-  constexpr const char* rows[16] = {"0111", "1000", "0011", "1100", "0101", "1010",
-                                    "0001", "1110", "0110", "1001", "0010", "1101",
-                                    "0100", "1011", "0000", "1111"};
+  constexpr const char* rows[16] = {"0111", "1000", "0011", "1100", "0101", "1010", "0001", "1110",
+                                    "0110", "1001", "0010", "1101", "0100", "1011", "0000", "1111"};
   std::array<std::uint16_t, 16> by_mask{};
   for (int r = 0; r < 16; ++r) {
     int mask = 0;
@@ -78,14 +77,15 @@ struct Voicing {
   std::uint16_t plain, voiced, half;
 };
 constexpr Voicing kVoicing[] = {
-    {0x82A9, 0x82AA, 0}, {0x82AB, 0x82AC, 0}, {0x82AD, 0x82AE, 0}, {0x82AF, 0x82B0, 0},
-    {0x82B1, 0x82B2, 0}, {0x82B3, 0x82B4, 0}, {0x82B5, 0x82B6, 0}, {0x82B7, 0x82B8, 0},
-    {0x82B9, 0x82BA, 0}, {0x82BB, 0x82BC, 0}, {0x82BD, 0x82BE, 0}, {0x82BF, 0x82C0, 0},
-    {0x82C2, 0x82C3, 0}, {0x82C4, 0x82C5, 0}, {0x82C6, 0x82C7, 0}, {0x82CD, 0x82CE, 0x82CF},
-    {0x82D0, 0x82D1, 0x82D2}, {0x82D3, 0x82D4, 0x82D5}, {0x82D6, 0x82D7, 0x82D8},
-    {0x82D9, 0x82DA, 0x82DB}};
+    {0x82A9, 0x82AA, 0},      {0x82AB, 0x82AC, 0},      {0x82AD, 0x82AE, 0},
+    {0x82AF, 0x82B0, 0},      {0x82B1, 0x82B2, 0},      {0x82B3, 0x82B4, 0},
+    {0x82B5, 0x82B6, 0},      {0x82B7, 0x82B8, 0},      {0x82B9, 0x82BA, 0},
+    {0x82BB, 0x82BC, 0},      {0x82BD, 0x82BE, 0},      {0x82BF, 0x82C0, 0},
+    {0x82C2, 0x82C3, 0},      {0x82C4, 0x82C5, 0},      {0x82C6, 0x82C7, 0},
+    {0x82CD, 0x82CE, 0x82CF}, {0x82D0, 0x82D1, 0x82D2}, {0x82D3, 0x82D4, 0x82D5},
+    {0x82D6, 0x82D7, 0x82D8}, {0x82D9, 0x82DA, 0x82DB}};
 constexpr std::uint16_t kSmallTsu = 0x82C1;  // っ
-bool geminates(std::uint16_t c) {  // く き ち つ become っ before another kanji
+bool geminates(std::uint16_t c) {            // く き ち つ become っ before another kanji
   return c == 0x82AD || c == 0x82AB || c == 0x82BF || c == 0x82C2;
 }
 // A reading cannot start with a small kana, ん or ー.
@@ -246,7 +246,8 @@ std::map<std::uint16_t, KanjiData> parse_kanjidic(const std::string& path, Conve
     while (at < codes.size()) {
       std::size_t end = at;
       while (end < codes.size() && codes[end] != ' ') ++end;
-      const Codes token(codes.begin() + static_cast<long>(at), codes.begin() + static_cast<long>(end));
+      const Codes token(codes.begin() + static_cast<long>(at),
+                        codes.begin() + static_cast<long>(end));
       at = end + 1;
       if (token.empty()) continue;
       if (token[0] == '{' || token == Codes{'T', '1'} || token == Codes{'T', '2'}) break;
@@ -254,8 +255,10 @@ std::map<std::uint16_t, KanjiData> parse_kanjidic(const std::string& path, Conve
         int value = 0;
         bool digits = token.size() > 1;
         for (std::size_t i = 1; i < token.size(); ++i) {
-          if (token[i] < '0' || token[i] > '9') digits = false;
-          else value = value * 10 + (token[i] - '0');
+          if (token[i] < '0' || token[i] > '9')
+            digits = false;
+          else
+            value = value * 10 + (token[i] - '0');
         }
         if (digits) (token[0] == 'F' ? d.info.freq : d.info.grade) = value;
         continue;
@@ -268,7 +271,8 @@ std::map<std::uint16_t, KanjiData> parse_kanjidic(const std::string& path, Conve
       std::vector<Reading>& list = on ? d.info.on : d.info.kun;
       if (r->own.size() > kReadingKana) {
         ++d.info.dropped;
-      } else if (std::none_of(list.begin(), list.end(), [&](const Reading& x) { return x.kana == r->own; })) {
+      } else if (std::none_of(list.begin(), list.end(),
+                              [&](const Reading& x) { return x.kana == r->own; })) {
         list.push_back({r->own, on});
       }
       if (!on && !r->with_okurigana.empty() && r->with_okurigana.size() <= kReadingKana) {
@@ -323,28 +327,29 @@ std::vector<Fit> candidates(const KanjiData* k, bool last) {
   return out;
 }
 
+struct ConjugationRow {
+  const char* ending;
+  const char* forms;
+};
+// hiragana as Shift-JIS: the ending, then the kana its forms begin with
+constexpr ConjugationRow kConjugation[] = {
+    {"\x82\xa4", "\x82\xed\x82\xa2\x82\xa4\x82\xa6\x82\xa8\x82\xc1"},  // う: わいうえおっ
+    {"\x82\xad", "\x82\xa9\x82\xab\x82\xad\x82\xaf\x82\xb1\x82\xa2"},  // く: かきくけこい
+    {"\x82\xae", "\x82\xaa\x82\xac\x82\xae\x82\xb0\x82\xb2\x82\xa2"},  // ぐ: がぎぐげごい
+    {"\x82\xb7", "\x82\xb3\x82\xb5\x82\xb7\x82\xb9\x82\xbb"},          // す: さしすせそ
+    {"\x82\xc2", "\x82\xbd\x82\xbf\x82\xc2\x82\xc4\x82\xc6\x82\xc1"},  // つ: たちつてとっ
+    {"\x82\xca", "\x82\xc8\x82\xc9\x82\xca\x82\xcb\x82\xcc\x82\xf1"},  // ぬ: なにぬねのん
+    {"\x82\xd4", "\x82\xce\x82\xd1\x82\xd4\x82\xd7\x82\xda\x82\xf1"},  // ぶ: ばびぶべぼん
+    {"\x82\xde", "\x82\xdc\x82\xdd\x82\xde\x82\xdf\x82\xe0\x82\xf1"},  // む: まみむめもん
+    {"\x82\xe9", "\x82\xe7\x82\xe8\x82\xe9\x82\xea\x82\xeb\x82\xc1"},  // る: らりるれろっ
+    {"\x82\xa2", "\x82\xa9\x82\xad\x82\xaf\x82\xa2\x82\xb3\x82\xbb"},  // い: かくけいさそ
+};
+
 // The kana that can follow the stem of a KUN reading with this okurigana: a longer one starts
 // with a fixed kana (あ.がる が); one kana conjugates (godan verbs, adjectives).
 std::vector<std::uint16_t> okurigana_starts(const Codes& okuri) {
   if (okuri.size() > 1) return {okuri[0]};
-  struct Row {
-    const char* ending;
-    const char* forms;
-  };
-  // hiragana as Shift-JIS: the ending, then the kana its forms begin with
-  static constexpr Row rows[] = {
-      {"\x82\xa4", "\x82\xed\x82\xa2\x82\xa4\x82\xa6\x82\xa8\x82\xc1"},  // う: わいうえおっ
-      {"\x82\xad", "\x82\xa9\x82\xab\x82\xad\x82\xaf\x82\xb1\x82\xa2"},  // く: かきくけこい
-      {"\x82\xae", "\x82\xaa\x82\xac\x82\xae\x82\xb0\x82\xb2\x82\xa2"},  // ぐ: がぎぐげごい
-      {"\x82\xb7", "\x82\xb3\x82\xb5\x82\xb7\x82\xb9\x82\xbb"},            // す: さしすせそ
-      {"\x82\xc2", "\x82\xbd\x82\xbf\x82\xc2\x82\xc4\x82\xc6\x82\xc1"},  // つ: たちつてとっ
-      {"\x82\xca", "\x82\xc8\x82\xc9\x82\xca\x82\xcb\x82\xcc\x82\xf1"},  // ぬ: なにぬねのん
-      {"\x82\xd4", "\x82\xce\x82\xd1\x82\xd4\x82\xd7\x82\xda\x82\xf1"},  // ぶ: ばびぶべぼん
-      {"\x82\xde", "\x82\xdc\x82\xdd\x82\xde\x82\xdf\x82\xe0\x82\xf1"},  // む: まみむめもん
-      {"\x82\xe9", "\x82\xe7\x82\xe8\x82\xe9\x82\xea\x82\xeb\x82\xc1"},  // る: らりるれろっ
-      {"\x82\xa2", "\x82\xa9\x82\xad\x82\xaf\x82\xa2\x82\xb3\x82\xbb"},  // い: かくけいさそ
-  };
-  for (const Row& r : rows) {
+  for (const ConjugationRow& r : kConjugation) {
     const Codes ending = decode(r.ending);
     if (ending[0] != okuri[0]) continue;
     return decode(r.forms);
@@ -379,28 +384,37 @@ std::optional<Aligned> align(const Codes& word, const Codes& kana,
   at(0, 0).cost = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint16_t c = word[i];
+    std::vector<Fit> fits;
+    if (is_kanji(c)) {
+      const auto it = known.find(c);
+      const bool last = i + 1 == n || !is_kanji(word[i + 1]);
+      fits = candidates(it == known.end() ? nullptr : &it->second, last);
+    }
     for (std::size_t j = 0; j <= m; ++j) {
       const Step& here = at(i, j);
       if (here.cost >= kInf) continue;
-      auto relax = [&](std::size_t j2, int cost, std::optional<Reading> r, std::optional<Reading> base) {
+      auto relax = [&](std::size_t j2, int cost, std::optional<Reading> r,
+                       std::optional<Reading> base) {
         Step& next = at(i + 1, j2);
-        if (here.cost + cost < next.cost) next = {here.cost + cost, j, std::move(r), std::move(base)};
+        if (here.cost + cost < next.cost)
+          next = {here.cost + cost, j, std::move(r), std::move(base)};
       };
       if (!is_kanji(c)) {
         if (j < m && kata_to_hira(c) == kana[j]) relax(j + 1, 0, std::nullopt, std::nullopt);
         continue;
       }
-      const auto it = known.find(c);
-      const bool last = i + 1 == n || !is_kanji(word[i + 1]);
-      for (const Fit& f : candidates(it == known.end() ? nullptr : &it->second, last)) {
+      for (const Fit& f : fits) {
         const Codes& r = f.reading.kana;
-        if (j + r.size() <= m && std::equal(r.begin(), r.end(), kana.begin() + static_cast<long>(j))) {
+        if (j + r.size() <= m &&
+            std::equal(r.begin(), r.end(), kana.begin() + static_cast<long>(j))) {
           relax(j + r.size(), f.cost, f.reading, f.base);
         }
       }
       for (std::size_t len = 1; len <= kReadingKana && j + len <= m; ++len) {
         if (!can_start(kana[j])) break;
-        const Reading r{Codes(kana.begin() + static_cast<long>(j), kana.begin() + static_cast<long>(j + len)), false};
+        const Reading r{
+            Codes(kana.begin() + static_cast<long>(j), kana.begin() + static_cast<long>(j + len)),
+            false};
         relax(j + len, kUnknown, r, r);
       }
     }
@@ -428,8 +442,10 @@ std::optional<Aligned> split_pair(const Codes& kana) {
       if (cut == 0 || cut >= m || cut > kReadingKana || m - cut > kReadingKana) continue;
       if (!can_start(kana[0]) || !can_start(kana[cut])) continue;
       Aligned a;
-      a.per_char.push_back(Reading{Codes(kana.begin(), kana.begin() + static_cast<long>(cut)), false});
-      a.per_char.push_back(Reading{Codes(kana.begin() + static_cast<long>(cut), kana.end()), false});
+      a.per_char.push_back(
+          Reading{Codes(kana.begin(), kana.begin() + static_cast<long>(cut)), false});
+      a.per_char.push_back(
+          Reading{Codes(kana.begin() + static_cast<long>(cut), kana.end()), false});
       a.base = a.per_char;
       a.cost = 2 * kUnknown;
       return a;
@@ -460,7 +476,8 @@ std::vector<Kanji> select_entries(std::vector<Kanji> all) {
     const bool level1 = k.jis >= 0x3021 && k.jis < 0x5000;
     return std::make_tuple(level1 ? 2 : 3, 0, k.code);
   };
-  std::sort(all.begin(), all.end(), [&](const Kanji& a, const Kanji& b) { return rank(a) < rank(b); });
+  std::sort(all.begin(), all.end(),
+            [&](const Kanji& a, const Kanji& b) { return rank(a) < rank(b); });
   if (all.size() > kMaxEntries) all.resize(kMaxEntries);
   std::sort(all.begin(), all.end(), [](const Kanji& a, const Kanji& b) { return a.code < b.code; });
   return all;
@@ -538,11 +555,6 @@ constexpr double kOtherWeight = 0.5;
 // best first); a kana neighbour of an okurigana rule ranks as a kanji of this rank.
 constexpr int kKanaRank = 300;
 
-struct Pair {  // a common two-kanji word whose readings the context rules would not give
-  std::uint16_t first, second;
-  Reading r1, r2;
-};
-
 std::optional<Reading> best(const std::map<Codes, std::pair<double, bool>>& counts) {
   std::optional<Reading> out;
   double top = 0;
@@ -558,7 +570,8 @@ std::array<std::optional<Reading>, 4> context_readings(const KanjiData& k, const
   std::array<std::optional<Reading>, 4> out;
   std::map<Codes, std::pair<double, bool>> compound;
   if (t) {
-    for (int c = 0; c < 4; ++c) out[static_cast<std::size_t>(c)] = best(t->by_context[static_cast<std::size_t>(c)]);
+    for (int c = 0; c < 4; ++c)
+      out[static_cast<std::size_t>(c)] = best(t->by_context[static_cast<std::size_t>(c)]);
     for (int c = 1; c < 4; ++c) {
       for (const auto& [kana, v] : t->by_context[static_cast<std::size_t>(c)]) {
         auto& slot = compound[kana];
@@ -569,13 +582,20 @@ std::array<std::optional<Reading>, 4> context_readings(const KanjiData& k, const
   }
   std::optional<Reading> in_compound = best(compound);
   if (!in_compound) {
-    if (!k.info.on.empty()) in_compound = k.info.on[0];
-    else if (!k.info.kun.empty()) in_compound = k.info.kun[0];
+    if (!k.info.on.empty())
+      in_compound = k.info.on[0];
+    else if (!k.info.kun.empty())
+      in_compound = k.info.kun[0];
   }
-  std::optional<Reading> alone = !k.info.kun.empty() ? std::optional<Reading>(k.info.kun[0]) : in_compound;
+  std::optional<Reading> alone =
+      !k.info.kun.empty() ? std::optional<Reading>(k.info.kun[0]) : in_compound;
   if (!out[0]) out[0] = alone;
   for (std::size_t c = 1; c < 4; ++c) {
     if (!out[c]) out[c] = in_compound ? in_compound : alone;
+  }
+  // A kanji known only from a word of its own (no reading of KANJIDIC fits) reads so everywhere.
+  for (std::size_t c = 0; c < 4; ++c) {
+    for (std::size_t d = 0; d < 4 && !out[c]; ++d) out[c] = out[d];
   }
   return out;
 }
@@ -592,7 +612,10 @@ int run(const std::vector<std::string_view>& args) {
   std::string kanjidic_path = kDefaultKanjidic, edict_path = kDefaultEdict, out_dir = ".";
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string_view a = args[i];
-    std::string* target = a == "-k" ? &kanjidic_path : a == "-e" ? &edict_path : a == "-o" ? &out_dir : nullptr;
+    std::string* target = a == "-k"   ? &kanjidic_path
+                          : a == "-e" ? &edict_path
+                          : a == "-o" ? &out_dir
+                                      : nullptr;
     if (!target || i + 1 >= args.size()) {
       platform::write_stderr(bad_option(a));
       return platform::kExitFatal;
@@ -618,7 +641,8 @@ int run(const std::vector<std::string_view>& args) {
   std::vector<PairWord> common_pairs;
   std::map<std::pair<std::uint16_t, std::uint16_t>, int> pair_words;  // common words holding a pair
   // The reading of a kanji that begins a word, by the kana after it (行う おこな, 行く い).
-  std::map<std::pair<std::uint16_t, std::uint16_t>, std::map<Codes, std::pair<double, bool>>> okurigana;
+  std::map<std::pair<std::uint16_t, std::uint16_t>, std::map<Codes, std::pair<double, bool>>>
+      okurigana;
   std::map<std::pair<Codes, Codes>, double> forms;  // a kanji with okurigana: word, kana -> weight
   for_each_line(edict, [&](std::string_view raw, long number) {
     if (progress && number % 20000 == 0) say(format("mkkandic: EDICT line %ld\r", number));
@@ -637,8 +661,10 @@ int run(const std::vector<std::string_view>& args) {
     const bool common = line->find("/(P)/", slash) != std::string::npos;
     std::size_t kanji = 0;
     for (std::uint16_t c : word) {
-      if (is_kanji(c)) ++kanji;
-      else if (!is_kana(c)) return;  // 々, letters, symbols: not a plain word
+      if (is_kanji(c))
+        ++kanji;
+      else if (!is_kana(c))
+        return;  // 々, letters, symbols: not a plain word
     }
     if (kanji == 0 || kana.empty()) return;
     if (std::any_of(kana.begin(), kana.end(), [](std::uint16_t c) { return !is_kana(c); })) return;
@@ -653,7 +679,8 @@ int run(const std::vector<std::string_view>& args) {
                           (i + 1 < word.size() && is_word_forming(word[i + 1]));
       // the context rules give the plain reading; the sound changes of a pair are its own rules
       tallies[word[i]].add(context, *a->base[i], weight);
-      if (common && i + 1 < word.size() && is_kanji(word[i + 1])) ++pair_words[{word[i], word[i + 1]}];
+      if (common && i + 1 < word.size() && is_kanji(word[i + 1]))
+        ++pair_words[{word[i], word[i + 1]}];
       if (context == 0 && i + 1 < word.size() && is_hiragana(word[i + 1])) {
         auto& slot = okurigana[{word[i], word[i + 1]}][a->per_char[i]->kana];
         slot.second = a->per_char[i]->on;
@@ -681,7 +708,8 @@ int run(const std::vector<std::string_view>& args) {
   std::map<std::uint16_t, std::array<std::optional<Reading>, 4>> readings;
   for (const Kanji& k : chosen) {
     const auto t = tallies.find(k.code);
-    readings[k.code] = context_readings(known.at(k.code), t == tallies.end() ? nullptr : &t->second);
+    readings[k.code] =
+        context_readings(known.at(k.code), t == tallies.end() ? nullptr : &t->second);
   }
 
   // Position rules: the common two-kanji words whose readings differ from the context rules'.
@@ -729,10 +757,12 @@ int run(const std::vector<std::string_view>& args) {
     if (r1 == readings.end() || r2 == readings.end()) continue;
     const int words = pair_words[{word[0], word[1]}];
     if (a.per_char[0] && (*a.per_char[0] != *r1->second[1])) {
-      position[word[0]].push_back({{false, word[1], 0}, *a.per_char[0], static_cast<double>(words), freq_rank(word[1])});
+      position[word[0]].push_back(
+          {{false, word[1], 0}, *a.per_char[0], static_cast<double>(words), freq_rank(word[1])});
     }
     if (a.per_char[1] && (*a.per_char[1] != *r2->second[2])) {
-      position[word[1]].push_back({{true, word[0], 0}, *a.per_char[1], static_cast<double>(words), freq_rank(word[0])});
+      position[word[1]].push_back(
+          {{true, word[0], 0}, *a.per_char[1], static_cast<double>(words), freq_rank(word[0])});
     }
   }
 
@@ -803,11 +833,13 @@ int run(const std::vector<std::string_view>& args) {
   say("\n");
 
   auto out = platform::Writer::standard_output(platform::Mode::kBinary);
-  out.write(format("mkkandic: %zu entries (kind 1: %zu, kind 2: %zu, kind 3: %zu); %zu of %zu kanji left out\n",
-                   built.lines.size(), built.kinds[0], built.kinds[1], built.kinds[2],
-                   candidates_total - chosen.size(), candidates_total));
-  out.write(format("mkkandic: rules: %zu context, %zu position; readings dropped as too long: %zu\n",
-                   built.context_rules, built.position_rules, dropped));
+  out.write(format(
+      "mkkandic: %zu entries (kind 1: %zu, kind 2: %zu, kind 3: %zu); %zu of %zu kanji left out\n",
+      built.lines.size(), built.kinds[0], built.kinds[1], built.kinds[2],
+      candidates_total - chosen.size(), candidates_total));
+  out.write(
+      format("mkkandic: rules: %zu context, %zu position; readings dropped as too long: %zu\n",
+             built.context_rules, built.position_rules, dropped));
   return out.close() ? platform::kExitOk : platform::kExitFatal;
 }
 

@@ -15,8 +15,8 @@ namespace dict {
 // a single-byte character is its byte.
 using Codes = std::vector<std::uint16_t>;
 
-inline constexpr std::size_t kMaxEntries = 5461;   // what kan.idx can index
-inline constexpr std::size_t kReadingKana = 4;     // a reading is eight bytes: four kana at most
+inline constexpr std::size_t kMaxEntries = 5461;  // what kan.idx can index
+inline constexpr std::size_t kReadingKana = 4;    // a reading is eight bytes: four kana at most
 inline constexpr std::size_t kMaxContextRules = 10;
 inline constexpr std::size_t kMaxPositionRules = 10;
 inline constexpr std::size_t kMaxRuleNumber = 9;   // a position rule names its rule by one digit
@@ -29,10 +29,10 @@ struct Reading {
 };
 
 struct Kanji {
-  std::uint16_t code = 0;  // Shift-JIS
-  int jis = 0;             // the JIS X 0208 code KANJIDIC gives
-  int freq = 0;            // KANJIDIC's frequency rank F, 0 when none
-  int grade = 0;           // KANJIDIC's grade G, 0 when none
+  std::uint16_t code = 0;        // Shift-JIS
+  int jis = 0;                   // the JIS X 0208 code KANJIDIC gives
+  int freq = 0;                  // KANJIDIC's frequency rank F, 0 when none
+  int grade = 0;                 // KANJIDIC's grade G, 0 when none
   std::vector<Reading> on, kun;  // those that fit, in KANJIDIC's order; KUN as its own part
   std::size_t dropped = 0;       // readings longer than four kana
 };
@@ -45,8 +45,8 @@ std::vector<Kanji> select_entries(std::vector<Kanji> all);
 // cannot be laid over the word. `known` gives a kanji's KANJIDIC readings.
 struct Aligned {
   std::vector<std::optional<Reading>> per_char;  // set for the kanji, empty for the kana
-  std::vector<std::optional<Reading>> base;      // the same before a sound change (学 がく for がっ)
-  int cost = 0;  // how far the readings stray from KANJIDIC's
+  std::vector<std::optional<Reading>> base;  // the same before a sound change (学 がく for がっ)
+  int cost = 0;                              // how far the readings stray from KANJIDIC's
 };
 std::optional<Aligned> align_word(const Codes& word, const Codes& kana,
                                   const std::map<std::uint16_t, Kanji>& known);

@@ -62,7 +62,8 @@ TEST(SelectEntries, KeepsAllWhenTheyFit) {
 }
 
 TEST(AlignWord, LaysTheKanaOverTheKanji) {
-  auto kanji = [](std::string_view ch, std::vector<std::string_view> on, std::vector<std::string_view> kun) {
+  auto kanji = [](std::string_view ch, std::vector<std::string_view> on,
+                  std::vector<std::string_view> kun) {
     Kanji k;
     k.code = sjis(ch)[0];
     for (auto r : on) k.on.push_back({to_hiragana(sjis(r)), true});
@@ -86,13 +87,21 @@ TEST(AlignWord, LaysTheKanaOverTheKanji) {
     std::vector<std::string_view> readings;  // per character, "" for kana
   };
   const Case cases[] = {
-      {"gemination", "\x8A\x77\x8D\x5A", "\x82\xAA\x82\xC1\x82\xB1\x82\xA4",  // 学校 がっこう
+      {"gemination",
+       "\x8A\x77\x8D\x5A",
+       "\x82\xAA\x82\xC1\x82\xB1\x82\xA4",  // 学校 がっこう
        {"\x82\xAA\x82\xC1", "\x82\xB1\x82\xA4"}},
-      {"rendaku", "\x96\x7B\x92\x49", "\x82\xD9\x82\xF1\x82\xBE\x82\xC8",  // 本棚 ほんだな
+      {"rendaku",
+       "\x96\x7B\x92\x49",
+       "\x82\xD9\x82\xF1\x82\xBE\x82\xC8",  // 本棚 ほんだな
        {"\x82\xD9\x82\xF1", "\x82\xBE\x82\xC8"}},
-      {"okurigana", "\x8A\x77\x82\xD4", "\x82\xDC\x82\xC8\x82\xD4",  // 学ぶ まなぶ
+      {"okurigana",
+       "\x8A\x77\x82\xD4",
+       "\x82\xDC\x82\xC8\x82\xD4",  // 学ぶ まなぶ
        {"\x82\xDC\x82\xC8", ""}},
-      {"one reading KANJIDIC lacks", "\x93\xFA\x96\x7B", "\x82\xC9\x82\xD9\x82\xF1",  // 日本 にほん
+      {"one reading KANJIDIC lacks",
+       "\x93\xFA\x96\x7B",
+       "\x82\xC9\x82\xD9\x82\xF1",  // 日本 にほん
        {"\x82\xC9", "\x82\xD9\x82\xF1"}},
   };
   for (const Case& c : cases) {
@@ -116,11 +125,11 @@ TEST(AlignWord, LaysTheKanaOverTheKanji) {
 }
 
 TEST(EntryLine, LaysOutEachKind) {
-  const Reading ka{sjis("\x82\xA9"), false};                  // か
-  const Reading kou{sjis("\x82\xB1\x82\xA4"), true};          // こう, written コウ
-  Entry one{0x8D5A, {{0x8267, kou}}, {}};                     // Ｈ: every context
+  const Reading ka{sjis("\x82\xA9"), false};          // か
+  const Reading kou{sjis("\x82\xB1\x82\xA4"), true};  // こう, written コウ
+  Entry one{0x8D5A, {{0x8267, kou}}, {}};             // Ｈ: every context
   EXPECT_EQ(entry_line(one), "\x82\x50\x8D\x5A\x83\x52\x83\x45    ");
-  Entry two{0x8D5A, {{0x8260, ka}, {0x8250, kou}}, {}};       // Ａ か, １ コウ
+  Entry two{0x8D5A, {{0x8260, ka}, {0x8250, kou}}, {}};  // Ａ か, １ コウ
   EXPECT_EQ(entry_line(two),
             "\x82\x51\x8D\x5A\x82\x60\x82\xA9      \x82\x50\x83\x52\x83\x45    \x81\x99");
   Entry three{0x8D5A, {{0x8267, kou}, {0x8257, ka}}, {{true, 0x8A77, 2}}};  // Ｍ学 → rule 2
@@ -132,7 +141,8 @@ TEST(EntryLine, LaysOutEachKind) {
 TEST(EntryLine, AFullLineFitsTheReadingStagesBuffer) {
   // ten context rules and ten position rules: 6 + 10 * 12 + 2 + 10 * 6 + 2 bytes, and CR LF
   Entry full{0x8D5A, {}, {}};
-  for (int i = 0; i < 10; ++i) full.context.push_back({0x8257, {sjis("\x82\xA0\x82\xA0\x82\xA0\x82\xA0"), false}});
+  for (int i = 0; i < 10; ++i)
+    full.context.push_back({0x8257, {sjis("\x82\xA0\x82\xA0\x82\xA0\x82\xA0"), false}});
   for (int i = 0; i < 10; ++i) full.position.push_back({false, 0x889F, 9});
   EXPECT_EQ(entry_line(full).size(), 190u);
   EXPECT_LE(entry_line(full).size() + 2, kMaxLineBytes);
