@@ -623,12 +623,17 @@ int run(const std::vector<std::string_view>& args) {
     *target = std::string(args[++i]);
   }
   const bool progress = isatty(2) == 1;
+  // progress overwrites itself on one screen line; each text is blanked out by the next
+  std::size_t shown = 0;
   auto say = [&](const std::string& text) {
-    if (progress) platform::write_stderr(text);
+    if (!progress) return;
+    platform::write_stderr("\r" + text +
+                           std::string(shown > text.size() ? shown - text.size() : 0, ' '));
+    shown = text.size();
   };
 
   Converter conv;
-  say("mkkandic: reading " + kanjidic_path + "\r");
+  say("mkkandic: reading " + kanjidic_path);
   std::map<std::uint16_t, KanjiData> known = parse_kanjidic(kanjidic_path, conv);
 
   // EDICT: align every word's kana with its kanji and count where each reading occurs.
@@ -645,7 +650,7 @@ int run(const std::vector<std::string_view>& args) {
       okurigana;
   std::map<std::pair<Codes, Codes>, double> forms;  // a kanji with okurigana: word, kana -> weight
   for_each_line(edict, [&](std::string_view raw, long number) {
-    if (progress && number % 20000 == 0) say(format("mkkandic: EDICT line %ld\r", number));
+    if (progress && number % 20000 == 0) say(format("mkkandic: EDICT line %ld", number));
     if (raw.empty()) return;
     bool lost = false;
     auto line = conv.convert(raw, lost);
@@ -830,7 +835,7 @@ int run(const std::vector<std::string_view>& args) {
     out->write(reading::kan_idx_bytes(idx.entries));
     if (!out->close()) fail(cant_write(idx_path));
   }
-  say("\n");
+  if (progress) platform::write_stderr("\n");
 
   auto out = platform::Writer::standard_output(platform::Mode::kBinary);
   out.write(format(
