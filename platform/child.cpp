@@ -27,7 +27,8 @@ std::optional<int> start_program(const std::string& path, const std::vector<std:
   std::vector<char*> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const char* eq = std::strchr(*e, '=');
-    const std::size_t name_len = eq == nullptr ? std::strlen(*e) : static_cast<std::size_t>(eq - *e);
+    const std::size_t name_len =
+        eq == nullptr ? std::strlen(*e) : static_cast<std::size_t>(eq - *e);
     bool replaced = false;
     for (const std::string& x : extra_env) {
       replaced = replaced || (x.size() > name_len && x[name_len] == '=' &&

@@ -19,7 +19,8 @@ struct ChildStreams {
 // (or replace entries of) the parent's environment. Gives the process id, or none when the
 // program could not be started.
 std::optional<int> start_program(const std::string& path, const std::vector<std::string>& argv,
-                                 ChildStreams streams, const std::vector<std::string>& extra_env = {});
+                                 ChildStreams streams,
+                                 const std::vector<std::string>& extra_env = {});
 
 // Waits for a started child: its exit status, 128 + signal number after an abnormal end.
 int wait_program(int pid);

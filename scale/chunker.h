@@ -38,16 +38,16 @@ class CutFinder {
   void text_byte(unsigned char c, std::int64_t offset_after, std::vector<std::int64_t>& cuts);
   void end_char(unsigned int code);
 
-  std::int64_t offset_ = 0;    // raw bytes fed so far
-  std::int64_t end_ = 0;       // offset of the Ctrl-Z once ended_
+  std::int64_t offset_ = 0;  // raw bytes fed so far
+  std::int64_t end_ = 0;     // offset of the Ctrl-Z once ended_
   bool ended_ = false;
-  bool pending_cr_ = false;    // a CR whose meaning the next byte decides
+  bool pending_cr_ = false;  // a CR whose meaning the next byte decides
   bool awaiting_trail_ = false;
   unsigned int lead_ = 0;
-  std::int64_t line_chars_ = 0;       // characters of the current line
+  std::int64_t line_chars_ = 0;         // characters of the current line
   std::int64_t chars_after_space_ = 0;  // characters after its last half-width space
   bool line_has_space_ = false;
-  unsigned int last_code_ = 0;  // the line's last character, first byte high
+  unsigned int last_code_ = 0;   // the line's last character, first byte high
   bool at_sentence_end_ = true;  // no record yet, or the last record ended a sentence
 };
 

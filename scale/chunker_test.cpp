@@ -34,18 +34,25 @@ TEST(CutFinder, CutsOnlyAfterLinesWhoseLastRecordEndsASentence) {
     std::string text;
     Cuts cuts;
   };
-  const std::string kanji_b = "\x88\x81" "B";  // 0x8881 then B: the bytes 81 42 are no 。
+  const std::string kanji_b =
+      "\x88\x81"
+      "B";  // 0x8881 then B: the bytes 81 42 are no 。
   const Case cases[] = {
-      {"full stop and comma end lines", kA + kStop + "\n" + kI + "\n" + kA + kComma + "\n", {5, 13}},
+      {"full stop and comma end lines",
+       kA + kStop + "\n" + kI + "\n" + kA + kComma + "\n",
+       {5, 13}},
       {"CR LF is one line end", kA + kStop + "\r\n" + kI + kStop + "\r\n", {6, 12}},
       {"a lone CR before the LF is the last character", kA + kStop + "\r\r\n", {}},
       {"a trail byte 81 before 42 is not a full stop", kanji_b + "\n", {}},
       {"a lead byte takes the LF as its trail", kA + kStop + "\x81\n" + "b\n", {}},
       {"a lead byte before CR LF takes the LF", kA + "\x81\r\n" + kStop + "\n", {8}},
-      {"empty lines keep a sentence end", kA + kStop + "\n\n\n" + kI + "\n\n" + kA + kStop + "\n",
+      {"empty lines keep a sentence end",
+       kA + kStop + "\n\n\n" + kI + "\n\n" + kA + kStop + "\n",
        {5, 6, 7, 16}},
       {"empty lines at the start", "\n\n" + kA + "\n", {1, 2}},
-      {"Ctrl-Z ends the text", kA + kStop + "\n" + kI + kStop + "\n\x1A" + kA + kStop + "\n", {5, 10}},
+      {"Ctrl-Z ends the text",
+       kA + kStop + "\n" + kI + kStop + "\n\x1A" + kA + kStop + "\n",
+       {5, 10}},
       {"Ctrl-Z in mid-line", kA + kStop + "\n" + kI + "\x1A" + kStop + "\n", {5}},
       {"a half-width space may hide the full stop", "a b" + kStop + "\n", {}},
       {"half-width katakana is one byte", "\xB1" + kStop + "\n", {4}},
@@ -148,8 +155,8 @@ std::set<std::int64_t> model_safe_offsets(const std::string& raw) {
 }
 
 TEST(CutFinder, EveryCutIsSafeForTheReadingStageOnRandomTexts) {
-  const std::string pieces[] = {kA,  kStop, kComma,     " ",    "\n",   "\r\n",
-                                "\r", "\x81", "B", "\x88\x81", "\xB1", "\xA0"};
+  const std::string pieces[] = {kA,   kStop,  kComma, " ",        "\n",   "\r\n",
+                                "\r", "\x81", "B",    "\x88\x81", "\xB1", "\xA0"};
   std::mt19937 rng(8);
   std::size_t found = 0;
   for (int round = 0; round < 2000; ++round) {
@@ -167,7 +174,7 @@ TEST(CutFinder, EveryCutIsSafeForTheReadingStageOnRandomTexts) {
       ++found;
     }
   }
-  EXPECT_GT(found, 500u);   // the random texts do give cuts to check
+  EXPECT_GT(found, 500u);  // the random texts do give cuts to check
 }
 
 }  // namespace

@@ -28,7 +28,9 @@ inline constexpr std::string_view kNoParallel =
     "Qorpar: Can't execute parallel (GNU parallel, Debian package parallel)\n";
 inline constexpr std::string_view kChunkFailed = "Qorpar: a chunk could not be analysed\n";
 
-inline std::string cant_open(const std::string& name) { return "Qorpar: Can't open " + name + "\n"; }
+inline std::string cant_open(const std::string& name) {
+  return "Qorpar: Can't open " + name + "\n";
+}
 inline std::string cant_execute(std::string_view program) {
   return "Qorpar: Can't execute " + std::string(program) + "\n";
 }

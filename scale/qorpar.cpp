@@ -51,8 +51,8 @@ struct Usage {
 };
 
 // Takes the value of an option given as "-x VALUE", "--long VALUE" or "--long=VALUE".
-bool option_value(const std::vector<std::string_view>& args, std::size_t& i, std::string_view shorter,
-                  std::string_view longer, std::string& value) {
+bool option_value(const std::vector<std::string_view>& args, std::size_t& i,
+                  std::string_view shorter, std::string_view longer, std::string& value) {
   const std::string_view a = args[i];
   if (a == shorter || a == longer) {
     if (i + 1 >= args.size()) {
@@ -337,9 +337,9 @@ int analyse(const Options& o) {
   if (by_range) {
     argv.insert(argv.end(), {"-0", "-N3", "qorpar", "--chunk", "{1}", "{2}", "{3}"});
   } else {
-    argv.insert(argv.end(), {"--pipe", "--block", std::to_string(block), "--recend",
-                             std::string(1, static_cast<char>(kSeparator)), "--rrs", "qorpar",
-                             "--chunk"});
+    argv.insert(argv.end(),
+                {"--pipe", "--block", std::to_string(block), "--recend",
+                 std::string(1, static_cast<char>(kSeparator)), "--rrs", "qorpar", "--chunk"});
   }
 
   platform::ignore_broken_pipe();
@@ -358,9 +358,9 @@ int analyse(const Options& o) {
     return kExitFailed;
   }
   // Local jobs run this qorpar and the stages beside it; remote hosts find their own.
-  const auto parallel_pid =
-      platform::start_program(*parallel, argv, {to_parallel->read, to_output->write, from_parallel->write},
-                              {"PATH=" + own_dir + ":" + path_list});
+  const auto parallel_pid = platform::start_program(
+      *parallel, argv, {to_parallel->read, to_output->write, from_parallel->write},
+      {"PATH=" + own_dir + ":" + path_list});
   platform::close_fd(to_parallel->read);
   platform::close_fd(to_output->write);
   platform::close_fd(from_parallel->write);
@@ -377,15 +377,16 @@ int analyse(const Options& o) {
   std::vector<std::int64_t> boundaries;
   std::vector<unsigned char> buf(kCopyBuffer);
   std::string pending;
-  std::int64_t begin = 0;     // start of the chunk not yet handed out
-  std::int64_t read_at = 0;   // offset of buf[0]
+  std::int64_t begin = 0;    // start of the chunk not yet handed out
+  std::int64_t read_at = 0;  // offset of buf[0]
   bool writing = true;
   auto send = [&](const void* bytes, std::size_t n) {
     writing = writing && platform::write_all(to_parallel->write, bytes, n);
   };
   auto hand_out = [&](std::int64_t end) {
     if (by_range) {
-      pending = input_name + '\0' + std::to_string(begin) + '\0' + std::to_string(end - begin) + '\0';
+      pending =
+          input_name + '\0' + std::to_string(begin) + '\0' + std::to_string(end - begin) + '\0';
       send(pending.data(), pending.size());
     }
     begin = end;
@@ -407,7 +408,8 @@ int analyse(const Options& o) {
     }
     boundaries.clear();
     if (!by_range) {
-      const std::int64_t stop = std::min(chunker.text_end(), read_at + static_cast<std::int64_t>(n));
+      const std::int64_t stop =
+          std::min(chunker.text_end(), read_at + static_cast<std::int64_t>(n));
       send(buf.data() + (sent - read_at), static_cast<std::size_t>(stop - sent));
     }
     read_at += static_cast<std::int64_t>(n);

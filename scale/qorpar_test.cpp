@@ -38,8 +38,8 @@ class Qorpar : public ::testing::Test {
   // Runs a shell command in the scratch directory with the built programs first on PATH;
   // gives its exit status.
   int sh(const std::string& command) {
-    const std::string line = "cd '" + dir_.string() + "' && PATH='" QOR_BIN_DIR "':\"$PATH\" " +
-                             command;
+    const std::string line =
+        "cd '" + dir_.string() + "' && PATH='" QOR_BIN_DIR "':\"$PATH\" " + command;
     const int status = std::system(line.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
   }
@@ -63,10 +63,10 @@ class Qorpar : public ::testing::Test {
   fs::path dir_;
 };
 
-const std::string kStop = "\x81\x42";   // 。
-const std::string kComma = "\x81\x41";  // 、
-const std::string kKanji = "\x93\xFA\x96\x7B\x8C\xEA";  // 日本語
-const std::string kDesu = "\x82\xC5\x82\xB7";  // です
+const std::string kStop = "\x81\x42";                                  // 。
+const std::string kComma = "\x81\x41";                                 // 、
+const std::string kKanji = "\x93\xFA\x96\x7B\x8C\xEA";                 // 日本語
+const std::string kDesu = "\x82\xC5\x82\xB7";                          // です
 const std::string kKana = "\x82\xCC\x95\xB6\x82\xF0\x93\xC7\x82\xDE";  // の文を読む
 
 // Every line that must not begin a chunk starts with です, which the segment table knows:
@@ -84,22 +84,20 @@ TEST_F(Qorpar, GivesTheSerialResultOnAdversarialTexts) {
     std::string text;
   };
   const Case cases[] = {
-      {"long lines without a full stop",
-       sentence + "\n" + long_line + "\n" + desu + "\n" + long_line + long_line + kStop + "\n" + desu +
-           "\n"},
-      {"a lead byte before a line end",
-       sentence + "\n" + kKanji + kStop + "\x82\n" + desu + "\n" + kKana + kStop + "\x93\r\n" + desu +
-           "\n"},
-      {"Ctrl-Z in mid-text",
-       sentence + "\n" + sentence + "\n" + kKana + "\x1A" + sentence + "\n" + desu + "\n" + sentence},
-      {"CR LF, lone LF and lone CR",
-       sentence + "\r\n" + sentence + "\n" + sentence + "\r\r\n" + desu + "\r\n" + kKana + kComma +
-           "\r\n" + sentence + "\r" + desu + "\n"},
+      {"long lines without a full stop", sentence + "\n" + long_line + "\n" + desu + "\n" +
+                                             long_line + long_line + kStop + "\n" + desu + "\n"},
+      {"a lead byte before a line end", sentence + "\n" + kKanji + kStop + "\x82\n" + desu + "\n" +
+                                            kKana + kStop + "\x93\r\n" + desu + "\n"},
+      {"Ctrl-Z in mid-text", sentence + "\n" + sentence + "\n" + kKana + "\x1A" + sentence + "\n" +
+                                 desu + "\n" + sentence},
+      {"CR LF, lone LF and lone CR", sentence + "\r\n" + sentence + "\n" + sentence + "\r\r\n" +
+                                         desu + "\r\n" + kKana + kComma + "\r\n" + sentence + "\r" +
+                                         desu + "\n"},
       {"empty lines", "\n\n" + sentence + "\n\n\n" + kKana + "\n\n" + desu + "\n\n"},
       {"no final line end", sentence + "\n" + kKana + "\n" + desu + "\n" + desu},
-      {"half-width spaces before the full stop",
-       sentence + "\n" + kKanji + " ab " + kKana + kStop + "\n" + desu + "\n" + "x y" + kComma + "\n" +
-           desu + "\n"},
+      {"half-width spaces before the full stop", sentence + "\n" + kKanji + " ab " + kKana + kStop +
+                                                     "\n" + desu + "\n" + "x y" + kComma + "\n" +
+                                                     desu + "\n"},
       {"empty text", ""},
   };
   for (const Case& c : cases) {
@@ -111,8 +109,7 @@ TEST_F(Qorpar, GivesTheSerialResultOnAdversarialTexts) {
 
 TEST_F(Qorpar, GivesTheSerialResultOnACorpusSliceInEveryForm) {
   std::string command = QOR_SOURCE_DIR "/bench/make-corpus -s 1 corpus.txt 2>/dev/null";
-  ASSERT_EQ(sh(command), 0)
-      << "the corpus needs python3 and the Debian package manpages-ja";
+  ASSERT_EQ(sh(command), 0) << "the corpus needs python3 and the Debian package manpages-ja";
   const std::string corpus = read_file(dir_ / "corpus.txt");
   ASSERT_GT(corpus.size(), 900000u);
   for (const char* form : {"text", "kana", "romaji", "tsv", "json"}) {
