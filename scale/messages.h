@@ -1,6 +1,7 @@
 // Messages, usage and exit statuses of qorpar.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -27,6 +28,19 @@ inline constexpr int kExitFailed = 1;
 inline constexpr std::string_view kNoParallel =
     "Qorpar: Can't execute parallel (GNU parallel, Debian package parallel)\n";
 inline constexpr std::string_view kChunkFailed = "Qorpar: a chunk could not be analysed\n";
+
+// "Qorpar: 12 of 20 MiB read" (or "Qorpar: 12 MiB read" when the size is unknown, a negative
+// total), ending in a CR so that the next one overwrites it.
+inline std::string progress_line(std::int64_t done, std::int64_t total) {
+  char text[64];
+  if (total >= 0) {
+    std::snprintf(text, sizeof text, "Qorpar: %lld of %lld MiB read\r",
+                  static_cast<long long>(done >> 20), static_cast<long long>(total >> 20));
+  } else {
+    std::snprintf(text, sizeof text, "Qorpar: %lld MiB read\r", static_cast<long long>(done >> 20));
+  }
+  return text;
+}
 
 inline std::string cant_open(const std::string& name) {
   return "Qorpar: Can't open " + name + "\n";

@@ -23,7 +23,8 @@ namespace {
 constexpr std::int64_t kDefaultBlock = 1 << 20;
 constexpr std::int64_t kSmallestBlock = 64 << 10;
 constexpr std::size_t kCopyBuffer = 1 << 16;
-constexpr unsigned char kSeparator = 0x1A;  // Ctrl-Z ends a text, so none is left inside one
+constexpr unsigned char kSeparator = 0x1A;
+constexpr std::int64_t kProgressStep = 1 << 20;  // Ctrl-Z ends a text, so none is left inside one
 
 struct Options {
   std::optional<std::string> jobs;
@@ -305,8 +306,9 @@ int analyse(const Options& o) {
   const std::string output_name = is_console(o.paths, 1) ? "con" : o.paths[1];
   const std::optional<std::int64_t> size =
       is_console(o.paths, 0) ? std::nullopt : platform::regular_file_size(o.paths[0]);
-  const bool by_range = size && !o.pipe && o.sshlogins.empty();
-  const std::int64_t block = o.block.value_or(default_block(size.value_or(0), o));
+  const std::int64_t total = size ? *size : -1;  // for the progress line; -1 when unknown
+  const bool by_range = total >= 0 && !o.pipe && o.sshlogins.empty();
+  const std::int64_t block = o.block.value_or(default_block(std::max<std::int64_t>(total, 0), o));
 
   const std::string own_dir = platform::self_dir();
   const std::string path_list = platform::get_env("PATH").value_or("");
@@ -331,7 +333,10 @@ int analyse(const Options& o) {
   if (!o.sshlogins.empty() && platform::get_env("TBL")) {
     argv.insert(argv.end(), {"--env", "TBL"});
   }
-  if (platform::is_terminal(2)) {
+  // Progress only where a person waits: parallel's bar for file ranges (it cannot show one
+  // for --pipe), else the bytes handed to parallel so far.
+  const bool show_progress = platform::is_terminal(2);
+  if (show_progress && by_range) {
     argv.push_back("--bar");
   }
   if (by_range) {
@@ -413,9 +418,15 @@ int analyse(const Options& o) {
       send(buf.data() + (sent - read_at), static_cast<std::size_t>(stop - sent));
     }
     read_at += static_cast<std::int64_t>(n);
+    if (show_progress && !by_range && read_at % kProgressStep < static_cast<std::int64_t>(n)) {
+      platform::write_stderr(progress_line(read_at, total));
+    }
   }
   if (chunker.text_end() > begin) {
     hand_out(chunker.text_end());
+  }
+  if (show_progress && !by_range) {
+    platform::write_stderr(progress_line(read_at, total) + "\n");
   }
   const bool read_ok = !in->error();
   platform::close_fd(to_parallel->write);
