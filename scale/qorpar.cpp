@@ -183,11 +183,16 @@ bool copy_range(const std::string& path, std::int64_t offset, std::int64_t lengt
   return true;
 }
 
+// Shows what a failed stage said. Most of the stages' messages have no line end, which on a
+// screen shared with parallel's own notes would run into the next one, so one is added.
 void show_file(int fd) {
   auto in = platform::Reader(fd, platform::Mode::kBinary, false);
   in.seek(0);
-  if (const auto text = in.read_all()) {
+  if (const auto text = in.read_all(); text && !text->empty()) {
     platform::write_stderr(*text);
+    if (text->back() != '\n') {
+      platform::write_stderr("\n");
+    }
   }
 }
 
