@@ -545,15 +545,14 @@ struct Tally {
   }
 };
 
-// How much a word counts for the context rules. These weights, like kKanaRank, were chosen by
-// bench/reading-agreement: counting the rarer words at half weight gave the best agreement
-// (1.0 and 0.05 both did worse), and only common pairs make position rules (all pairs crowd
-// the ten rules of a line with rare words).
+// How much a word counts. These weights, like kMinGain and the shares of kAround, were chosen
+// by bench/reading-agreement: counting the rarer words at half weight gave the best agreement
+// (1.0 and 0.05 both did worse).
 constexpr double kCommonWeight = 1.0;
 constexpr double kOtherWeight = 0.5;
-// Position rules of a line are ordered by how common the neighbour is (KANJIDIC's F rank,
-// best first); a kana neighbour of an okurigana rule ranks as a kanji of this rank.
-constexpr int kKanaRank = 300;
+// A position rule is written only when it reads this much more right than the context rules;
+// the ten of a line are those that gain most, the one that gains most tested first.
+constexpr double kMinGain = 0.5;
 
 std::optional<Reading> best(const std::map<Codes, std::pair<double, bool>>& counts) {
   std::optional<Reading> out;
@@ -600,6 +599,99 @@ std::array<std::optional<Reading>, 4> context_readings(const KanjiData& k, const
   return out;
 }
 
+// Each neighbour a kanji was seen beside, and how it read there: by the kanji, whether the
+// neighbour stands before it, and the neighbour; then by the kanji's context and its reading.
+struct Neighbours {
+  using Key = std::tuple<std::uint16_t, bool, std::uint16_t>;
+  using Counts = std::map<std::pair<int, Codes>, std::pair<double, bool>>;  // weight, ON
+  std::map<Key, Counts> by_key;
+  void add(std::uint16_t code, bool before, std::uint16_t partner, int context, const Reading& r,
+           double weight) {
+    auto& slot = by_key[{code, before, partner}][{context, r.kana}];
+    if (slot.first == 0) slot.second = r.on;
+    slot.first += weight;
+  }
+};
+
+// What running text puts around a word, as shares of its occurrences: the common particles
+// before and after any word, the forms of する after a verbal noun, な and に after an
+// adjectival one. A position rule on such a kana also fires there, so it must pay for those
+// words too.
+enum class Kind { kAny, kVerbal, kAdjectival };
+struct Neighbour {
+  std::uint16_t kana;
+  double share;
+  Kind kind;  // the words it stands beside
+};
+constexpr Neighbour kAround[] = {
+    {0x82CC, 0.25, Kind::kAny},        // の
+    {0x82F0, 0.12, Kind::kAny},        // を
+    {0x82C9, 0.12, Kind::kAny},        // に
+    {0x82CD, 0.10, Kind::kAny},        // は
+    {0x82AA, 0.10, Kind::kAny},        // が
+    {0x82C5, 0.07, Kind::kAny},        // で
+    {0x82C6, 0.07, Kind::kAny},        // と
+    {0x82E0, 0.04, Kind::kAny},        // も
+    {0x82D6, 0.01, Kind::kAny},        // へ
+    {0x82E2, 0.01, Kind::kAny},        // や
+    {0x82A9, 0.01, Kind::kAny},        // か
+    {0x82B7, 0.15, Kind::kVerbal},     // す
+    {0x82B5, 0.20, Kind::kVerbal},     // し
+    {0x82B3, 0.08, Kind::kVerbal},     // さ
+    {0x82B9, 0.02, Kind::kVerbal},     // せ
+    {0x82C8, 0.30, Kind::kAdjectival}, // な
+    {0x82BE, 0.05, Kind::kAdjectival}, // だ
+};
+
+// What an EDICT entry's part-of-speech tags say of the words around it ("(n,vs)", "(adj-na)").
+struct WordTags {
+  bool verbal = false, adjectival = false;
+};
+WordTags word_tags(std::string_view glosses) {
+  WordTags out;
+  for (std::size_t open = glosses.find('('); open != std::string_view::npos;
+       open = glosses.find('(', open + 1)) {
+    const std::size_t close = glosses.find(')', open);
+    if (close == std::string_view::npos) break;
+    std::string_view tags = glosses.substr(open + 1, close - open - 1);
+    while (!tags.empty()) {
+      const std::size_t comma = tags.find(',');
+      const std::string_view tag = tags.substr(0, comma);
+      if (tag == "vs") out.verbal = true;
+      if (tag == "adj-na") out.adjectival = true;
+      if (comma == std::string_view::npos) break;
+      tags.remove_prefix(comma + 1);
+    }
+  }
+  return out;
+}
+
+struct Candidate {
+  PositionRule rule;
+  Reading reading;
+  double gain;  // the weight it reads right, less the weight the context rules read right there
+};
+
+// The reading a position rule should give beside one neighbour, when one gains anything over
+// the context rules' readings (`by_context`).
+std::optional<Candidate> best_rule(const Neighbours::Counts& counts,
+                                   const std::array<std::optional<Reading>, 4>& by_context) {
+  double already = 0;
+  std::map<Codes, std::pair<double, bool>> right;
+  for (const auto& [at, v] : counts) {
+    const auto& [context, kana] = at;
+    if (by_context[static_cast<std::size_t>(context)]->kana == kana) already += v.first;
+    auto& slot = right[kana];
+    slot.first += v.first;
+    slot.second = v.second;
+  }
+  const std::optional<Reading> top = best(right);
+  if (!top) return std::nullopt;
+  const double gain = right[top->kana].first - already;
+  if (gain < kMinGain) return std::nullopt;
+  return Candidate{{}, *top, gain};
+}
+
 struct Built {
   std::vector<std::string> lines;
   std::size_t kinds[3] = {0, 0, 0};
@@ -639,15 +731,7 @@ int run(const std::vector<std::string_view>& args) {
   // EDICT: align every word's kana with its kanji and count where each reading occurs.
   const std::string edict = read_file(edict_path);
   std::map<std::uint16_t, Tally> tallies;
-  struct PairWord {
-    Codes word;
-    Aligned a;
-  };
-  std::vector<PairWord> common_pairs;
-  std::map<std::pair<std::uint16_t, std::uint16_t>, int> pair_words;  // common words holding a pair
-  // The reading of a kanji that begins a word, by the kana after it (行う おこな, 行く い).
-  std::map<std::pair<std::uint16_t, std::uint16_t>, std::map<Codes, std::pair<double, bool>>>
-      okurigana;
+  Neighbours seen;
   std::map<std::pair<Codes, Codes>, double> forms;  // a kanji with okurigana: word, kana -> weight
   for_each_line(edict, [&](std::string_view raw, long number) {
     if (progress && number % 20000 == 0) say(format("mkkandic: EDICT line %ld", number));
@@ -664,6 +748,7 @@ int run(const std::vector<std::string_view>& args) {
     const Codes word = decode(head.substr(0, open));
     const Codes kana = to_hiragana(decode(head.substr(open + 2, head.size() - open - 3)));
     const bool common = line->find("/(P)/", slash) != std::string::npos;
+    const WordTags tags = word_tags(std::string_view(*line).substr(slash));
     std::size_t kanji = 0;
     for (std::uint16_t c : word) {
       if (is_kanji(c))
@@ -684,15 +769,27 @@ int run(const std::vector<std::string_view>& args) {
                           (i + 1 < word.size() && is_word_forming(word[i + 1]));
       // the context rules give the plain reading; the sound changes of a pair are its own rules
       tallies[word[i]].add(context, *a->base[i], weight);
-      if (common && i + 1 < word.size() && is_kanji(word[i + 1]))
-        ++pair_words[{word[i], word[i + 1]}];
-      if (context == 0 && i + 1 < word.size() && is_hiragana(word[i + 1])) {
-        auto& slot = okurigana[{word[i], word[i + 1]}][a->per_char[i]->kana];
-        slot.second = a->per_char[i]->on;
-        slot.first += weight;
+      const Reading& read = *a->per_char[i];
+      // what text puts around the word: particles, する after a verbal noun, な after an
+      // adjectival noun
+      if (i > 0) {
+        seen.add(word[i], true, word[i - 1], context, read, weight);
+      } else {
+        for (const Neighbour& f : kAround) {
+          if (f.kind == Kind::kAny) seen.add(word[i], true, f.kana, context, read, weight * f.share);
+        }
+      }
+      if (i + 1 < word.size()) {
+        seen.add(word[i], false, word[i + 1], context, read, weight);
+      } else {
+        for (const Neighbour& f : kAround) {
+          if (f.kind == Kind::kAny || (f.kind == Kind::kVerbal && tags.verbal) ||
+              (f.kind == Kind::kAdjectival && tags.adjectival)) {
+            seen.add(word[i], false, f.kana, context, read, weight * f.share);
+          }
+        }
       }
     }
-    if (pair && common) common_pairs.push_back({word, std::move(*a)});
     if (kanji == 1 && is_kanji(word[0]) && word.size() > 1) {
       double& w = forms[{word, kana}];
       w = std::max(w, weight);
@@ -717,18 +814,9 @@ int run(const std::vector<std::string_view>& args) {
         context_readings(known.at(k.code), t == tallies.end() ? nullptr : &t->second);
   }
 
-  // Position rules: the common two-kanji words whose readings differ from the context rules'.
-  struct Candidate {
-    PositionRule rule;
-    Reading reading;
-    double words;
-    int partner_rank;
-  };
+  // Position rules: the neighbours beside which a kanji reads otherwise than its context rules
+  // say, each worth what it would put right over the words and forms it was seen in.
   std::map<std::uint16_t, std::vector<Candidate>> position;
-  auto freq_rank = [&](std::uint16_t c) {
-    const int f = known.at(c).info.freq;
-    return f ? f : std::numeric_limits<int>::max();
-  };
   // The kana a KUN reading's okurigana begins with, in every form of a common word (行う: 行わ
   // 行い 行っ ...), count for that reading.
   for (const Kanji& k : chosen) {
@@ -739,35 +827,17 @@ int run(const std::vector<std::string_view>& args) {
       const auto f = forms.find({word, kana});
       if (f == forms.end() || f->second < kCommonWeight) continue;
       for (std::uint16_t next : okurigana_starts(okuri)) {
-        auto& slot = okurigana[{k.code, next}][stem];
-        slot.first += f->second;
+        seen.add(k.code, false, next, 0, Reading{stem, false}, f->second);
       }
     }
   }
-  // Okurigana rules rank as if the kana were a kanji of frequency rank kKanaRank.
-  for (const auto& [key, counts] : okurigana) {
-    const auto r = readings.find(key.first);
+  for (const auto& [key, counts] : seen.by_key) {
+    const auto& [code, before, partner] = key;
+    const auto r = readings.find(code);
     if (r == readings.end()) continue;
-    const std::optional<Reading> top = best(counts);
-    double total = 0;
-    for (const auto& [kana, v] : counts) total += v.first;
-    if (top && *top != *r->second[0] && total >= kCommonWeight) {
-      position[key.first].push_back({{false, key.second, 0}, *top, total, kKanaRank});
-    }
-  }
-  // Where EDICT reads a pair two ways (今日 きょう, こんにち), its first entry is taken: measured
-  // on running text it is the more common one.
-  for (const auto& [word, a] : common_pairs) {
-    const auto r1 = readings.find(word[0]), r2 = readings.find(word[1]);
-    if (r1 == readings.end() || r2 == readings.end()) continue;
-    const int words = pair_words[{word[0], word[1]}];
-    if (a.per_char[0] && (*a.per_char[0] != *r1->second[1])) {
-      position[word[0]].push_back(
-          {{false, word[1], 0}, *a.per_char[0], static_cast<double>(words), freq_rank(word[1])});
-    }
-    if (a.per_char[1] && (*a.per_char[1] != *r2->second[2])) {
-      position[word[1]].push_back(
-          {{true, word[0], 0}, *a.per_char[1], static_cast<double>(words), freq_rank(word[0])});
+    if (std::optional<Candidate> c = best_rule(counts, r->second)) {
+      c->rule = {before, partner, 0};
+      position[code].push_back(*c);
     }
   }
 
@@ -785,9 +855,8 @@ int run(const std::vector<std::string_view>& args) {
       e.context.push_back({kOpForMask[static_cast<std::size_t>(mask)], r});
     }
     auto& cands = position[k.code];
-    std::stable_sort(cands.begin(), cands.end(), [](const Candidate& a, const Candidate& b) {
-      return std::tie(a.partner_rank, b.words) < std::tie(b.partner_rank, a.words);
-    });
+    std::stable_sort(cands.begin(), cands.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.gain > b.gain; });
     std::set<std::pair<bool, std::uint16_t>> taken;
     for (const Candidate& c : cands) {
       if (e.position.size() == kMaxPositionRules) break;
