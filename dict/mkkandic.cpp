@@ -601,15 +601,20 @@ std::array<std::optional<Reading>, 4> context_readings(const KanjiData& k, const
 
 // Each neighbour a kanji was seen beside, and how it read there: by the kanji, whether the
 // neighbour stands before it, and the neighbour; then by the kanji's context and its reading.
+// Inside words the neighbour is seen; around them (kAround) it is only expected.
 struct Neighbours {
   using Key = std::tuple<std::uint16_t, bool, std::uint16_t>;
-  using Counts = std::map<std::pair<int, Codes>, std::pair<double, bool>>;  // weight, ON
+  struct Weight {
+    double in_word = 0, around = 0;
+    bool on = false;
+  };
+  using Counts = std::map<std::pair<int, Codes>, Weight>;
   std::map<Key, Counts> by_key;
   void add(std::uint16_t code, bool before, std::uint16_t partner, int context, const Reading& r,
-           double weight) {
-    auto& slot = by_key[{code, before, partner}][{context, r.kana}];
-    if (slot.first == 0) slot.second = r.on;
-    slot.first += weight;
+           double weight, bool in_word = true) {
+    Weight& w = by_key[{code, before, partner}][{context, r.kana}];
+    w.on = r.on;
+    (in_word ? w.in_word : w.around) += weight;
   }
 };
 
@@ -673,23 +678,32 @@ struct Candidate {
 };
 
 // The reading a position rule should give beside one neighbour, when one gains anything over
-// the context rules' readings (`by_context`).
+// the context rules' readings (`by_context`). Only the words a neighbour was seen in can make a
+// rule; where it is only expected (a particle before or after a word) it can only cost: counted
+// as a gain, the many rare compounds of a kanji would outvote its few common ones.
 std::optional<Candidate> best_rule(const Neighbours::Counts& counts,
                                    const std::array<std::optional<Reading>, 4>& by_context) {
-  double already = 0;
-  std::map<Codes, std::pair<double, bool>> right;
-  for (const auto& [at, v] : counts) {
+  Neighbours::Weight already;
+  std::map<Codes, Neighbours::Weight> right;
+  for (const auto& [at, w] : counts) {
     const auto& [context, kana] = at;
-    if (by_context[static_cast<std::size_t>(context)]->kana == kana) already += v.first;
-    auto& slot = right[kana];
-    slot.first += v.first;
-    slot.second = v.second;
+    if (by_context[static_cast<std::size_t>(context)]->kana == kana) {
+      already.in_word += w.in_word;
+      already.around += w.around;
+    }
+    Neighbours::Weight& r = right[kana];
+    r.in_word += w.in_word;
+    r.around += w.around;
+    r.on = w.on;
   }
-  const std::optional<Reading> top = best(right);
-  if (!top) return std::nullopt;
-  const double gain = right[top->kana].first - already;
-  if (gain < kMinGain) return std::nullopt;
-  return Candidate{{}, *top, gain};
+  std::optional<Candidate> out;
+  for (const auto& [kana, w] : right) {
+    if (w.in_word == 0) continue;
+    const double gain =
+        w.in_word - already.in_word + std::min(0.0, w.around - already.around);
+    if (gain >= kMinGain && (!out || gain > out->gain)) out = Candidate{{}, {kana, w.on}, gain};
+  }
+  return out;
 }
 
 struct Built {
@@ -776,7 +790,8 @@ int run(const std::vector<std::string_view>& args) {
         seen.add(word[i], true, word[i - 1], context, read, weight);
       } else {
         for (const Neighbour& f : kAround) {
-          if (f.kind == Kind::kAny) seen.add(word[i], true, f.kana, context, read, weight * f.share);
+          if (f.kind == Kind::kAny)
+            seen.add(word[i], true, f.kana, context, read, weight * f.share, false);
         }
       }
       if (i + 1 < word.size()) {
@@ -785,7 +800,7 @@ int run(const std::vector<std::string_view>& args) {
         for (const Neighbour& f : kAround) {
           if (f.kind == Kind::kAny || (f.kind == Kind::kVerbal && tags.verbal) ||
               (f.kind == Kind::kAdjectival && tags.adjectival)) {
-            seen.add(word[i], false, f.kana, context, read, weight * f.share);
+            seen.add(word[i], false, f.kana, context, read, weight * f.share, false);
           }
         }
       }
