@@ -550,6 +550,9 @@ struct Tally {
 // (1.0 and 0.05 both did worse).
 constexpr double kCommonWeight = 1.0;
 constexpr double kOtherWeight = 0.5;
+// A verb's or adjective's forms are far more frequent in text than one compound among many:
+// each form of a common word counts as this many words.
+constexpr double kFormWeight = 4;
 // A position rule is written only when it reads this much more right than the context rules;
 // the ten of a line are those that gain most, the one that gains most tested first.
 constexpr double kMinGain = 0.5;
@@ -706,6 +709,69 @@ std::optional<Candidate> best_rule(const Neighbours::Counts& counts,
   return out;
 }
 
+// The entry of a kanji: its context rules (one per distinct reading of the four contexts),
+// then the position rules that gain most, as many as the line can hold.
+Entry make_entry(std::uint16_t code, const std::array<std::optional<Reading>, 4>& per_context,
+                 std::vector<Candidate> cands) {
+  Entry e{code, {}, {}};
+  for (int c = 0; c < 4; ++c) {
+    const Reading& r = *per_context[static_cast<std::size_t>(c)];
+    int mask = 0;
+    for (int d = 0; d < 4; ++d) mask |= (*per_context[static_cast<std::size_t>(d)] == r) << d;
+    if (mask & ((1 << c) - 1)) continue;  // already written for an earlier context
+    e.context.push_back({kOpForMask[static_cast<std::size_t>(mask)], r});
+  }
+  std::stable_sort(cands.begin(), cands.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.gain > b.gain; });
+  for (const Candidate& c : cands) {
+    if (e.position.size() == kMaxPositionRules) break;
+    std::size_t n = 0;
+    while (n < e.context.size() && !(e.context[n].reading == c.reading)) ++n;
+    if (n == e.context.size()) {
+      if (n >= kMaxContextRules || n >= kMaxRuleNumber) continue;
+      e.context.push_back({kNever, c.reading});
+    }
+    if (n + 1 > kMaxRuleNumber) continue;
+    PositionRule p = c.rule;
+    p.rule = n + 1;
+    e.position.push_back(p);
+  }
+  // the line end is CR LF; a longer line would be cut short by the reading stage
+  while (entry_line(e).size() + 2 > kMaxLineBytes && !e.position.empty()) e.position.pop_back();
+  return e;
+}
+
+// One reading of a kanji in a word, with its neighbours there (0 at the word's edge).
+struct Occurrence {
+  std::uint16_t before, after;
+  int context;
+  Reading read, base;  // as the word has it; before a sound change
+  double weight;
+};
+
+// The weight of the occurrences that an entry reads as their words do, its rules applied as
+// the reading stage applies them.
+double score(const Entry& e, const std::vector<Occurrence>& occurrences) {
+  double right = 0;
+  for (const Occurrence& o : occurrences) {
+    const Reading* got = nullptr;
+    for (const PositionRule& p : e.position) {
+      if (p.partner == (p.before ? o.before : o.after)) {
+        got = &e.context[p.rule - 1].reading;
+        break;
+      }
+    }
+    for (std::size_t i = 0; !got && i < e.context.size(); ++i) {
+      for (std::size_t mask = 0; mask < 16; ++mask) {
+        if (kOpForMask[mask] == e.context[i].op && (mask >> o.context & 1))
+          got = &e.context[i].reading;
+      }
+    }
+    if (got && got->kana == o.read.kana) right += o.weight;
+  }
+  return right;
+}
+
 struct Built {
   std::vector<std::string> lines;
   std::size_t kinds[3] = {0, 0, 0};
@@ -746,6 +812,7 @@ int run(const std::vector<std::string_view>& args) {
   const std::string edict = read_file(edict_path);
   std::map<std::uint16_t, Tally> tallies;
   Neighbours seen;
+  std::map<std::uint16_t, std::vector<Occurrence>> occurrences;
   std::map<std::pair<Codes, Codes>, double> forms;  // a kanji with okurigana: word, kana -> weight
   for_each_line(edict, [&](std::string_view raw, long number) {
     if (progress && number % 20000 == 0) say(format("mkkandic: EDICT line %ld", number));
@@ -783,6 +850,9 @@ int run(const std::vector<std::string_view>& args) {
                           (i + 1 < word.size() && is_word_forming(word[i + 1]));
       // the context rules give the plain reading; the sound changes of a pair are its own rules
       tallies[word[i]].add(context, *a->base[i], weight);
+      occurrences[word[i]].push_back({i > 0 ? word[i - 1] : std::uint16_t{0},
+                                      i + 1 < word.size() ? word[i + 1] : std::uint16_t{0},
+                                      context, *a->per_char[i], *a->base[i], weight});
       const Reading& read = *a->per_char[i];
       // what text puts around the word: particles, する after a verbal noun, な after an
       // adjectival noun
@@ -842,17 +912,54 @@ int run(const std::vector<std::string_view>& args) {
       const auto f = forms.find({word, kana});
       if (f == forms.end() || f->second < kCommonWeight) continue;
       for (std::uint16_t next : okurigana_starts(okuri)) {
-        seen.add(k.code, false, next, 0, Reading{stem, false}, f->second);
+        seen.add(k.code, false, next, 0, Reading{stem, false}, f->second * kFormWeight);
       }
     }
   }
-  for (const auto& [key, counts] : seen.by_key) {
-    const auto& [code, before, partner] = key;
-    const auto r = readings.find(code);
-    if (r == readings.end()) continue;
-    if (std::optional<Candidate> c = best_rule(counts, r->second)) {
-      c->rule = {before, partner, 0};
-      position[code].push_back(*c);
+  auto find_candidates = [&] {
+    position.clear();
+    for (const auto& [key, counts] : seen.by_key) {
+      const auto& [code, before, partner] = key;
+      const auto r = readings.find(code);
+      if (r == readings.end()) continue;
+      if (std::optional<Candidate> c = best_rule(counts, r->second)) {
+        c->rule = {before, partner, 0};
+        position[code].push_back(*c);
+      }
+    }
+  };
+  find_candidates();
+  // Where a position rule reads a kanji, its context rules do not: they are chosen once more
+  // from the words its position rules leave, and the position rules again against them. The new
+  // entry is kept where it reads more of the kanji's words right.
+  const auto first_readings = readings;
+  const auto first_position = position;
+  auto rules_of = [](const std::map<std::uint16_t, std::vector<Candidate>>& m, std::uint16_t c) {
+    const auto it = m.find(c);
+    return it == m.end() ? std::vector<Candidate>{} : it->second;
+  };
+  for (const Kanji& k : chosen) {
+    const Entry e =
+        make_entry(k.code, first_readings.at(k.code), rules_of(first_position, k.code));
+    std::set<std::pair<bool, std::uint16_t>> covered;
+    for (const PositionRule& p : e.position) covered.insert({p.before, p.partner});
+    Tally rest;
+    for (const Occurrence& o : occurrences[k.code]) {
+      if (covered.count({true, o.before}) || covered.count({false, o.after})) continue;
+      rest.add(o.context, o.base, o.weight);
+    }
+    readings[k.code] = context_readings(known.at(k.code), &rest);
+  }
+  find_candidates();
+  for (const Kanji& k : chosen) {
+    const auto& words = occurrences[k.code];
+    const double now =
+        score(make_entry(k.code, readings.at(k.code), rules_of(position, k.code)), words);
+    const double was = score(
+        make_entry(k.code, first_readings.at(k.code), rules_of(first_position, k.code)), words);
+    if (now <= was) {
+      readings[k.code] = first_readings.at(k.code);
+      position[k.code] = rules_of(first_position, k.code);
     }
   }
 
@@ -860,43 +967,12 @@ int run(const std::vector<std::string_view>& args) {
   std::size_t dropped = 0;
   for (const Kanji& k : chosen) {
     dropped += k.dropped;
-    Entry e{k.code, {}, {}};
-    const auto& per_context = readings.at(k.code);
-    for (int c = 0; c < 4; ++c) {
-      const Reading& r = *per_context[static_cast<std::size_t>(c)];
-      int mask = 0;
-      for (int d = 0; d < 4; ++d) mask |= (*per_context[static_cast<std::size_t>(d)] == r) << d;
-      if (mask & ((1 << c) - 1)) continue;  // already written for an earlier context
-      e.context.push_back({kOpForMask[static_cast<std::size_t>(mask)], r});
-    }
-    auto& cands = position[k.code];
-    std::stable_sort(cands.begin(), cands.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.gain > b.gain; });
-    std::set<std::pair<bool, std::uint16_t>> taken;
-    for (const Candidate& c : cands) {
-      if (e.position.size() == kMaxPositionRules) break;
-      if (!taken.insert({c.rule.before, c.rule.partner}).second) continue;
-      std::size_t n = 0;
-      while (n < e.context.size() && !(e.context[n].reading == c.reading)) ++n;
-      if (n == e.context.size()) {
-        if (n >= kMaxContextRules || n >= kMaxRuleNumber) continue;
-        e.context.push_back({kNever, c.reading});
-      }
-      if (n + 1 > kMaxRuleNumber) continue;
-      PositionRule p = c.rule;
-      p.rule = n + 1;
-      e.position.push_back(p);
-    }
-    std::string line = entry_line(e);
-    // the line end is CR LF; a longer line would be cut short by the reading stage
-    while (line.size() + 2 > kMaxLineBytes && !e.position.empty()) {
-      e.position.pop_back();
-      line = entry_line(e);
-    }
+    Entry e = make_entry(k.code, readings.at(k.code), position[k.code]);
+    const std::string line = entry_line(e);
     built.kinds[static_cast<unsigned char>(line[1]) - 0x50]++;
     built.context_rules += e.context.size();
     built.position_rules += e.position.size();
-    built.lines.push_back(std::move(line));
+    built.lines.push_back(line);
   }
 
   const std::string tbl_path = out_dir + "/kan.tbl", idx_path = out_dir + "/kan.idx";
