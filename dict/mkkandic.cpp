@@ -33,6 +33,7 @@ constexpr std::uint16_t kAfter = 0x826D;      // Ｎ
 constexpr std::uint16_t kWideZero = 0x824F;   // ０
 constexpr std::uint16_t kNever = 0x8257;      // ８: a rule that only holds a reading
 constexpr std::uint16_t kChoon = 0x815B;      // ー
+constexpr std::uint16_t kRepeat = 0x8158;     // 々
 
 // The operation whose rule applies in exactly the contexts of a mask (bit c = context c,
 // where context = 2 * previous word-forming + next word-forming).
@@ -830,6 +831,14 @@ int run(const std::vector<std::string_view>& args) {
     const Codes kana = to_hiragana(decode(head.substr(open + 2, head.size() - open - 3)));
     const bool common = line->find("/(P)/", slash) != std::string::npos;
     const WordTags tags = word_tags(std::string_view(*line).substr(slash));
+    const double weight = common ? kCommonWeight : kOtherWeight;
+    // The repeat mark 々 is no kanji to the reading stage and gets no reading: the kanji before
+    // it takes the reading of both (様々 さまざま).
+    if (word.size() == 2 && is_kanji(word[0]) && word[1] == kRepeat && kana.size() <= kReadingKana &&
+        std::all_of(kana.begin(), kana.end(), is_kana)) {
+      seen.add(word[0], false, kRepeat, 0, Reading{kana, false}, weight * kFormWeight);
+      return;
+    }
     std::size_t kanji = 0;
     for (std::uint16_t c : word) {
       if (is_kanji(c))
@@ -843,7 +852,6 @@ int run(const std::vector<std::string_view>& args) {
     const bool pair = word.size() == 2 && kanji == 2;
     if (!a && pair && common) a = split_pair(kana);
     if (!a) return;
-    const double weight = common ? kCommonWeight : kOtherWeight;
     for (std::size_t i = 0; i < word.size(); ++i) {
       if (!is_kanji(word[i]) || !a->per_char[i]) continue;
       const int context = 2 * (i > 0 && is_word_forming(word[i - 1])) +
