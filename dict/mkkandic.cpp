@@ -547,10 +547,10 @@ struct Tally {
 };
 
 // How much a word counts. These weights, like kMinGain and the shares of kAround, were chosen
-// by bench/reading-agreement: counting the rarer words at half weight gave the best agreement
-// (1.0 and 0.05 both did worse).
+// by bench/reading-agreement: counting the words not marked common at a fifth gave the best
+// agreement (0.1, 0.3, 0.5 and 0.7 all did worse).
 constexpr double kCommonWeight = 1.0;
-constexpr double kOtherWeight = 0.5;
+constexpr double kOtherWeight = 0.2;
 // A verb's or adjective's forms are far more frequent in text than one compound among many:
 // each form of a common word counts as this many words.
 constexpr double kFormWeight = 4;
