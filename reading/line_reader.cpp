@@ -9,6 +9,9 @@ namespace {
 
 bool is_lead_byte(int c) { return (c >= 0x80 && c <= 0x9F) || c >= 0xE0; }
 
+// The bytes that text mode or the line end give a meaning of their own.
+bool special(unsigned char b) { return b == '\n' || b == '\r' || b == platform::kCtrlZ; }
+
 }  // namespace
 
 LineReader::LineReader(platform::Reader& in, bool show_progress)
@@ -33,6 +36,31 @@ LineRead LineReader::read_pairs() {
   std::size_t pt = 0;
   bool cut = false;  // the input gave no more bytes
   while (pt < kPairBytes) {
+    // Characters that lie whole in the read buffer and need no text-mode care are taken
+    // straight from it; a line end, a CR, a Ctrl-Z or the buffer's edge goes the byte way.
+    const std::span<const unsigned char> ahead = in_.buffered();
+    std::size_t i = 0;
+    while (pt < kPairBytes && i < ahead.size()) {
+      const unsigned char b = ahead[i];
+      if (special(b)) {
+        break;
+      }
+      if (!is_lead_byte(b)) {
+        buf_[pt] = b;
+        buf_[pt + 1] = ' ';
+      } else if (i + 1 < ahead.size() && !special(ahead[i + 1])) {
+        buf_[pt] = b;
+        buf_[pt + 1] = ahead[++i];
+      } else {
+        break;
+      }
+      pt += 2;
+      ++i;
+    }
+    in_.consume(i);
+    if (pt == kPairBytes) {
+      break;
+    }
     const int c = in_.get();
     if (c < 0) {
       cut = true;

@@ -20,7 +20,7 @@ std::string calls_of(const std::string& input) {
   platform::Reader in(fd, platform::Mode::kText, true);
   LineReader reader(in, false);
   std::string out;
-  for (int guard = 0; guard < 100; ++guard) {
+  for (int guard = 0; guard < 1000; ++guard) {
     const LineRead got = reader.read_pairs();
     out.append(reinterpret_cast<const char*>(reader.pairs().data()), 2 * got.count);
     out += got.end ? "$" : "|";
@@ -53,6 +53,43 @@ TEST(LineReader, CutsLinesIntoPairs) {
        p256 + "||b $"},
       {"300 characters: 256, then the rest", s256 + "cc\n", p256 + "|c c |$"},
       {"a half-width space is a character", "a b\n", "a   b |$"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(calls_of(c.input), c.calls);
+  }
+}
+
+// The reader's buffer holds 64 KiB: a character or a CR LF that straddles its edge is read
+// like any other.
+TEST(LineReader, ReadsAcrossTheBufferEdge) {
+  constexpr std::size_t kEdge = 1 << 16;
+  const std::string k = "\x88\x9F";  // 亜
+  std::string filler, filler_pairs;  // whole lines of 100 bytes up to just before the edge
+  while (filler.size() + 100 <= kEdge - 50) {
+    filler += std::string(99, 'a') + "\n";
+    filler_pairs += [] {
+      std::string p;
+      for (int i = 0; i < 99; ++i) p += "a ";
+      return p;
+    }() + "|";
+  }
+  auto pad = [&](std::size_t before_edge) {  // 'b's up to the given distance from the edge
+    return std::string(kEdge - before_edge - filler.size(), 'b');
+  };
+  auto pad_pairs = [&](std::size_t before_edge) {
+    std::string p;
+    for (std::size_t i = 0; i < kEdge - before_edge - filler.size(); ++i) p += "b ";
+    return p;
+  };
+  struct Case { const char* name; std::string input, calls; };
+  const Case cases[] = {
+      {"a kanji across the edge", filler + pad(1) + k + "c\n",
+       filler_pairs + pad_pairs(1) + k + "c |$"},
+      {"CR LF across the edge", filler + pad(1) + "\r\nc", filler_pairs + pad_pairs(1) + "|c $"},
+      {"a lead byte and CR LF across the edge", filler + pad(2) + "\x88\r\nc",
+       filler_pairs + pad_pairs(2) + "\x88\xFF|c $"},
+      {"Ctrl-Z right after the edge", filler + pad(0) + "\x1A" "c\n", filler_pairs + pad_pairs(0) + "$"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

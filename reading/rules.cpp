@@ -34,15 +34,31 @@ void copy_reading(const unsigned char* from, MojiBuf& current) {
   }
 }
 
-// The first context rule that applies in the records' context.
-void apply_context(const Tr2Table& rules, int count, const MojiBuf* previous, MojiBuf& current,
-                   const MojiBuf* next) {
-  const int context = stat(previous, next);
-  for (int i = 0; i < count; ++i) {
-    if (env_chk(context, rules[i].t_op.data()) == '0') {
-      copy_reading(rules[i].t_red.data(), current);
-      return;
+// The context rules of the line: their readings as copied, and which applies in each context.
+void parse_context(const unsigned char* line, EntryRules& rules) {
+  Tr2Table tr;
+  rules.contexts = tr2set(line, tr);
+  for (int i = 0; i < rules.contexts; ++i) {
+    MojiBuf copied = fresh_record();
+    copy_reading(tr[static_cast<std::size_t>(i)].t_red.data(), copied);
+    rules.readings[static_cast<std::size_t>(i)] = copied.read;
+  }
+  for (int context = 0; context < 4; ++context) {
+    for (int i = 0; i < rules.contexts; ++i) {
+      if (env_chk(context, tr[static_cast<std::size_t>(i)].t_op.data()) == '0') {
+        rules.by_context[static_cast<std::size_t>(context)] = static_cast<unsigned char>(i + 1);
+        break;
+      }
     }
+  }
+}
+
+// The first context rule that applies in the records' context.
+void apply_context(const EntryRules& rules, const MojiBuf* previous, MojiBuf& current,
+                   const MojiBuf* next) {
+  const unsigned char pick = rules.by_context[static_cast<std::size_t>(stat(previous, next))];
+  if (pick != 0) {
+    current.read = rules.readings[pick - 1u];
   }
 }
 
@@ -90,19 +106,41 @@ int tr3set(const unsigned char* line, Tr3Table& t3) {
   return count;
 }
 
-int poschk(MojiBuf* previous, const MojiBuf* next, const Tr3& rule, MojiBuf& current,
-           int rules) {
-  const unsigned wanted = code_at(rule.t_chr.data());
+namespace {
+
+PositionRule decode(const Tr3& rule, int rules) {
   const unsigned where = code_at(rule.t_pos.data());
-  if (where == kBefore && previous != nullptr && code_at(previous->i_r.data()) == wanted) {
-    previous->seg = '0';
-  } else if (where == kAfter && next != nullptr && code_at(next->i_r.data()) == wanted) {
-    current.seg = '0';
-  } else {
+  const int number = static_cast<int>(code_at(rule.t_num.data())) - static_cast<int>(kZero);
+  return {static_cast<std::uint16_t>(code_at(rule.t_chr.data())),
+          where == kBefore  ? PositionRule::kPrevious
+          : where == kAfter ? PositionRule::kNext
+                            : PositionRule::kNever,
+          static_cast<unsigned char>(number >= 1 && number <= rules ? number : 0)};
+}
+
+// The neighbours' codes by PositionRule::Where; kNoCode for a neighbour that is missing.
+constexpr std::uint32_t kNoCode = 0x10000;
+using Seen = std::array<std::uint32_t, 3>;
+Seen seen_by(const MojiBuf* previous, const MojiBuf* next) {
+  return {kNoCode, previous != nullptr ? code_at(previous->i_r.data()) : kNoCode,
+          next != nullptr ? code_at(next->i_r.data()) : kNoCode};
+}
+
+// A matching rule marks the bound pair: the character before, or the kanji itself.
+int position_result(const PositionRule& rule, const Seen& seen, MojiBuf* previous,
+                    MojiBuf& current) {
+  if (seen[rule.where] != rule.wanted) {
     return 0;
   }
-  const int number = static_cast<int>(code_at(rule.t_num.data())) - static_cast<int>(kZero);
-  return number >= 1 && number <= rules ? number : 0;
+  (rule.where == PositionRule::kPrevious ? *previous : current).seg = '0';
+  return rule.number;
+}
+
+}  // namespace
+
+int poschk(MojiBuf* previous, const MojiBuf* next, const Tr3& rule, MojiBuf& current,
+           int rules) {
+  return position_result(decode(rule, rules), seen_by(previous, next), previous, current);
 }
 
 void proc1(const unsigned char* line, MojiBuf& current) {
@@ -114,25 +152,69 @@ void proc1(const unsigned char* line, MojiBuf& current) {
   copy_reading(line + 4, current);
 }
 
-void proc2(const unsigned char* line, const MojiBuf* previous, MojiBuf& current,
-           const MojiBuf* next) {
-  Tr2Table tr;
-  const int count = tr2set(line, tr);
-  apply_context(tr, count, previous, current, next);
+namespace {
+
+// A kind "３" line: its context rules, then its position rules.
+void parse_positions(const unsigned char* line, EntryRules& rules) {
+  parse_context(line, rules);
+  Tr3Table t3;
+  rules.positions = tr3set(line, t3);
+  for (int i = 0; i < rules.positions; ++i) {
+    rules.position[static_cast<std::size_t>(i)] =
+        decode(t3[static_cast<std::size_t>(i)], rules.contexts);
+  }
 }
 
-void proc3(const unsigned char* line, MojiBuf* previous, MojiBuf& current, const MojiBuf* next) {
-  Tr2Table t2;
-  Tr3Table t3;
-  const int contexts = tr2set(line, t2);
-  const int positions = tr3set(line, t3);
-  for (int i = 0; i < positions; ++i) {
-    if (const int r = poschk(previous, next, t3[static_cast<std::size_t>(i)], current, contexts)) {
-      copy_reading(t2[static_cast<std::size_t>(r - 1)].t_red.data(), current);
+}  // namespace
+
+bool parse_entry(const unsigned char* line, EntryRules& rules) {
+  rules = EntryRules{};
+  switch (code_at(line)) {
+    case kKind1: {
+      MojiBuf copied = fresh_record();
+      proc1(line, copied);
+      rules.readings[0] = copied.read;
+      rules.contexts = 1;
+      rules.by_context = {1, 1, 1, 1};  // one reading whatever the neighbours
+      return true;
+    }
+    case kKind2:
+      parse_context(line, rules);
+      return true;
+    case kKind3:
+      parse_positions(line, rules);
+      return true;
+    default:
+      return false;  // another kind is fetched but gives no reading
+  }
+}
+
+void apply_entry(const EntryRules& rules, MojiBuf* previous, MojiBuf& current,
+                 const MojiBuf* next) {
+  // A position rule that matches decides; the context rules are not consulted then.
+  const Seen seen = seen_by(previous, next);
+  for (int i = 0; i < rules.positions; ++i) {
+    const int r = position_result(rules.position[static_cast<std::size_t>(i)], seen, previous,
+                                  current);
+    if (r != 0) {
+      current.read = rules.readings[static_cast<std::size_t>(r - 1)];
       return;
     }
   }
-  apply_context(t2, contexts, previous, current, next);
+  apply_context(rules, previous, current, next);
+}
+
+void proc2(const unsigned char* line, const MojiBuf* previous, MojiBuf& current,
+           const MojiBuf* next) {
+  EntryRules rules;
+  parse_context(line, rules);
+  apply_context(rules, previous, current, next);
+}
+
+void proc3(const unsigned char* line, MojiBuf* previous, MojiBuf& current, const MojiBuf* next) {
+  EntryRules rules;
+  parse_positions(line, rules);
+  apply_entry(rules, previous, current, next);
 }
 
 void choose_reading(std::span<MojiBuf> used, std::size_t i, Dictionary& dict) {
@@ -141,24 +223,28 @@ void choose_reading(std::span<MojiBuf> used, std::size_t i, Dictionary& dict) {
     return;
   }
   const unsigned char* line = dict.k_read(current.i_r.data());
-  if (line == nullptr) {
+  EntryRules rules;
+  if (line == nullptr || !parse_entry(line, rules)) {
     return;
   }
   MojiBuf* previous = i > 0 ? &used[i - 1] : nullptr;
   const MojiBuf* next = i + 1 < used.size() ? &used[i + 1] : nullptr;
-  switch (code_at(line)) {
-    case kKind1:
-      proc1(line, current);
-      break;
-    case kKind2:
-      proc2(line, previous, current, next);
-      break;
-    case kKind3:
-      proc3(line, previous, current, next);
-      break;
-    default:
-      break;  // another kind is fetched but gives no reading
+  apply_entry(rules, previous, current, next);
+}
+
+RuleCache::RuleCache(Dictionary& dict) : dict_(dict), slot_(std::size_t{1} << 16, 0) {}
+
+std::uint32_t RuleCache::fetch(const unsigned char* character) {
+  std::uint32_t& slot = slot_[code_at(character)];
+  const unsigned char* line = dict_.k_read(character);
+  EntryRules rules;
+  if (line != nullptr && parse_entry(line, rules)) {
+    entries_.push_back(rules);
+    slot = static_cast<std::uint32_t>(entries_.size() + 1);
+  } else {
+    slot = 1;
   }
+  return slot;
 }
 
 }  // namespace reading

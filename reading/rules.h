@@ -3,7 +3,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
+#include <vector>
 
 #include "reading/dictionary.h"
 #include "reading/record.h"
@@ -50,6 +52,30 @@ int tr3set(const unsigned char* line, Tr3Table& t3);
 int poschk(MojiBuf* previous, const MojiBuf* next, const Tr3& rule, MojiBuf& current,
            int rules);
 
+// The rules of one entry line, parsed once: what the line gives in each context, and its
+// position rules. Applying it to a kanji's records has the effect of proc1, proc2 or proc3 on
+// the line it came from.
+struct PositionRule {  // a TR_3 decoded
+  enum Where : unsigned char { kNever, kPrevious, kNext };
+  std::uint16_t wanted;  // the neighbour's character code
+  Where where;
+  unsigned char number;  // 1 + the context rule whose reading is taken, or 0 for none
+};
+struct EntryRules {
+  using Reading = std::array<unsigned char, 8>;
+  std::array<Reading, kMaxRules> readings{};  // each context rule's reading, as copied
+  std::array<unsigned char, 4> by_context{};  // per context: 1 + the rule that applies, or 0
+  std::array<PositionRule, kMaxRules> position{};
+  int positions = 0;  // position rules in `position`
+  int contexts = 0;   // context rules in readings
+};
+
+// The entry's rules by its kind ("１", "２", "３"); none for a kind that gives no reading.
+bool parse_entry(const unsigned char* line, EntryRules& rules);
+// Sets the current record's reading (and the seg marks of matching position rules).
+void apply_entry(const EntryRules& rules, MojiBuf* previous, MojiBuf& current,
+                 const MojiBuf* next);
+
 void proc1(const unsigned char* line, MojiBuf& current);
 void proc2(const unsigned char* line, const MojiBuf* previous, MojiBuf& current,
            const MojiBuf* next);
@@ -58,5 +84,45 @@ void proc3(const unsigned char* line, MojiBuf* previous, MojiBuf& current, const
 // A classified record of a used batch: a kanji with a dictionary entry gets its reading by
 // the entry's kind; the neighbours are the records beside it inside `used`.
 void choose_reading(std::span<MojiBuf> used, std::size_t i, Dictionary& dict);
+
+// choose_reading with each kanji's entry fetched and parsed on its first occurrence only: the
+// dictionary and its index do not change during a run, so an entry's rules depend on its
+// character alone.
+class RuleCache {
+ public:
+  explicit RuleCache(Dictionary& dict);
+
+  void choose_reading(std::span<MojiBuf> used, std::size_t i) {
+    MojiBuf& current = used[i];
+    if (current.k_c != 'L') {
+      return;
+    }
+    std::uint32_t slot = slot_[static_cast<unsigned>(current.i_r[0]) << 8 | current.i_r[1]];
+    if (slot == 0) {
+      slot = fetch(current.i_r.data());
+    }
+    if (slot < 2) {
+      return;
+    }
+    MojiBuf* previous = i > 0 ? &used[i - 1] : nullptr;
+    const MojiBuf* next = i + 1 < used.size() ? &used[i + 1] : nullptr;
+    apply_entry(entries_[slot - 2], previous, current, next);
+  }
+  // choose_reading for each record of the batch in order.
+  void choose_readings(std::span<MojiBuf> used) {
+    for (std::size_t i = 0; i < used.size(); ++i) {
+      choose_reading(used, i);
+    }
+  }
+
+ private:
+  std::uint32_t fetch(const unsigned char* character);  // fills the character's slot
+
+  Dictionary& dict_;
+  // Per character code: 0 not fetched yet, 1 no rules (no entry, or a kind without a
+  // reading), n + 2 entries_[n].
+  std::vector<std::uint32_t> slot_;
+  std::vector<EntryRules> entries_;
+};
 
 }  // namespace reading

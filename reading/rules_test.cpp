@@ -72,6 +72,16 @@ void run_cases(const std::vector<Case>& cases) {
     choose_reading(batch, c.at, dict);
     EXPECT_EQ(read_of(batch[c.at]), c.reading);
     EXPECT_EQ(segs(batch), c.seg);
+    // The cache gives the same, on the first occurrence (fetched and parsed) and on a later
+    // one (kept), whatever the other records of the batch are.
+    RuleCache cache(dict);
+    for (const char* occurrence : {"first", "kept"}) {
+      SCOPED_TRACE(occurrence);
+      std::vector<MojiBuf> again = batch_of(c.text);
+      cache.choose_reading(again, c.at);
+      EXPECT_EQ(read_of(again[c.at]), c.reading);
+      EXPECT_EQ(segs(again), c.seg);
+    }
   }
 }
 
@@ -168,6 +178,8 @@ TEST(Rules, PositionRulesBindAndChoose) {
        "first   ", "0 "},
       {"the first matching rule wins", entry(kN + kKata + op('1') + m_hira), kHira + kA + kKata,
        1, "first   ", " 0 "},
+      {"a match without a result marks, and the next matching rule decides",
+       entry(m_zero + n_kata), kHira + kA + kKata, 1, "second  ", "00 "},
       {"no asterisk: no position rules, contexts to the line end",
        k3 + kA + "  " + contexts.substr(2) + "\n", kHira + kA, 1, "first   ", "  "},
       {"another t_pos never matches", entry(kDigit + kHira + op('2')), kHira + kA, 1,

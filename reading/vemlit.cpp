@@ -3,13 +3,14 @@
 
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform/exit.h"
 #include "platform/interrupt.h"
 #include "platform/io.h"
 #include "reading/dictionary.h"
-#include "reading/record_line.h"
 #include "reading/line_reader.h"
 #include "reading/messages.h"
 #include "reading/rules.h"
@@ -43,10 +44,36 @@ std::vector<MojiBuf> allocate_batch() {
   }
 }
 
-void classify(std::span<MojiBuf> used) {
-  for (MojiBuf& r : used) {
-    r.k_c = static_cast<unsigned char>('A' + sjis::moj_chk(r.i_r.data()));  // -1 gives '@'
+// The class letter of every byte pair, worked out by moj_chk once at start-up.
+class ClassLetters {
+ public:
+  ClassLetters() : letter_(std::size_t{1} << 16) {
+    for (unsigned w = 0; w < letter_.size(); ++w) {
+      const unsigned char pair[2] = {static_cast<unsigned char>(w >> 8),
+                                     static_cast<unsigned char>(w & 0xFF)};
+      letter_[w] = static_cast<unsigned char>('A' + sjis::moj_chk(pair));  // -1 gives '@'
+    }
   }
+  unsigned char operator()(unsigned char first, unsigned char second) const {
+    return letter_[static_cast<unsigned>(first) << 8 | second];
+  }
+
+ private:
+  std::vector<unsigned char> letter_;
+};
+
+// The line's characters as fresh records, each classified. Only the used records are
+// written: nothing reads the batch beyond them.
+std::span<MojiBuf> classified(std::span<const unsigned char> pairs, std::size_t count,
+                              std::vector<MojiBuf>& batch, const ClassLetters& letter_of) {
+  const MojiBuf fresh = fresh_record();  // eor NUL: the record is complete
+  for (std::size_t k = 0; k < count; ++k) {
+    MojiBuf& r = batch[k];
+    r = fresh;
+    r.i_r = {pairs[2 * k], pairs[2 * k + 1]};
+    r.k_c = letter_of(r.i_r[0], r.i_r[1]);
+  }
+  return {batch.data(), count};
 }
 
 int run(const std::vector<std::string_view>& args) {
@@ -97,6 +124,8 @@ int run(const std::vector<std::string_view>& args) {
       fatal(kCantReadTable);
   }
   std::vector<MojiBuf> batch = allocate_batch();
+  RuleCache rules(dict);
+  const ClassLetters letters;
 
   LineReader reader(in, true);
   bool interrupt = false;
@@ -105,7 +134,7 @@ int run(const std::vector<std::string_view>& args) {
       interrupt = true;
       break;
     }
-    const LineRead got = reader.read_line(std::span<MojiBuf, kBatchRecords>(batch));
+    const LineRead got = reader.read_pairs();
     if (got.failed) {
       fatal(cant_read(in_name));
     }
@@ -113,14 +142,10 @@ int run(const std::vector<std::string_view>& args) {
       interrupt = true;  // the characters read so far of this batch are not written
       break;
     }
-    const std::span<MojiBuf> used(batch.data(), got.count);
     // Every record is classified before any is looked up: the rules see both neighbours.
-    classify(used);
-    for (std::size_t i = 0; i < used.size(); ++i) {
-      used[i].eor = 0;
-      choose_reading(used, i, dict);
-    }
-    write_record_lines(out, used);
+    const std::span<MojiBuf> used = classified(reader.pairs(), got.count, batch, letters);
+    rules.choose_readings(used);
+    write_sentence(out, used);
     if (out.error()) {
       fatal(kDiskFull);
     }
