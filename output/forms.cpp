@@ -18,45 +18,46 @@ bool ends_sentence(const reading::MojiBuf& r) {
 constexpr std::size_t kSentenceRecords = 1024;
 
 // The running-text forms share their lines: a line break after every "。" and at the end.
-class RunningText : public Formatter {
+// Each form is a Form class with put() and close_line(), called without a virtual call per
+// record.
+template <class Form>
+class RunningText final : public Formatter {
  public:
   RunningText(Encoder& out, std::string_view line_end) : out_(out), line_end_(line_end) {}
 
-  void record(const reading::MojiBuf& r) final {
-    put(r, out_.text());
-    open_line_ = true;
-    if (ends_line(r)) end_line();
-    out_.maybe_flush();
+  void record(const reading::MojiBuf& r) override { records(std::span(&r, 1)); }
+  void records(std::span<const reading::MojiBuf> rs) override {
+    std::string& text = out_.text();  // the encoder's buffer: a flush empties it in place
+    for (const reading::MojiBuf& r : rs) {
+      form_.put(r, text);
+      open_line_ = true;
+      if (ends_line(r)) end_line();
+      out_.maybe_flush();
+    }
   }
-  void finish() final {
+  void finish() override {
     if (open_line_) end_line();
     out_.flush();
   }
 
- protected:
-  virtual void put(const reading::MojiBuf& r, std::string& text) = 0;
-  virtual void close_line(std::string& text) = 0;  // writes what is held back
-
  private:
   void end_line() {
-    close_line(out_.text());
+    form_.close_line(out_.text());  // writes what is held back
     out_.text() += line_end_;
     open_line_ = false;
   }
   Encoder& out_;
   std::string_view line_end_;
   bool open_line_ = false;
+  Form form_;
 };
 
 // 漢字（かんじ）を読（よ）む。: every run of records with a reading is followed by the
 // run's reading; a record without one ends the run, so a reading always belongs to the
 // characters right before it.
-class TextForm final : public RunningText {
+class TextForm {
  public:
-  using RunningText::RunningText;
-
- private:
-  void put(const reading::MojiBuf& r, std::string& text) override {
+  void put(const reading::MojiBuf& r, std::string& text) {
     if (has_reading(r)) {
       append_character(r, text);
       append_hiragana_reading(r, reading_);
@@ -65,37 +66,33 @@ class TextForm final : public RunningText {
     close_line(text);
     append_character(r, text);
   }
-  void close_line(std::string& text) override {
+  void close_line(std::string& text) {
     if (reading_.empty()) return;
     text += "\x81\x69";  // （
     text += reading_;
     text += "\x81\x6A";  // ）
     reading_.clear();
   }
+
+ private:
   std::string reading_;
 };
 
-class KanaForm final : public RunningText {
+class KanaForm {
  public:
-  using RunningText::RunningText;
-
- private:
-  void put(const reading::MojiBuf& r, std::string& text) override {
+  void put(const reading::MojiBuf& r, std::string& text) {
     if (has_reading(r)) {
       append_hiragana_reading(r, text);
     } else {
       append_character(r, text);
     }
   }
-  void close_line(std::string&) override {}
+  void close_line(std::string&) {}
 };
 
-class RomajiForm final : public RunningText {
+class RomajiForm {
  public:
-  using RunningText::RunningText;
-
- private:
-  void put(const reading::MojiBuf& r, std::string& text) override {
+  void put(const reading::MojiBuf& r, std::string& text) {
     piece_.clear();
     if (has_reading(r)) {
       append_hiragana_reading(r, piece_);
@@ -109,7 +106,9 @@ class RomajiForm final : public RunningText {
       i += n;
     }
   }
-  void close_line(std::string& text) override { romaji_.finish(text); }
+  void close_line(std::string& text) { romaji_.finish(text); }
+
+ private:
   Hepburn romaji_;
   std::string piece_;
 };
@@ -246,9 +245,9 @@ std::optional<Form> form_from_name(std::string_view name) {
 
 std::unique_ptr<Formatter> make_formatter(Form form, Encoder& out, std::string_view line_end) {
   switch (form) {
-    case Form::kText: return std::make_unique<TextForm>(out, line_end);
-    case Form::kKana: return std::make_unique<KanaForm>(out, line_end);
-    case Form::kRomaji: return std::make_unique<RomajiForm>(out, line_end);
+    case Form::kText: return std::make_unique<RunningText<TextForm>>(out, line_end);
+    case Form::kKana: return std::make_unique<RunningText<KanaForm>>(out, line_end);
+    case Form::kRomaji: return std::make_unique<RunningText<RomajiForm>>(out, line_end);
     case Form::kTsv: return std::make_unique<TsvForm>(out, line_end);
     case Form::kJson: return std::make_unique<JsonForm>(out, line_end);
   }

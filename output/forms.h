@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "output/encoder.h"
@@ -20,6 +21,10 @@ class Formatter {
  public:
   virtual ~Formatter() = default;
   virtual void record(const reading::MojiBuf& r) = 0;
+  // The records in order, as many calls of record() would take them.
+  virtual void records(std::span<const reading::MojiBuf> rs) {
+    for (const reading::MojiBuf& r : rs) record(r);
+  }
   virtual void finish() = 0;  // after the last record: closes what is open, flushes
 };
 

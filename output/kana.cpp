@@ -2,6 +2,7 @@
 #include "output/kana.h"
 
 #include <array>
+#include <cstring>
 #include <string_view>
 
 namespace output {
@@ -71,33 +72,31 @@ std::string combine(const std::string& held, unsigned small) {
 }  // namespace
 
 bool has_reading(const reading::MojiBuf& record) {
-  for (const unsigned char b : record.read) {
-    if (b != ' ') return true;
-  }
-  return false;
+  return std::memcmp(record.read.data(), "        ", record.read.size()) != 0;
 }
 
 void append_hiragana_reading(const reading::MojiBuf& record, std::string& out) {
   std::size_t len = record.read.size();
   while (len > 0 && record.read[len - 1] == ' ') --len;
+  char text[sizeof record.read];  // the converted reading, handed over in one piece
+  std::size_t n = 0;
   for (std::size_t i = 0; i < len; ++i) {
     const unsigned char b = record.read[i];
     if (is_lead(b) && i + 1 < len) {
       const unsigned code = katakana_to_hiragana(b << 8 | record.read[i + 1]);
-      out.push_back(static_cast<char>(code >> 8));
-      out.push_back(static_cast<char>(code & 0xFF));
+      text[n++] = static_cast<char>(code >> 8);
+      text[n++] = static_cast<char>(code & 0xFF);
       ++i;
     } else {
-      out.push_back(static_cast<char>(b));
+      text[n++] = static_cast<char>(b);
     }
   }
+  out.append(text, n);
 }
 
 void append_character(const reading::MojiBuf& record, std::string& out) {
-  out.push_back(static_cast<char>(record.i_r[0]));
-  if (is_lead(record.i_r[0]) || record.i_r[1] != ' ') {
-    out.push_back(static_cast<char>(record.i_r[1]));
-  }
+  const bool two = is_lead(record.i_r[0]) || record.i_r[1] != ' ';
+  out.append(reinterpret_cast<const char*>(record.i_r.data()), two ? 2 : 1);
 }
 
 void Hepburn::flush_held(std::string& out) {

@@ -3,7 +3,9 @@
 
 #include <cerrno>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "output/encoder.h"
 #include "output/forms.h"
@@ -18,6 +20,8 @@ namespace output {
 namespace {
 
 enum class Code { kSjis, kUtf8, kEucjp };
+
+constexpr std::size_t kBlockRecords = 1024;
 
 struct Settings {
   Form form = Form::kText;
@@ -104,10 +108,14 @@ int run(const std::vector<std::string_view>& args) {
   const std::string_view line_end = charset.empty() ? "\r\n" : "\n";
   const auto formatter = make_formatter(settings.form, *encoder, line_end);
 
-  reading::MojiBuf record = reading::fresh_record();
-  while (reading::read_record(*in, record)) {
-    formatter->record(record);
-    if (out->error()) break;  // the output is gone: no use reading on
+  // Records are read in runs (up to a sentence end, or a block), straight from the read
+  // buffer where a line is a plain record line.
+  std::vector<reading::MojiBuf> block(kBlockRecords);
+  for (bool writing = true; writing;) {
+    const int count = reading::read_sentence(*in, block);
+    if (count <= 0) break;
+    formatter->records(std::span(block.data(), static_cast<std::size_t>(count)));
+    writing = !out->error();  // the output is gone: no use reading on
   }
   if (in->error()) {
     platform::write_stderr(cant_read(in_name));
