@@ -2,7 +2,6 @@
 #include "output/kana.h"
 
 #include <array>
-#include <cstring>
 #include <string_view>
 
 namespace output {
@@ -42,14 +41,6 @@ bool is_small(unsigned code) {
 
 bool is_vowel(char c) { return c == 'a' || c == 'i' || c == 'u' || c == 'e' || c == 'o'; }
 
-// Katakana 0x8340-0x8393 (ァ to ン) have hiragana at the same place in the hiragana row;
-// ヴ, ヵ and ヶ have none in Shift-JIS.
-unsigned katakana_to_hiragana(unsigned code) {
-  if (code >= 0x8340 && code <= 0x837E) return code - 0x8340 + 0x829F;
-  if (code >= 0x8380 && code <= 0x8393) return code - 0x8380 + 0x82DE;
-  return code;
-}
-
 // A small kana joined to the syllable before it, or empty when the two do not combine.
 std::string combine(const std::string& held, unsigned small) {
   const std::string_view v = kHiragana[small - kFirstHiragana];
@@ -70,34 +61,6 @@ std::string combine(const std::string& held, unsigned small) {
 }
 
 }  // namespace
-
-bool has_reading(const reading::MojiBuf& record) {
-  return std::memcmp(record.read.data(), "        ", record.read.size()) != 0;
-}
-
-void append_hiragana_reading(const reading::MojiBuf& record, std::string& out) {
-  std::size_t len = record.read.size();
-  while (len > 0 && record.read[len - 1] == ' ') --len;
-  char text[sizeof record.read];  // the converted reading, handed over in one piece
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < len; ++i) {
-    const unsigned char b = record.read[i];
-    if (is_lead(b) && i + 1 < len) {
-      const unsigned code = katakana_to_hiragana(b << 8 | record.read[i + 1]);
-      text[n++] = static_cast<char>(code >> 8);
-      text[n++] = static_cast<char>(code & 0xFF);
-      ++i;
-    } else {
-      text[n++] = static_cast<char>(b);
-    }
-  }
-  out.append(text, n);
-}
-
-void append_character(const reading::MojiBuf& record, std::string& out) {
-  const bool two = is_lead(record.i_r[0]) || record.i_r[1] != ' ';
-  out.append(reinterpret_cast<const char*>(record.i_r.data()), two ? 2 : 1);
-}
 
 void Hepburn::flush_held(std::string& out) {
   if (held_.empty()) return;

@@ -1,6 +1,7 @@
 // Kana in records: readings turned into hiragana, and kana text turned into Hepburn romaji.
 #pragma once
 
+#include <cstring>
 #include <span>
 #include <string>
 
@@ -11,17 +12,47 @@ namespace output {
 // A Shift-JIS lead byte takes the next byte with it.
 inline bool is_lead(unsigned char b) { return (b >= 0x80 && b <= 0x9F) || b >= 0xE0; }
 
+// Katakana 0x8340-0x8393 (ァ to ン) have hiragana at the same place in the hiragana row;
+// ヴ, ヵ and ヶ have none in Shift-JIS.
+inline unsigned katakana_to_hiragana(unsigned code) {
+  if (code >= 0x8340 && code <= 0x837E) return code - 0x8340 + 0x829F;
+  if (code >= 0x8380 && code <= 0x8393) return code - 0x8380 + 0x82DE;
+  return code;
+}
+
 // True when the record carries a reading (its eight reading bytes are not all spaces).
-bool has_reading(const reading::MojiBuf& record);
+inline bool has_reading(const reading::MojiBuf& record) {
+  return std::memcmp(record.read.data(), "        ", record.read.size()) != 0;
+}
 
 // Appends the record's reading: its bytes up to the half-width spaces that pad it, with every
 // katakana that has a hiragana form turned into it. Other bytes are copied as they are.
-void append_hiragana_reading(const reading::MojiBuf& record, std::string& out);
+inline void append_hiragana_reading(const reading::MojiBuf& record, std::string& out) {
+  std::size_t len = record.read.size();
+  while (len > 0 && record.read[len - 1] == ' ') --len;
+  char text[sizeof record.read];  // the converted reading, handed over in one piece
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < len; ++i) {
+    const unsigned char b = record.read[i];
+    if (is_lead(b) && i + 1 < len) {
+      const unsigned code = katakana_to_hiragana(b << 8 | record.read[i + 1]);
+      text[n++] = static_cast<char>(code >> 8);
+      text[n++] = static_cast<char>(code & 0xFF);
+      ++i;
+    } else {
+      text[n++] = static_cast<char>(b);
+    }
+  }
+  out.append(text, n);
+}
 
 // Appends the record's character: two bytes for a double-byte character; one byte for a
 // single-byte character, whose second byte is the padding space (any other second byte is
 // kept too, so that nothing of the record is lost).
-void append_character(const reading::MojiBuf& record, std::string& out);
+inline void append_character(const reading::MojiBuf& record, std::string& out) {
+  const bool two = is_lead(record.i_r[0]) || record.i_r[1] != ' ';
+  out.append(reinterpret_cast<const char*>(record.i_r.data()), two ? 2 : 1);
+}
 
 // Turns a stream of Shift-JIS characters into modified Hepburn romaji: hiragana, katakana and
 // the prolonged sound mark become lower-case ASCII, every other character passes as it is.
