@@ -86,6 +86,7 @@ constexpr Voicing kVoicing[] = {
     {0x82CD, 0x82CE, 0x82CF}, {0x82D0, 0x82D1, 0x82D2}, {0x82D3, 0x82D4, 0x82D5},
     {0x82D6, 0x82D7, 0x82D8}, {0x82D9, 0x82DA, 0x82DB}};
 constexpr std::uint16_t kSmallTsu = 0x82C1;  // っ
+constexpr std::uint16_t kSoundChangeI = 0x82A2;  // い of 書いて, where 行く has っ
 bool geminates(std::uint16_t c) {            // く き ち つ become っ before another kanji
   return c == 0x82AD || c == 0x82AB || c == 0x82BF || c == 0x82C2;
 }
@@ -655,6 +656,7 @@ constexpr Neighbour kAround[] = {
 // What an EDICT entry's part-of-speech tags say of the words around it ("(n,vs)", "(adj-na)").
 struct WordTags {
   bool verbal = false, adjectival = false;
+  bool like_iku = false;  // "(v5k-s)": 行く makes 行って, not 行いて
 };
 WordTags word_tags(std::string_view glosses) {
   WordTags out;
@@ -668,6 +670,7 @@ WordTags word_tags(std::string_view glosses) {
       const std::string_view tag = tags.substr(0, comma);
       if (tag == "vs") out.verbal = true;
       if (tag == "adj-na") out.adjectival = true;
+      if (tag == "v5k-s") out.like_iku = true;
       if (comma == std::string_view::npos) break;
       tags.remove_prefix(comma + 1);
     }
@@ -814,7 +817,11 @@ int run(const std::vector<std::string_view>& args) {
   std::map<std::uint16_t, Tally> tallies;
   Neighbours seen;
   std::map<std::uint16_t, std::vector<Occurrence>> occurrences;
-  std::map<std::pair<Codes, Codes>, double> forms;  // a kanji with okurigana: word, kana -> weight
+  struct Form {
+    double weight = 0;
+    bool like_iku = false;
+  };
+  std::map<std::pair<Codes, Codes>, Form> forms;  // a kanji with okurigana, by word and kana
   for_each_line(edict, [&](std::string_view raw, long number) {
     if (progress && number % 20000 == 0) say(format("mkkandic: EDICT line %ld", number));
     if (raw.empty()) return;
@@ -884,8 +891,9 @@ int run(const std::vector<std::string_view>& args) {
       }
     }
     if (kanji == 1 && is_kanji(word[0]) && word.size() > 1) {
-      double& w = forms[{word, kana}];
-      w = std::max(w, weight);
+      Form& f = forms[{word, kana}];
+      f.weight = std::max(f.weight, weight);
+      f.like_iku = f.like_iku || tags.like_iku;
     }
   });
 
@@ -918,9 +926,10 @@ int run(const std::vector<std::string_view>& args) {
       word.insert(word.end(), okuri.begin(), okuri.end());
       kana.insert(kana.end(), okuri.begin(), okuri.end());
       const auto f = forms.find({word, kana});
-      if (f == forms.end() || f->second < kCommonWeight) continue;
+      if (f == forms.end() || f->second.weight < kCommonWeight) continue;
       for (std::uint16_t next : okurigana_starts(okuri)) {
-        seen.add(k.code, false, next, 0, Reading{stem, false}, f->second * kFormWeight);
+        if (f->second.like_iku && next == kSoundChangeI) next = kSmallTsu;
+        seen.add(k.code, false, next, 0, Reading{stem, false}, f->second.weight * kFormWeight);
       }
     }
   }
