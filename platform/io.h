@@ -60,6 +60,9 @@ class Reader {
     return {buf_ + pos_, len_ - pos_};
   }
   void consume(std::size_t n) { pos_ += n; }
+  // How many bytes are buffered and not yet read: below 2, the next get() may have to wait
+  // for the input.
+  std::size_t available() const { return len_ - pos_; }
 
   bool eof() const { return eof_; }      // a read has met the end of the input
   bool error() const { return error_; }  // a read failed with an I/O error

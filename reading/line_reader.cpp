@@ -19,17 +19,37 @@ LineReader::LineReader(platform::Reader& in, bool show_progress)
       prompt_(show_progress && in.is_terminal()),
       counter_(show_progress && !in.is_terminal()) {}
 
+constexpr std::size_t kProgressPiece = 4096;
+
 void LineReader::count_line() {
   ++ln_;
   if (counter_ && ln_ % 10 == 0) {
     char text[32];
     const int n = std::snprintf(text, sizeof text, "Line %06ld%c", ln_, '\r');
-    platform::write_stderr(std::string_view(text, static_cast<std::size_t>(n)));
+    progress_.append(text, static_cast<std::size_t>(n));
+    if (progress_.size() >= kProgressPiece) {
+      flush_progress();
+    }
   }
+}
+
+void LineReader::flush_progress() {
+  if (!progress_.empty()) {
+    platform::write_stderr(progress_);
+    progress_.clear();
+  }
+}
+
+int LineReader::next_byte() {
+  if (in_.available() < 2) {
+    flush_progress();
+  }
+  return in_.get();
 }
 
 LineRead LineReader::read_pairs() {
   if (prompt_) {
+    flush_progress();
     platform::write_stderr("->");
   }
   LineRead result;
@@ -38,6 +58,9 @@ LineRead LineReader::read_pairs() {
   while (pt < kPairBytes) {
     // Characters that lie whole in the read buffer and need no text-mode care are taken
     // straight from it; a line end, a CR, a Ctrl-Z or the buffer's edge goes the byte way.
+    if (in_.available() == 0) {
+      flush_progress();
+    }
     const std::span<const unsigned char> ahead = in_.buffered();
     std::size_t i = 0;
     while (pt < kPairBytes && i < ahead.size()) {
@@ -61,7 +84,7 @@ LineRead LineReader::read_pairs() {
     if (pt == kPairBytes) {
       break;
     }
-    const int c = in_.get();
+    const int c = next_byte();
     if (c < 0) {
       cut = true;
       break;
@@ -76,7 +99,7 @@ LineRead LineReader::read_pairs() {
       pt += 2;
       continue;
     }
-    const int trail = in_.get();
+    const int trail = next_byte();
     // A trail byte that is missing, or that would be the line feed, is taken as 0xFF; the
     // line feed still ends the line, so a record line never holds a line end.
     buf_[pt + 1] = trail < 0 || trail == '\n' ? 0xFF : static_cast<unsigned char>(trail);

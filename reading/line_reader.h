@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <string>
 
 #include "platform/io.h"
 #include "reading/record.h"
@@ -39,14 +40,21 @@ class LineReader {
 
   long lines() const { return ln_; }
 
+  // The line counter is collected and written to standard error in one piece before the
+  // reader may have to wait for input, once it grows long, and here: the caller flushes it
+  // before any message of its own, so the text and its order are those of one write per count.
+  void flush_progress();
+
  private:
   void count_line();
+  int next_byte();  // in_.get(), with the counter written first when the read may wait
 
   platform::Reader& in_;
   bool prompt_;
   bool counter_;
   std::array<unsigned char, kPairBytes> buf_{};
   long ln_ = 0;  // line feeds read since the start of the run
+  std::string progress_;  // counter text not yet written
 };
 
 }  // namespace reading

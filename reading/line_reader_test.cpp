@@ -3,9 +3,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace reading {
@@ -109,6 +111,36 @@ TEST(LineReader, CountsLineFeedsIncludingThoseAfterALeadByte) {
   }
   EXPECT_EQ(reader.lines(), 3);
   unlink(path);
+}
+
+// The counter is written in pieces, but a reader that waits for input has written all of it.
+TEST(LineReader, ShowsTheCounterBeforeWaitingForInput) {
+  int input[2], screen[2];
+  ASSERT_EQ(pipe(input), 0);
+  ASSERT_EQ(pipe(screen), 0);
+  const std::string lines = "a\nb\nc\nd\ne\nf\ng\nh\ni\nj\n";
+  ASSERT_EQ(write(input[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+  const int saved_stderr = dup(2);
+  dup2(screen[1], 2);
+  {
+    platform::Reader in(input[0], platform::Mode::kText, true);
+    LineReader reader(in, true);
+    for (int i = 0; i < 10; ++i) reader.read_pairs();
+    std::thread waiting([&] { reader.read_pairs(); });  // waits for the 11th line
+    pollfd shown{screen[0], POLLIN, 0};
+    const bool written = poll(&shown, 1, 5000) == 1;
+    char text[32] = {};
+    const ssize_t n = written ? read(screen[0], text, sizeof text) : 0;
+    ASSERT_EQ(write(input[1], "k\n", 2), 2);
+    waiting.join();
+    dup2(saved_stderr, 2);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0), "Line 000010\r");
+  }
+  close(saved_stderr);
+  close(input[1]);
+  close(screen[0]);
+  close(screen[1]);
 }
 
 TEST(LineReader, ReadLineFillsFreshRecords) {

@@ -136,6 +136,7 @@ int run(const std::vector<std::string_view>& args) {
     }
     const LineRead got = reader.read_pairs();
     if (got.failed) {
+      reader.flush_progress();
       fatal(cant_read(in_name));
     }
     if (got.interrupted) {
@@ -147,6 +148,7 @@ int run(const std::vector<std::string_view>& args) {
     rules.choose_readings(used);
     write_sentence(out, used);
     if (out.error()) {
+      reader.flush_progress();
       fatal(kDiskFull);
     }
     if (got.end) {
@@ -154,6 +156,7 @@ int run(const std::vector<std::string_view>& args) {
     }
   }
 
+  reader.flush_progress();
   if (interrupt) {
     platform::write_stderr(kTerminated);
   } else if (!out.flush()) {
