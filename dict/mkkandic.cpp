@@ -623,10 +623,9 @@ struct Neighbours {
   }
 };
 
-// What running text puts around a word, as shares of its occurrences: the common particles
-// before and after any word, the forms of する after a verbal noun, な and に after an
-// adjectival one. A position rule on such a kana also fires there, so it must pay for those
-// words too.
+// What running text puts after a word, as shares of its occurrences: the common particles
+// after any word, the forms of する after a verbal noun, な and だ after an adjectival one. A
+// position rule on such a kana also fires there, so it must pay for those words too.
 enum class Kind { kAny, kVerbal, kAdjectival };
 struct Neighbour {
   std::uint16_t kana;
@@ -686,7 +685,7 @@ struct Candidate {
 
 // The reading a position rule should give beside one neighbour, when one gains anything over
 // the context rules' readings (`by_context`). Only the words a neighbour was seen in can make a
-// rule; where it is only expected (a particle before or after a word) it can only cost: counted
+// rule; where it is only expected (a particle after a word) it can only cost: counted
 // as a gain, the many rare compounds of a kanji would outvote its few common ones.
 std::optional<Candidate> best_rule(const Neighbours::Counts& counts,
                                    const std::array<std::optional<Reading>, 4>& by_context) {
@@ -869,16 +868,13 @@ int run(const std::vector<std::string_view>& args) {
                                       i + 1 < word.size() ? word[i + 1] : std::uint16_t{0},
                                       context, *a->per_char[i], *a->base[i], weight});
       const Reading& read = *a->per_char[i];
-      // what text puts around the word: particles, する after a verbal noun, な after an
-      // adjectival noun
-      if (i > 0) {
+      // A kana before a kanji inside a word is mostly the okurigana of a compound verb's first
+      // part (売り上げ, 書き込み), which EDICT lists by the thousand and text uses far less; in
+      // text the kana before a kanji is mostly a particle. Measured, rules on it lose.
+      if (i > 0 && !is_hiragana(word[i - 1]))
         seen.add(word[i], true, word[i - 1], context, read, weight);
-      } else {
-        for (const Neighbour& f : kAround) {
-          if (f.kind == Kind::kAny)
-            seen.add(word[i], true, f.kana, context, read, weight * f.share, false);
-        }
-      }
+      // what text puts after the word: particles, する after a verbal noun, な after an
+      // adjectival noun
       if (i + 1 < word.size()) {
         seen.add(word[i], false, word[i + 1], context, read, weight);
       } else {
