@@ -633,23 +633,23 @@ struct Neighbour {
   Kind kind;  // the words it stands beside
 };
 constexpr Neighbour kAround[] = {
-    {0x82CC, 0.25, Kind::kAny},        // の
-    {0x82F0, 0.12, Kind::kAny},        // を
-    {0x82C9, 0.12, Kind::kAny},        // に
-    {0x82CD, 0.10, Kind::kAny},        // は
-    {0x82AA, 0.10, Kind::kAny},        // が
-    {0x82C5, 0.07, Kind::kAny},        // で
-    {0x82C6, 0.07, Kind::kAny},        // と
-    {0x82E0, 0.04, Kind::kAny},        // も
-    {0x82D6, 0.01, Kind::kAny},        // へ
-    {0x82E2, 0.01, Kind::kAny},        // や
-    {0x82A9, 0.01, Kind::kAny},        // か
-    {0x82B7, 0.15, Kind::kVerbal},     // す
-    {0x82B5, 0.20, Kind::kVerbal},     // し
-    {0x82B3, 0.08, Kind::kVerbal},     // さ
-    {0x82B9, 0.02, Kind::kVerbal},     // せ
-    {0x82C8, 0.30, Kind::kAdjectival}, // な
-    {0x82BE, 0.05, Kind::kAdjectival}, // だ
+    {0x82CC, 0.25, Kind::kAny},         // の
+    {0x82F0, 0.12, Kind::kAny},         // を
+    {0x82C9, 0.12, Kind::kAny},         // に
+    {0x82CD, 0.10, Kind::kAny},         // は
+    {0x82AA, 0.10, Kind::kAny},         // が
+    {0x82C5, 0.07, Kind::kAny},         // で
+    {0x82C6, 0.07, Kind::kAny},         // と
+    {0x82E0, 0.04, Kind::kAny},         // も
+    {0x82D6, 0.01, Kind::kAny},         // へ
+    {0x82E2, 0.01, Kind::kAny},         // や
+    {0x82A9, 0.01, Kind::kAny},         // か
+    {0x82B7, 0.15, Kind::kVerbal},      // す
+    {0x82B5, 0.20, Kind::kVerbal},      // し
+    {0x82B3, 0.08, Kind::kVerbal},      // さ
+    {0x82B9, 0.02, Kind::kVerbal},      // せ
+    {0x82C8, 0.30, Kind::kAdjectival},  // な
+    {0x82BE, 0.05, Kind::kAdjectival},  // だ
 };
 
 // What an EDICT entry's part-of-speech tags say of the words around it ("(n,vs)", "(adj-na)").
