@@ -71,6 +71,7 @@ int run_stage(const std::vector<std::string_view>& args) {
     fatal(kNoMemory);
   }
 
+  reading::RuleCache rules(dict);
   reading::LineReader reader(in, false);
   for (;;) {
     const reading::LineRead got =
@@ -85,7 +86,7 @@ int run_stage(const std::vector<std::string_view>& args) {
     }
     for (std::size_t i = 0; i < used.size(); ++i) {
       used[i].p_o_s = 0;  // the item's terminator: twelve columns
-      reading::choose_reading(used, i, dict);
+      rules.choose_reading(used, i);
     }
     reading::write_record_lines(out, used);
     if (out.error()) {
