@@ -8,32 +8,14 @@
 
 #include "pos/melko2.h"
 #include "pos/postbl.h"
+#include "reading/fuzz/fuzz_input.h"
 #include "reading/record.h"
 
 namespace {
 
-std::span<const unsigned char> take_part(std::span<const unsigned char>& rest) {
-  std::size_t cut = 0;
-  while (cut < rest.size() && rest[cut] != 0) ++cut;
-  const auto part = rest.first(cut);
-  rest = rest.subspan(cut < rest.size() ? cut + 1 : cut);
-  return part;
-}
-
-std::vector<std::span<const unsigned char>> split_lines(std::span<const unsigned char> text) {
-  std::vector<std::span<const unsigned char>> lines;
-  while (!text.empty()) {
-    std::size_t end = 0;
-    while (end < text.size() && text[end] != '\n') ++end;
-    lines.push_back(text.first(end < reading::kLineBuffer - 1 ? end : reading::kLineBuffer - 1));
-    text = text.subspan(end < text.size() ? end + 1 : end);
-  }
-  return lines;
-}
-
 pos::PosTable load(std::span<const unsigned char> text) {
   pos::PosTable t;
-  for (const auto line : split_lines(text)) {
+  for (const auto line : fuzz_input::split_lines(text)) {
     const pos::PosEnt e = pos::parse_line(line);
     if (e.p_key.back() != 0 || e.p_excl.back() != 0 || e.p_pat.back() != 0) __builtin_trap();
     if (e.p_def[0] == 0 || e.p_def[1] == 0) __builtin_trap();
@@ -47,13 +29,9 @@ pos::PosTable load(std::span<const unsigned char> text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::span<const unsigned char> rest(data, size);
-  const pos::PosTable words = load(take_part(rest));
-  const pos::PosTable codes = load(take_part(rest));
-  std::vector<reading::MojiBuf> area;
-  for (const auto line : split_lines(rest)) {
-    area.push_back(reading::record_from_line(line));
-    if (area.size() == pos::kSentenceRecords) break;
-  }
+  const pos::PosTable words = load(fuzz_input::take_part(rest));
+  const pos::PosTable codes = load(fuzz_input::take_part(rest));
+  std::vector<reading::MojiBuf> area = fuzz_input::read_records(rest, pos::kSentenceRecords);
   const std::vector<reading::MojiBuf> before = area;
   pos::word_pass(area, words, codes);
   for (std::size_t k = 0; k < area.size(); ++k) {

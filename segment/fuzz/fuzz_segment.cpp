@@ -6,38 +6,19 @@
 #include <span>
 #include <vector>
 
+#include "reading/fuzz/fuzz_input.h"
 #include "reading/record.h"
 #include "segment/segment.h"
 
-namespace {
-
-std::vector<std::span<const unsigned char>> split_lines(std::span<const unsigned char> text) {
-  std::vector<std::span<const unsigned char>> lines;
-  while (!text.empty()) {
-    std::size_t end = 0;
-    while (end < text.size() && text[end] != '\n') ++end;
-    // As the line reader keeps them: at most 255 bytes.
-    lines.push_back(text.first(end < reading::kLineBuffer - 1 ? end : reading::kLineBuffer - 1));
-    text = text.subspan(end < text.size() ? end + 1 : end);
-  }
-  return lines;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::span<const unsigned char> all(data, size);
-  std::size_t cut = 0;
-  while (cut < size && data[cut] != 0) ++cut;
+  std::span<const unsigned char> rest(data, size);
   segment::SegTable table;
-  for (const auto line : split_lines(all.first(cut))) table.add_line(line);
+  for (const auto line : fuzz_input::split_lines(fuzz_input::take_part(rest))) {
+    table.add_line(line);
+  }
   table.finish();
 
-  std::vector<reading::MojiBuf> area;
-  for (const auto line : split_lines(all.subspan(cut < size ? cut + 1 : cut))) {
-    area.push_back(reading::record_from_line(line));
-    if (area.size() == segment::kSentenceRecords) break;
-  }
+  std::vector<reading::MojiBuf> area = fuzz_input::read_records(rest, segment::kSentenceRecords);
   const std::vector<reading::MojiBuf> before = area;
   const segment::Kana2ro kana2ro = [](const unsigned char* key, unsigned char* out) {
     out[0] = key[0];
