@@ -436,6 +436,11 @@ bool is_console_name(std::string_view name) {
   return folded == "con" || folded == "con:";
 }
 
+bool is_regular_file(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool is_directory(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

@@ -142,6 +142,9 @@ void write_stderr(std::string_view text);
 // "con", "CON", "CON:" and any other case of them name the console.
 bool is_console_name(std::string_view name);
 
+// True when the descriptor is open on a regular file (not a pipe, terminal or device).
+bool is_regular_file(int fd);
+
 // True when the path names an existing directory.
 bool is_directory(const std::string& path);
 
