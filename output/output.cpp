@@ -56,7 +56,7 @@ Settings read_settings() {
 
 // The iconv name of the output's charset; empty for Shift-JIS, which goes out as it is.
 std::string target_charset(const Settings& s, int fd) {
-  if (s.form == Form::kJson) return "UTF-8";  // JSON text is UTF-8 by definition
+  if (always_utf8(s.form)) return "UTF-8";  // JSON text is UTF-8 by definition
   if (!s.code) return platform::console_charset(fd).value_or("");
   switch (*s.code) {
     case Code::kSjis: return "";
