@@ -16,20 +16,22 @@ const iconv_t kNoConversion = reinterpret_cast<iconv_t>(-1);
 
 std::optional<Encoder> Encoder::open(platform::Writer& out, const std::string& charset) {
   if (charset.empty()) {
-    return Encoder(out, kNoConversion, false);
+    return Encoder(&out, kNoConversion, false);
   }
   // CP932 is the Shift-JIS of the DOS machines: it knows the NEC and IBM extensions.
   const iconv_t cd = iconv_open(charset.c_str(), "CP932");
   if (cd == kNoConversion) {
     return std::nullopt;
   }
-  return Encoder(out, cd, charset == "UTF-8" || charset == "utf-8" || charset == "UTF8");
+  return Encoder(&out, cd, charset == "UTF-8" || charset == "utf-8" || charset == "UTF8");
 }
 
-Encoder::Encoder(platform::Writer& out, iconv_t cd, bool to_utf8)
-    : out_(&out), cd_(cd), to_utf8_(to_utf8) {
+Encoder::Encoder(platform::Writer* out, iconv_t cd, bool to_utf8)
+    : out_(out), cd_(cd), to_utf8_(to_utf8) {
   text_.reserve(kPiece + 1024);
 }
+
+Encoder Encoder::collect() { return Encoder(nullptr, kNoConversion, false); }
 
 Encoder::Encoder(Encoder&& other) noexcept
     : out_(other.out_),
@@ -44,7 +46,7 @@ Encoder::~Encoder() {
 }
 
 void Encoder::flush() {
-  if (text_.empty()) return;
+  if (text_.empty() || out_ == nullptr) return;
   if (cd_ == kNoConversion) {
     out_->write(std::span(reinterpret_cast<const unsigned char*>(text_.data()), text_.size()));
     text_.clear();

@@ -17,13 +17,14 @@ bool ends_sentence(const reading::MojiBuf& r) {
 // melko2 works on sentences of at most this many records; json keeps its sentences.
 constexpr std::size_t kSentenceRecords = 1024;
 
-// The running-text forms share their lines: a line break after every "。" and at the end.
-// Each form is a Form class with put() and close_line(), called without a virtual call per
-// record.
+// The running-text forms share their lines: a line break after every "。" and at the end, or,
+// with lines kept, one line per input line. Each form is a Form class with put() and
+// close_line(), called without a virtual call per record.
 template <class Form>
 class RunningText final : public Formatter {
  public:
-  RunningText(Encoder& out, std::string_view line_end) : out_(out), line_end_(line_end) {}
+  RunningText(Encoder& out, std::string_view line_end, Lines lines)
+      : out_(out), line_end_(line_end), break_at_full_stop_(lines == Lines::kSentences) {}
 
   void record(const reading::MojiBuf& r) override { records(std::span(&r, 1)); }
   void records(std::span<const reading::MojiBuf> rs) override {
@@ -31,23 +32,25 @@ class RunningText final : public Formatter {
     for (const reading::MojiBuf& r : rs) {
       form_.put(r, text);
       open_line_ = true;
-      if (ends_line(r)) end_line();
+      if (break_at_full_stop_ && ends_line(r)) close_output_line();
       out_.maybe_flush();
     }
   }
+  void end_line() override { close_output_line(); }  // an empty input line too gives its line
   void finish() override {
-    if (open_line_) end_line();
+    if (open_line_) close_output_line();
     out_.flush();
   }
 
  private:
-  void end_line() {
+  void close_output_line() {
     form_.close_line(out_.text());  // writes what is held back
     out_.text() += line_end_;
     open_line_ = false;
   }
   Encoder& out_;
   std::string_view line_end_;
+  bool break_at_full_stop_;
   bool open_line_ = false;
   Form form_;
 };
@@ -163,15 +166,23 @@ void fill_fields(const reading::MojiBuf& r, Fields& f) {
   f.conj = code(r.conj);
 }
 
+// With lines kept, the input line's number is a first column.
 class TsvForm final : public Formatter {
  public:
-  TsvForm(Encoder& out, std::string_view line_end) : out_(out), line_end_(line_end) {
-    out_.text() += "char\tclass\treading\tseg\tpos\tconj";
+  TsvForm(Encoder& out, std::string_view line_end, Lines lines)
+      : out_(out), line_end_(line_end), numbered_(lines == Lines::kKept) {
+    out_.text() += numbered_ ? "line\tchar\tclass\treading\tseg\tpos\tconj"
+                             : "char\tclass\treading\tseg\tpos\tconj";
     out_.text() += line_end_;
+  }
+  void begin_line(long number, std::string_view) override {
+    number_ = std::to_string(number);
+    number_ += '\t';
   }
   void record(const reading::MojiBuf& r) override {
     fill_fields(r, f_);
     std::string& t = out_.text();
+    if (numbered_) t += number_;
     for (const std::string* field : {&f_.ch, &f_.k_c, &f_.read, &f_.seg, &f_.p_o_s}) {
       append_escaped(*field, Quoting::kTsv, t);
       t += '\t';
@@ -185,13 +196,28 @@ class TsvForm final : public Formatter {
  private:
   Encoder& out_;
   std::string_view line_end_;
+  bool numbered_;
+  std::string number_;
   Fields f_;
 };
 
 // {"text":"…","records":[{"char":"…","class":"L","reading":"…","seg":"","pos":"","conj":""},…]}
+// With lines kept, one object per input line, led by "line" (and "file" when several files
+// are read): {"line":1,"file":"a.txt","text":"…","records":[…]}.
 class JsonForm final : public Formatter {
  public:
-  JsonForm(Encoder& out, std::string_view line_end) : out_(out), line_end_(line_end) {}
+  JsonForm(Encoder& out, std::string_view line_end, Lines lines)
+      : out_(out), line_end_(line_end), by_line_(lines == Lines::kKept) {}
+  void begin_line(long number, std::string_view file) override {
+    head_ = "{\"line\":" + std::to_string(number);
+    if (!file.empty()) {
+      head_ += ",\"file\":\"";
+      append_escaped(file, Quoting::kJson, head_);
+      head_ += '"';
+    }
+    head_ += ",\"text\":\"";
+  }
+  void end_line() override { end_sentence(); }
   void record(const reading::MojiBuf& r) override {
     fill_fields(r, f_);
     append_escaped(f_.ch, Quoting::kJson, text_);
@@ -204,7 +230,8 @@ class JsonForm final : public Formatter {
       append_escaped(*value, Quoting::kJson, records_);
     }
     records_ += "\"}";
-    if (++count_ == kSentenceRecords || ends_sentence(r)) end_sentence();
+    ++count_;
+    if (!by_line_ && (count_ == kSentenceRecords || ends_sentence(r))) end_sentence();
   }
   void finish() override {
     if (count_ > 0) end_sentence();
@@ -214,7 +241,7 @@ class JsonForm final : public Formatter {
  private:
   void end_sentence() {
     std::string& t = out_.text();
-    t += "{\"text\":\"";
+    t += by_line_ ? head_ : "{\"text\":\"";
     t += text_;
     t += "\",\"records\":[";
     t += records_;
@@ -227,6 +254,8 @@ class JsonForm final : public Formatter {
   }
   Encoder& out_;
   std::string_view line_end_;
+  bool by_line_;
+  std::string head_;  // the line's members up to its text
   Fields f_;
   std::string text_, records_;
   std::size_t count_ = 0;
@@ -234,22 +263,35 @@ class JsonForm final : public Formatter {
 
 }  // namespace
 
+constexpr FormName kFormNames[] = {
+    {"text", Form::kText, false}, {"kana", Form::kKana, false}, {"romaji", Form::kRomaji, false},
+    {"tsv", Form::kTsv, false},   {"json", Form::kJson, true},
+};
+
+std::span<const FormName> form_names() { return kFormNames; }
+
 std::optional<Form> form_from_name(std::string_view name) {
-  if (name == "text") return Form::kText;
-  if (name == "kana") return Form::kKana;
-  if (name == "romaji") return Form::kRomaji;
-  if (name == "tsv") return Form::kTsv;
-  if (name == "json") return Form::kJson;
+  for (const FormName& f : kFormNames) {
+    if (f.name == name) return f.form;
+  }
   return std::nullopt;
 }
 
-std::unique_ptr<Formatter> make_formatter(Form form, Encoder& out, std::string_view line_end) {
+bool always_utf8(Form form) {
+  for (const FormName& f : kFormNames) {
+    if (f.form == form) return f.utf8_only;
+  }
+  return false;
+}
+
+std::unique_ptr<Formatter> make_formatter(Form form, Encoder& out, std::string_view line_end,
+                                          Lines lines) {
   switch (form) {
-    case Form::kText: return std::make_unique<RunningText<TextForm>>(out, line_end);
-    case Form::kKana: return std::make_unique<RunningText<KanaForm>>(out, line_end);
-    case Form::kRomaji: return std::make_unique<RunningText<RomajiForm>>(out, line_end);
-    case Form::kTsv: return std::make_unique<TsvForm>(out, line_end);
-    case Form::kJson: return std::make_unique<JsonForm>(out, line_end);
+    case Form::kText: return std::make_unique<RunningText<TextForm>>(out, line_end, lines);
+    case Form::kKana: return std::make_unique<RunningText<KanaForm>>(out, line_end, lines);
+    case Form::kRomaji: return std::make_unique<RunningText<RomajiForm>>(out, line_end, lines);
+    case Form::kTsv: return std::make_unique<TsvForm>(out, line_end, lines);
+    case Form::kJson: return std::make_unique<JsonForm>(out, line_end, lines);
   }
   return nullptr;
 }

@@ -123,6 +123,11 @@ int run(platform::Reader& keyboard) {
     platform::write_stderr(cannot_open(input_name, std::strerror(errno)));
     return kExitFailed;
   }
+  // Creating the output truncates it: the input must not be that file.
+  if (platform::is_same_file(*in, output_name)) {
+    platform::write_stderr(output_is_input(output_name));
+    return kExitFailed;
+  }
   auto out = platform::Writer::create(output_name, platform::Mode::kText);
   if (!out) {
     platform::write_stderr(cannot_create(output_name, std::strerror(errno)));
