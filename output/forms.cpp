@@ -113,14 +113,24 @@ class KanaForm {
 
 }  // namespace
 
+bool is_trail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
 // Appends Shift-JIS text with the single-byte characters that the format cannot hold as
 // they are escaped. Only whole single-byte characters are looked at, never trail bytes.
 void append_escaped(std::string_view sjis, Quoting q, std::string& out) {
   for (std::size_t i = 0; i < sjis.size(); ++i) {
     const auto b = static_cast<unsigned char>(sjis[i]);
-    if (is_lead(b) && i + 1 < sjis.size()) {
+    const bool pair = i + 1 < sjis.size();
+    if (is_lead(b) && pair && (q == Quoting::kTsv || is_trail(static_cast<unsigned char>(sjis[i + 1])))) {
       out += sjis.substr(i, 2);
       ++i;
+      continue;
+    }
+    if (is_lead(b) && q == Quoting::kJson) {
+      // A first half with no second half: left to the converter it would take the next byte
+      // (a control byte, or the backslash of an escape) as its second half, and the line
+      // would stop being JSON. It becomes the replacement character itself.
+      out += "\\uFFFD";
       continue;
     }
     if (b == '\\') {
@@ -133,7 +143,7 @@ void append_escaped(std::string_view sjis, Quoting q, std::string& out) {
       out += "\\r";
     } else if (b == '\n') {
       out += "\\n";
-    } else if (b < 0x20 || (b == 0x7F && q == Quoting::kTsv)) {
+    } else if (b < 0x20 || b == 0x7F) {
       char hex[8];
       std::snprintf(hex, sizeof hex, q == Quoting::kJson ? "\\u%04X" : "\\x%02X", b);
       out += hex;

@@ -60,6 +60,9 @@ inline std::string unknown_code(std::string_view value) {
 inline std::string cant_open(std::string_view path, int error) {
   return "output: can't open " + std::string(path) + ": " + std::strerror(error) + "\n";
 }
+inline std::string output_is_input(std::string_view path) {
+  return "output: can't write " + std::string(path) + ": it is the input file\n";
+}
 inline std::string cant_read(std::string_view path) {
   return "output: read error on " + std::string(path) + "\n";
 }

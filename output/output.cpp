@@ -149,6 +149,13 @@ int run(const std::vector<std::string_view>& args) {
     in = platform::Reader::standard_input(platform::Mode::kText);
   }
   std::optional<platform::Writer> out;
+  // Creating the output truncates it, and appending to it would read its own text: the input
+  // must not be that file.
+  if (named_output ? platform::is_same_file(*in, out_name)
+                   : platform::is_same_file(*in, platform::Writer::standard_output(platform::Mode::kBinary))) {
+    platform::write_stderr(output_is_input(out_name));
+    return kExitFatal;
+  }
   if (named_output) {
     out = platform::Writer::create(out_name, platform::Mode::kBinary);
     if (!out) {
