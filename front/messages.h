@@ -13,11 +13,29 @@ inline constexpr int kExitUsage = 2;
 
 // The form names come from output's table, so the text is put together at run time.
 inline std::string usage(std::string_view forms) {
+  // The form names, wrapped under the option's text.
+  std::string wrapped;
+  std::size_t column = 43;
+  for (std::size_t at = 0; at < forms.size();) {
+    std::size_t end = forms.find(' ', at);
+    if (end == std::string_view::npos) end = forms.size();
+    const std::string_view word = forms.substr(at, end - at);
+    if (column + word.size() + 1 > 89 - 9) {
+      wrapped += "\n                         ";
+      column = 25;
+    } else if (!wrapped.empty()) {
+      wrapped += ' ';
+      ++column;
+    }
+    wrapped += word;
+    column += word.size();
+    at = end + 1;
+  }
   return "Usage: qor [OPTIONS] [FILE...]\n"
          "Readings, words and part-of-speech codes of Japanese text, each input line giving\n"
          "one line of the result. With no FILE, or when FILE is -, read standard input.\n"
          "\n"
-         "  -f, --form=FORM        the result's form: " + std::string(forms) + "\n"
+         "  -f, --form=FORM        the result's form: " + wrapped + "\n"
          "                         (default text)\n"
          "  -i, --input-code=CODE  auto (default), utf8, sjis or eucjp; auto takes UTF-8 when\n"
          "                         the first line with a byte above 0x7F is UTF-8, else\n"
@@ -26,15 +44,19 @@ inline std::string usage(std::string_view forms) {
          "                         terminal, else utf8); Shift-JIS lines end in CR LF\n"
          "  -j, --jobs=N           threads for files (default: one per core); the result is\n"
          "                         the same for any N\n"
-         "      --no-words         the characters' chain of the record stages only\n"
+         "      --no-words         no word stage: the chain of the record stages alone\n"
+         "  -u, --user-dictionary=FILE  a compiled word dictionary of your own, searched\n"
+         "                         beside word.dic\n"
          "      --help             show this text and exit\n"
          "      --version          show the version and exit\n"
          "\n"
          "Environment:\n"
          "  QORFMT    the default of -f\n"
          "  QORCODE   the default of -o\n"
-         "  TBL       the directory searched first for kan.tbl, kan.idx, postbl1.tbl and\n"
-         "            postbl2.tbl (then the current directory, then the suite's data)\n"
+         "  QORUSERDIC the default of -u\n"
+         "  TBL       the directory searched first for kan.tbl, kan.idx, postbl1.tbl,\n"
+         "            postbl2.tbl and word.dic (then the current directory, then the\n"
+         "            suite's data)\n"
          "\n"
          "Characters Shift-JIS cannot hold pass through to UTF-8 output unchanged; in\n"
          "Shift-JIS or EUC-JP output each becomes a geta mark, and their count is reported.\n"

@@ -59,6 +59,10 @@ Parsed parse(const std::vector<std::string_view>& args) {
     if (!s.output) return complaint("unknown QORCODE '" + *code + "' (use utf8, sjis or eucjp)");
   }
 
+  if (const auto user = platform::get_env("QORUSERDIC"); user && !user->empty()) {
+    s.user_dictionary = *user;
+  }
+
   bool only_files = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string_view a = args[i];
@@ -95,11 +99,12 @@ Parsed parse(const std::vector<std::string_view>& args) {
       else if (long_name == "input-code") key = 'i';
       else if (long_name == "output-code") key = 'o';
       else if (long_name == "jobs") key = 'j';
+      else if (long_name == "user-dictionary") key = 'u';
       else return complaint("unknown option '" + name + "'");
     } else {
       key = a[1];
       name = std::string("-") + key;
-      if (key != 'f' && key != 'i' && key != 'o' && key != 'j') {
+      if (key != 'f' && key != 'i' && key != 'o' && key != 'j' && key != 'u') {
         return complaint("unknown option '" + name + "'");
       }
       if (a.size() > 2) value = a.substr(2);
@@ -137,6 +142,9 @@ Parsed parse(const std::vector<std::string_view>& args) {
         s.jobs = n;
         break;
       }
+      case 'u':
+        s.user_dictionary = v;
+        break;
       default:
         break;
     }

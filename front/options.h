@@ -17,6 +17,7 @@ struct Settings {
   std::optional<qor::detail::OutCode> output;  // none: decided by where the result goes
   unsigned jobs = 0;                           // 0: one per core
   bool words = true;
+  std::string user_dictionary;                 // -u, QORUSERDIC
   std::vector<std::string> files;              // as typed; "-" is standard input
 };
 
@@ -28,7 +29,8 @@ struct Parsed {
 };
 
 // Options first or among the files, "--" ends them; -f, -i, -o, -j take a value (-fkana,
-// -f kana, --form=kana, --form kana). QORFMT and QORCODE give the defaults of -f and -o.
+// -f kana, --form=kana, --form kana). QORFMT, QORCODE and QORUSERDIC give the defaults of
+// -f, -o and -u.
 Parsed parse(const std::vector<std::string_view>& args);
 
 // The form names as the help text lists them.

@@ -171,6 +171,7 @@ class Run {
       file(name);
       if (out_.error()) break;
     }
+    write(worker_.tail());
     if (!out_.close() || out_.error()) {
       platform::write_stderr(kCantWrite);
       return kExitFatal;
@@ -351,6 +352,7 @@ int run(const std::vector<std::string_view>& args) {
   const Settings& s = *parsed.settings;
   qor::detail::TableOptions options;
   options.words = s.words;
+  options.user_dictionary = s.user_dictionary;
   const qor::detail::Loaded loaded = qor::detail::load_tables(options);
   if (!loaded.tables) {
     platform::write_stderr(cant_load(loaded.error));

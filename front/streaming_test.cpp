@@ -37,7 +37,7 @@ TEST(Qor, AnswersEachLineOfAPipeBeforeTheNext) {
     close(to_qor[1]);
     close(from_qor[0]);
     // Lines without kanji: their kana form does not depend on the dictionary built.
-    execl(QOR_BIN_DIR "/qor", "qor", "-f", "kana", "-j", "4", nullptr);
+    execl(QOR_BIN_DIR "/qor", "qor", "--no-words", "-f", "kana", "-j", "4", nullptr);
     _exit(127);
   }
   close(to_qor[0]);

@@ -13,6 +13,8 @@ Analyser::Analyser(std::shared_ptr<const detail::Tables> tables) : tables_(std::
 Result<Analyser> Analyser::open(const Options& options) {
   detail::TableOptions table_options;
   table_options.directory = options.tables;
+  table_options.words = options.words;
+  table_options.user_dictionary = options.user_dictionary;
   detail::Loaded loaded = detail::load_tables(table_options);
   if (!loaded.tables) return Result<Analyser>::failure(loaded.error);
   return Analyser(std::move(loaded.tables));
@@ -84,7 +86,7 @@ Result<std::string> Analyser::format(std::string_view text, std::string_view for
   if (const auto bad = worker.lines(text, detail::InCode::kUtf8, 1, {}, out)) {
     return Result<std::string>::failure(invalid(static_cast<std::size_t>(bad->line), bad->offset));
   }
-  return out;
+  return out + worker.tail();
 }
 
 std::vector<std::string> Analyser::forms() {

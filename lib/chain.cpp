@@ -94,6 +94,24 @@ Loaded load_tables(const TableOptions& options) {
     *table = pos::pos_read(*pos.file);
   }
 
+  if (options.words) {
+    for (const std::string& place : table_places(options, true)) {
+      if (auto dic = formats::WordDictionary::open(place + "word.dic")) {
+        tables->word_dictionary = std::move(dic);
+        break;
+      }
+    }
+    if (!tables->word_dictionary) {
+      return fail(not_found(options, "word.dic") + " (the word stage needs it; --no-words runs without)");
+    }
+    if (!options.user_dictionary.empty()) {
+      tables->user_dictionary = formats::WordDictionary::open(options.user_dictionary);
+      if (!tables->user_dictionary) {
+        return fail("can't open " + options.user_dictionary + " as a word dictionary");
+      }
+    }
+  }
+
   tables->charsets = Charsets::build();
   if (!tables->charsets) return fail("iconv has no conversion between CP932 and UTF-8");
   result.tables = std::move(tables);
@@ -105,7 +123,12 @@ Chain::Chain(const Tables& tables)
       kanaro_(tables.kanaro),
       kana2ro_([this](const unsigned char* kana, unsigned char* out) {
         kanaro_.kana2ro(kana, out);  // loaded before the copy: it cannot fail
-      }) {}
+      }) {
+  if (tables.word_dictionary) {
+    segmenter_.emplace(*tables.word_dictionary,
+                       tables.user_dictionary ? &*tables.user_dictionary : nullptr);
+  }
+}
 
 namespace {
 
@@ -135,8 +158,9 @@ void Chain::analyse(std::span<reading::MojiBuf> line) {
   for (reading::MojiBuf& r : line) {
     if (is_carried(r)) r.k_c = 'E';  // a character CP932 cannot hold is a symbol here
   }
-  // The word stage goes here, sentence by sentence, once it is part of the chain.
+  // The word stage works on super's sentences, so both agree on where words may be.
   by_sentence(line, segment::kSentenceRecords, [&](std::span<reading::MojiBuf> sentence) {
+    if (segmenter_) segmenter_->segment(sentence);
     segment::table_pass(sentence, tables_.segments);
     segment::end_rule(sentence, kana2ro_);
   });

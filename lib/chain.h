@@ -7,19 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "formats/word_dictionary.h"
 #include "lib/charset.h"
 #include "pos/postbl.h"
 #include "reading/record.h"
 #include "reading/stage.h"
 #include "segment/segment.h"
 #include "sjislib/sjislib.h"
+#include "words/segmenter.h"
 
 namespace qor::detail {
 
 struct TableOptions {
   std::string directory;  // the only place to look when set; else TBL, ".", the data directories
-  bool words = true;
-  std::string user_dictionary;
+  bool words = true;            // the word stage, from word.dic (found like the tables)
+  std::string user_dictionary;  // a compiled word dictionary of the user's own; empty: none
 };
 
 // Everything the stages read, loaded at start and never changed, so threads share it.
@@ -29,6 +31,8 @@ struct Tables {
   sjis::KanaRomaji kanaro;  // loaded; each chain works on its own copy
   pos::PosTable words, codes;
   std::optional<Charsets> charsets;
+  std::optional<formats::WordDictionary> word_dictionary;  // none without the word stage
+  std::optional<formats::WordDictionary> user_dictionary;
 };
 
 // The tables, or the message that says which one could not be used and why (no prefix, no
@@ -39,8 +43,8 @@ struct Loaded {
 };
 Loaded load_tables(const TableOptions& options);
 
-// One thread's stages: the reading stage, super and melko2 over the records of one input
-// line. A line end ends the sentence for super and melko2 as "。" and "、" do, so a line gives
+// One thread's stages: the reading stage, the word stage (when the tables have its
+// dictionary), super and melko2 over the records of one input line. A line end ends the sentence for super and melko2 as "。" and "、" do, so a line gives
 // the records the pipeline gives for that line alone.
 class Chain {
  public:
@@ -55,6 +59,7 @@ class Chain {
   const Tables& tables_;
   sjis::KanaRomaji kanaro_;
   segment::Kana2ro kana2ro_;
+  std::optional<words::Segmenter> segmenter_;
 };
 
 }  // namespace qor::detail

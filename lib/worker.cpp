@@ -18,6 +18,14 @@ Worker::Worker(const Tables& tables, const Layout& layout)
   encoder_.text().clear();
 }
 
+std::string Worker::tail() {
+  formatter_->finish();
+  std::string out;
+  transcoder_.encode(layout_.code, encoder_.text(), {}, out, replaced_);
+  encoder_.text().clear();
+  return out;
+}
+
 std::optional<std::size_t> Worker::line(std::string_view text, InCode code, long number,
                                         std::string_view label, std::string& out) {
   if (const auto bad = transcoder_.decode(code, text, line_)) return bad;

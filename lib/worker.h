@@ -30,6 +30,8 @@ class Worker {
 
   // What the form writes before the first line (tsv's header), converted; empty for most.
   const std::string& head() const { return head_; }
+  // What the form writes after the last line (html's page foot), converted; call once.
+  std::string tail();
 
   // Analyses the lines of `text` (each ended by LF, the last one perhaps not; a CR right
   // before the LF is not part of the line), numbered from `first_line`, and appends the

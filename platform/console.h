@@ -26,10 +26,14 @@ class Console {
   explicit Console(int fd);
   void write(std::string_view sjis_text);
   void write(std::span<const unsigned char> sjis_text);
+  // The errno of the first write that failed (a full disk, a closed descriptor), 0 when
+  // every write so far went out whole. Later writes are still tried.
+  int error() const { return error_; }
 
  private:
   int fd_;
   std::optional<std::string> charset_;
+  int error_ = 0;
 };
 
 }  // namespace platform

@@ -76,6 +76,10 @@ int run(const std::vector<std::string_view>& args) {
 
   std::optional<platform::Writer> out_file;
   if (args.size() > 2 && !platform::is_console_name(args[2])) {
+    // Creating the output truncates it: the input must not be that file.
+    if (platform::is_same_file(in, std::string(args[2]))) {
+      fatal(output_is_input(upper_cased(args[2])));
+    }
     out_file = platform::Writer::create(std::string(args[2]), platform::Mode::kBinary);
     if (!out_file) {
       fatal(cant_open(upper_cased(args[2])));
@@ -83,6 +87,9 @@ int run(const std::vector<std::string_view>& args) {
   }
   platform::Writer out =
       out_file ? std::move(*out_file) : platform::Writer::standard_output(platform::Mode::kBinary);
+  if (platform::is_same_file(in, out)) {
+    fatal(output_is_input("CON"));  // appending to the input would read its own records
+  }
 
   // The dictionary is read once, as stored; every fetch then reads its line from memory.
   std::optional<platform::Reader> table = sjis::fopenenv("kan.tbl", platform::Mode::kBinary, "TBL");

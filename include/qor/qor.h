@@ -20,7 +20,9 @@ struct Tables;
 }
 
 struct Options {
-  std::string tables;  // a directory holding every table; empty: look where the programs look
+  std::string tables;           // a directory holding every table; empty: where the programs look
+  bool words = true;            // find words (word.dic); false: the characters' chain only
+  std::string user_dictionary;  // a compiled word dictionary of one's own; empty: none
 };
 
 // A value or the reason there is none.

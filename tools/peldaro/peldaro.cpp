@@ -77,19 +77,27 @@ Kind classify(unsigned char first, unsigned char second, char previous) {
   return two_byte('S');  // box drawing, NEC specials and the like: two-byte symbols
 }
 
-void Table::add(Kind kind, std::uint64_t count) {
-  if (kind.width == 'F') {
-    control[0] += 1;
-    control[1] += count;
-    return;
-  }
-  auto bump = [&](std::size_t column) {
-    cell[0][column - 1] += 1;
-    cell[1][column - 1] += count;
+bool Table::add(Kind kind, std::uint64_t count) {
+  Table sum = *this;  // added up apart, so that a sum that wraps leaves the table as it was
+  bool wrapped = false;
+  auto add_to = [&](std::uint64_t& total, std::uint64_t n) {
+    wrapped = __builtin_add_overflow(total, n, &total) || wrapped;
   };
-  if (kind.width == 'H') bump(10);
-  bump(9);
-  bump(kClassLetters.find(kind.letter) + 1);
+  if (kind.width == 'F') {
+    add_to(sum.control[0], 1);
+    add_to(sum.control[1], count);
+  } else {
+    auto bump = [&](std::size_t column) {
+      add_to(sum.cell[0][column - 1], 1);
+      add_to(sum.cell[1][column - 1], count);
+    };
+    if (kind.width == 'H') bump(10);
+    bump(9);
+    bump(kClassLetters.find(kind.letter) + 1);
+  }
+  if (wrapped) return false;
+  *this = sum;
+  return true;
 }
 
 std::string decimal_text(float value) {
@@ -157,7 +165,7 @@ int run() {
     const auto count = parse_count(line + 2, len - 2);
     if (!count) fail(bad_count(number));
     const Kind kind = classify(line[0], line[1], previous);
-    table.add(kind, *count);
+    if (!table.add(kind, *count)) fail(sum_too_large(number));
     previous = kind.letter;
   }
   if (in->error()) fail(std::string(kReadError));
@@ -178,6 +186,8 @@ int run() {
     show(*text);
   }
   if (!out->close()) fail(std::string(kWriteError));
+  // The table on the screen is half of what PELDARO gives: losing it is an error too.
+  if (screen.error() != 0) fail(screen_error(std::strerror(screen.error())));
   return kExitOk;
 }
 

@@ -26,7 +26,8 @@ Kind classify(unsigned char first, unsigned char second, char previous);
 struct Table {
   std::array<std::array<std::uint64_t, kColumns>, 2> cell{};  // [0] distinct, [1] total
   std::array<std::uint64_t, 2> control{};                     // control codes, kept apart
-  void add(Kind kind, std::uint64_t count);
+  // False when a sum would pass 2^64 - 1; the table is then unchanged.
+  [[nodiscard]] bool add(Kind kind, std::uint64_t count);
 };
 
 // The decimal text of a number: a sign blank, then the value rounded to seven significant
