@@ -168,6 +168,10 @@ int run() {
   // before an LF is dropped. It is opened first: a missing list leaves PELDARO.OUT alone.
   auto in = platform::Reader::open(std::string(kInputName), platform::Mode::kBinary);
   if (!in) fail(cannot_open(kInputName, std::strerror(errno)));
+  // Creating the table truncates it: it must not be the list (a link from one to the other).
+  if (platform::is_same_file(*in, std::string(kOutputName))) {
+    fail(cannot_create(kOutputName, "it is the input file"));
+  }
   auto out = platform::Writer::create(std::string(kOutputName), platform::Mode::kText);
   if (!out) fail(cannot_create(kOutputName, std::strerror(errno)));
   platform::Console screen(STDOUT_FILENO);
