@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/io.h"
 
@@ -32,6 +33,10 @@ class Encoder {
     if (text_.size() >= kPiece) flush();
   }
   void flush();  // nothing for a collecting encoder
+  // Text that Shift-JIS cannot hold (a letter with a macron), given in UTF-8: written after
+  // the text before it, converted to the output's charset. Where the charset has no form for
+  // it, and in a collecting encoder, `fallback` (Shift-JIS) takes its place.
+  void unicode(std::string_view utf8, std::string_view fallback);
   unsigned long replaced() const { return replaced_; }  // characters with no form there
 
  private:
@@ -41,6 +46,8 @@ class Encoder {
   platform::Writer* out_;  // null when collecting
   iconv_t cd_;        // (iconv_t)-1 when the bytes go out as they are
   bool to_utf8_;      // the replacement mark is U+FFFD there, else "?"
+  std::string charset_;            // the iconv name of the output's charset
+  iconv_t from_utf8_ = reinterpret_cast<iconv_t>(-1);  // opened by the first unicode()
   std::string text_;  // Shift-JIS text not yet written
   std::string converted_;
   unsigned long replaced_ = 0;

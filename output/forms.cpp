@@ -1,10 +1,17 @@
-// text, kana, romaji, tsv and json: how records become the text the user reads.
+// text, kana, tsv and json, and the list of every form: how records become the text the user
+// reads.
 #include "output/forms.h"
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
+#include "output/escape.h"
+#include "output/grades.h"
 #include "output/kana.h"
+#include "output/markup.h"
+#include "output/romaji.h"
+#include "output/words.h"
 
 namespace output {
 namespace {
@@ -23,8 +30,9 @@ constexpr std::size_t kSentenceRecords = 1024;
 template <class Form>
 class RunningText final : public Formatter {
  public:
-  RunningText(Encoder& out, std::string_view line_end, Lines lines)
-      : out_(out), line_end_(line_end), break_at_full_stop_(lines == Lines::kSentences) {}
+  RunningText(Encoder& out, std::string_view line_end, Lines lines, Form form = Form())
+      : out_(out), line_end_(line_end), break_at_full_stop_(lines == Lines::kSentences),
+        form_(std::move(form)) {}
 
   void record(const reading::MojiBuf& r) override { records(std::span(&r, 1)); }
   void records(std::span<const reading::MojiBuf> rs) override {
@@ -57,13 +65,17 @@ class RunningText final : public Formatter {
 
 // 漢字（かんじ）を読（よ）む。: every run of records with a reading is followed by the
 // run's reading; a record without one ends the run, so a reading always belongs to the
-// characters right before it.
+// characters right before it. With a grade level, a run keeps its reading only when one of
+// its kanji is not graded at or below the level.
 class TextForm {
  public:
+  TextForm() = default;
+  TextForm(const Grades* grades, int level) : grades_(grades), level_(grades ? level : 0) {}
   void put(const reading::MojiBuf& r, std::string& text) {
     if (has_reading(r)) {
       append_character(r, text);
       append_hiragana_reading(r, reading_);
+      if (!needed_) needed_ = above_level(grades_->grade(r.i_r[0] << 8 | r.i_r[1]), level_);
       return;
     }
     close_line(text);
@@ -71,14 +83,20 @@ class TextForm {
   }
   void close_line(std::string& text) {
     if (reading_.empty()) return;
-    text += "\x81\x69";  // （
-    text += reading_;
-    text += "\x81\x6A";  // ）
+    if (needed_) {
+      text += "\x81\x69";  // （
+      text += reading_;
+      text += "\x81\x6A";  // ）
+    }
     reading_.clear();
+    needed_ = level_ == 0;
   }
 
  private:
   std::string reading_;
+  const Grades* grades_ = nullptr;
+  int level_ = 0;
+  bool needed_ = true;  // a kanji of the run is above the level
 };
 
 class KanaForm {
@@ -93,39 +111,26 @@ class KanaForm {
   void close_line(std::string&) {}
 };
 
-class RomajiForm {
- public:
-  void put(const reading::MojiBuf& r, std::string& text) {
-    piece_.clear();
-    if (has_reading(r)) {
-      append_hiragana_reading(r, piece_);
-    } else {
-      append_character(r, piece_);
-    }
-    const auto* bytes = reinterpret_cast<const unsigned char*>(piece_.data());
-    for (std::size_t i = 0; i < piece_.size();) {
-      const std::size_t n = is_lead(bytes[i]) && i + 1 < piece_.size() ? 2 : 1;
-      romaji_.put(std::span(bytes + i, n), text);
-      i += n;
-    }
-  }
-  void close_line(std::string& text) { romaji_.finish(text); }
+}  // namespace
 
- private:
-  Hepburn romaji_;
-  std::string piece_;
-};
-
-enum class Quoting { kTsv, kJson };
+bool is_trail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 // Appends Shift-JIS text with the single-byte characters that the format cannot hold as
 // they are escaped. Only whole single-byte characters are looked at, never trail bytes.
 void append_escaped(std::string_view sjis, Quoting q, std::string& out) {
   for (std::size_t i = 0; i < sjis.size(); ++i) {
     const auto b = static_cast<unsigned char>(sjis[i]);
-    if (is_lead(b) && i + 1 < sjis.size()) {
+    const bool pair = i + 1 < sjis.size();
+    if (is_lead(b) && pair && (q == Quoting::kTsv || is_trail(static_cast<unsigned char>(sjis[i + 1])))) {
       out += sjis.substr(i, 2);
       ++i;
+      continue;
+    }
+    if (is_lead(b) && q == Quoting::kJson) {
+      // A first half with no second half: left to the converter it would take the next byte
+      // (a control byte, or the backslash of an escape) as its second half, and the line
+      // would stop being JSON. It becomes the replacement character itself.
+      out += "\\uFFFD";
       continue;
     }
     if (b == '\\') {
@@ -138,7 +143,7 @@ void append_escaped(std::string_view sjis, Quoting q, std::string& out) {
       out += "\\r";
     } else if (b == '\n') {
       out += "\\n";
-    } else if (b < 0x20 || (b == 0x7F && q == Quoting::kTsv)) {
+    } else if (b < 0x20 || b == 0x7F) {
       char hex[8];
       std::snprintf(hex, sizeof hex, q == Quoting::kJson ? "\\u%04X" : "\\x%02X", b);
       out += hex;
@@ -147,6 +152,8 @@ void append_escaped(std::string_view sjis, Quoting q, std::string& out) {
     }
   }
 }
+
+namespace {
 
 // The record's fields as text: character, class letter, hiragana reading, seg, p_o_s, conj.
 // A blank code column is an empty field.
@@ -264,8 +271,12 @@ class JsonForm final : public Formatter {
 }  // namespace
 
 constexpr FormName kFormNames[] = {
-    {"text", Form::kText, false}, {"kana", Form::kKana, false}, {"romaji", Form::kRomaji, false},
-    {"tsv", Form::kTsv, false},   {"json", Form::kJson, true},
+    {"text", Form::kText, false},         {"kana", Form::kKana, false},
+    {"katakana", Form::kKatakana, false}, {"romaji", Form::kRomaji, false},
+    {"ruby", Form::kRuby, false},         {"html", Form::kHtml, true},
+    {"anki", Form::kAnki, false},         {"aozora", Form::kAozora, false},
+    {"tsv", Form::kTsv, false},           {"json", Form::kJson, true},
+    {"words-tsv", Form::kWordsTsv, false}, {"words-json", Form::kWordsJson, true},
 };
 
 std::span<const FormName> form_names() { return kFormNames; }
@@ -284,14 +295,32 @@ bool always_utf8(Form form) {
   return false;
 }
 
+std::optional<RomajiStyle> romaji_style_from_name(std::string_view name) {
+  if (name == "hepburn") return RomajiStyle::kHepburn;
+  if (name == "hepburn-ou") return RomajiStyle::kHepburnOu;
+  if (name == "passport") return RomajiStyle::kPassport;
+  if (name == "kunrei") return RomajiStyle::kKunrei;
+  return std::nullopt;
+}
+
 std::unique_ptr<Formatter> make_formatter(Form form, Encoder& out, std::string_view line_end,
-                                          Lines lines) {
+                                          const FormOptions& o) {
+  const Lines lines = o.lines;
   switch (form) {
-    case Form::kText: return std::make_unique<RunningText<TextForm>>(out, line_end, lines);
+    case Form::kText:
+      return std::make_unique<RunningText<TextForm>>(out, line_end, lines,
+                                                     TextForm(o.grades, o.level));
     case Form::kKana: return std::make_unique<RunningText<KanaForm>>(out, line_end, lines);
-    case Form::kRomaji: return std::make_unique<RunningText<RomajiForm>>(out, line_end, lines);
     case Form::kTsv: return std::make_unique<TsvForm>(out, line_end, lines);
     case Form::kJson: return std::make_unique<JsonForm>(out, line_end, lines);
+    case Form::kRomaji: return make_romaji(out, line_end, o);
+    case Form::kKatakana: return make_katakana(out, line_end, o);
+    case Form::kRuby: return make_ruby(out, line_end, o);
+    case Form::kHtml: return make_html(out, line_end, o);
+    case Form::kAnki: return make_anki(out, line_end, o);
+    case Form::kAozora: return make_aozora(out, line_end, o);
+    case Form::kWordsTsv: return make_words_tsv(out, line_end, o);
+    case Form::kWordsJson: return make_words_json(out, line_end, o);
   }
   return nullptr;
 }

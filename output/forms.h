@@ -1,5 +1,5 @@
-// The five forms of the result: each takes the records one by one and writes Shift-JIS text
-// into the encoder, which puts it into the output's character set.
+// The forms of the result: each takes the records one by one and writes Shift-JIS text into
+// the encoder, which puts it into the output's character set.
 #pragma once
 
 #include <memory>
@@ -12,7 +12,10 @@
 
 namespace output {
 
-enum class Form { kText, kKana, kRomaji, kTsv, kJson };
+enum class Form {
+  kText, kKana, kRomaji, kTsv, kJson,
+  kKatakana, kRuby, kHtml, kAnki, kAozora, kWordsTsv, kWordsJson,
+};
 
 // Every form by the name QORFMT (and qor's -f) gives it, in the order the help texts list them.
 struct FormName {
@@ -53,8 +56,36 @@ class Formatter {
 // exactly one line of running text, and json gives one object per input line (qor).
 enum class Lines { kSentences, kKept };
 
+class Grades;
+
+// How romaji is written (QORROMAJI): modified Hepburn with long vowels marked where the
+// charset can (ō ū in UTF-8 and EUC-JP, "ou" "uu" in Shift-JIS), Hepburn with "ou" always,
+// the passport's Hepburn ("oh"), Kunrei-shiki.
+enum class RomajiStyle { kHepburn, kHepburnOu, kPassport, kKunrei };
+// The value of QORROMAJI; none for a value that names no style.
+std::optional<RomajiStyle> romaji_style_from_name(std::string_view name);
+
+struct FormOptions {
+  Lines lines = Lines::kSentences;
+  RomajiStyle romaji = RomajiStyle::kHepburn;
+  // The output's charset holds the Latin letters with macron and circumflex (UTF-8, EUC-JP):
+  // the romaji form may then give them to the encoder through Encoder::unicode().
+  bool long_marks = false;
+  // Furigana by grade (QORLEVEL): 0 keeps every reading; 1-10 keeps the reading of a group
+  // only when one of its kanji is not graded at or below it. `grades` must be set then.
+  int level = 0;
+  const Grades* grades = nullptr;
+};
+
 // `line_end` is what one line end becomes: "\r\n" or "\n".
 std::unique_ptr<Formatter> make_formatter(Form form, Encoder& out, std::string_view line_end,
-                                          Lines lines = Lines::kSentences);
+                                          const FormOptions& options);
+inline std::unique_ptr<Formatter> make_formatter(Form form, Encoder& out,
+                                                 std::string_view line_end,
+                                                 Lines lines = Lines::kSentences) {
+  FormOptions options;
+  options.lines = lines;
+  return make_formatter(form, out, line_end, options);
+}
 
 }  // namespace output

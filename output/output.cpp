@@ -5,16 +5,19 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "output/encoder.h"
 #include "output/forms.h"
+#include "output/grades.h"
 #include "output/messages.h"
 #include "platform/console.h"
 #include "platform/exit.h"
 #include "platform/io.h"
 #include "platform/process.h"
 #include "reading/record.h"
+#include "sjislib/sjislib.h"
 
 namespace output {
 namespace {
@@ -26,7 +29,49 @@ constexpr std::size_t kBlockRecords = 1024;
 struct Settings {
   Form form = Form::kText;
   std::optional<Code> code;  // none: decided by where the output goes
+  RomajiStyle romaji = RomajiStyle::kHepburn;
+  int level = 0;                  // QORLEVEL; 0 when unset
+  std::optional<Grades> grades;   // read when a level is asked for
 };
+
+// kangrade.tbl from TBL, the current directory or the data directory; asked for only by
+// QORLEVEL, so its absence matters only then.
+Grades read_grades() {
+  auto file = sjis::fopenenv(kGradeTable, platform::Mode::kBinary, "TBL");
+  if (!file) {
+    platform::write_stderr(no_grade_table());
+    throw platform::ProgramExit{kExitFatal};
+  }
+  const auto text = file->read_all();
+  if (!text) {
+    platform::write_stderr(cant_read(kGradeTable));
+    throw platform::ProgramExit{kExitFatal};
+  }
+  long bad = 0;
+  auto grades = Grades::parse(*text, &bad);
+  if (!grades) {
+    platform::write_stderr(bad_grade_line(bad));
+    throw platform::ProgramExit{kExitFatal};
+  }
+  return std::move(*grades);
+}
+
+// Whether the charset has the Latin letters with macron and circumflex.
+bool holds_long_marks(const std::string& charset) {
+  return charset == "UTF-8" || charset == "utf-8" || charset == "UTF8" || charset == "utf8" ||
+         charset.starts_with("EUC-JP") || charset.starts_with("eucJP");
+}
+
+// "text, kana, ... or words-json".
+std::string form_list() {
+  std::string list;
+  const auto names = form_names();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) list += i + 1 == names.size() ? " or " : ", ";
+    list += names[i].name;
+  }
+  return list;
+}
 
 // An unset or empty variable keeps the default; anything else must name a value.
 Settings read_settings() {
@@ -34,7 +79,7 @@ Settings read_settings() {
   if (const auto fmt = platform::get_env("QORFMT"); fmt && !fmt->empty()) {
     const auto form = form_from_name(*fmt);
     if (!form) {
-      platform::write_stderr(unknown_format(*fmt));
+      platform::write_stderr(unknown_format(*fmt, form_list()));
       throw platform::ProgramExit{kExitFatal};
     }
     s.form = *form;
@@ -51,12 +96,29 @@ Settings read_settings() {
       throw platform::ProgramExit{kExitFatal};
     }
   }
+  if (const auto style = platform::get_env("QORROMAJI"); style && !style->empty()) {
+    const auto romaji = romaji_style_from_name(*style);
+    if (!romaji) {
+      platform::write_stderr(unknown_romaji(*style));
+      throw platform::ProgramExit{kExitFatal};
+    }
+    s.romaji = *romaji;
+  }
+  if (const auto level = platform::get_env("QORLEVEL"); level && !level->empty()) {
+    const bool digits = level->size() <= 2 && level->find_first_not_of("0123456789") == std::string::npos;
+    s.level = digits ? std::stoi(*level) : -1;
+    if (!is_level(s.level)) {
+      platform::write_stderr(unknown_level(*level));
+      throw platform::ProgramExit{kExitFatal};
+    }
+    s.grades = read_grades();
+  }
   return s;
 }
 
 // The iconv name of the output's charset; empty for Shift-JIS, which goes out as it is.
 std::string target_charset(const Settings& s, int fd) {
-  if (always_utf8(s.form)) return "UTF-8";  // JSON text is UTF-8 by definition
+  if (always_utf8(s.form)) return "UTF-8";  // JSON text is UTF-8 by definition, and our pages
   if (!s.code) return platform::console_charset(fd).value_or("");
   switch (*s.code) {
     case Code::kSjis: return "";
@@ -113,7 +175,12 @@ int run(const std::vector<std::string_view>& args) {
   // Shift-JIS is the DOS side of the suite and keeps its CR LF; UTF-8, EUC-JP and JSON
   // follow the Unix convention.
   const std::string_view line_end = charset.empty() ? "\r\n" : "\n";
-  const auto formatter = make_formatter(settings.form, *encoder, line_end);
+  FormOptions options;
+  options.romaji = settings.romaji;
+  options.long_marks = holds_long_marks(charset);
+  options.level = settings.level;
+  options.grades = settings.grades ? &*settings.grades : nullptr;
+  const auto formatter = make_formatter(settings.form, *encoder, line_end, options);
 
   // Records are read in runs (up to a sentence end, or a block), straight from the read
   // buffer where a line is a plain record line.

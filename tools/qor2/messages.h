@@ -39,5 +39,8 @@ inline std::string read_error(const std::string& name) {
 inline std::string write_error(const std::string& name) {
   return "QOR2: cannot write output file \"" + name + "\"\n";
 }
+inline std::string screen_error(const char* reason) {
+  return "QOR2: cannot write standard output: " + std::string(reason) + "\n";
+}
 
 }  // namespace qor2

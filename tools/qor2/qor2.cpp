@@ -159,6 +159,11 @@ int run(platform::Reader& keyboard) {
     platform::write_stderr(write_error(output_name));
     return kExitFailed;
   }
+  // The prompts went nowhere: the user did not see what was asked, so no success either.
+  if (screen.error() != 0) {
+    platform::write_stderr(screen_error(std::strerror(screen.error())));
+    return kExitFailed;
+  }
   return kExitOk;
 }
 
