@@ -14,6 +14,7 @@
 #include "platform/exit.h"
 #include "platform/io.h"
 #include "platform/process.h"
+#include "platform/workfile.h"
 #include "reading/record.h"
 
 namespace output {
@@ -28,14 +29,15 @@ struct Settings {
   std::optional<Code> code;  // none: decided by where the output goes
 };
 
-// An unset or empty variable keeps the default; anything else must name a value.
-Settings read_settings() {
+// An unset or empty variable keeps the default; anything else must name a value. Gives
+// none, with the message in `problem`, for a value that names nothing.
+std::optional<Settings> parse_settings(std::string& problem) {
   Settings s;
   if (const auto fmt = platform::get_env("QORFMT"); fmt && !fmt->empty()) {
     const auto form = form_from_name(*fmt);
     if (!form) {
-      platform::write_stderr(unknown_format(*fmt));
-      throw platform::ProgramExit{kExitFatal};
+      problem = unknown_format(*fmt);
+      return std::nullopt;
     }
     s.form = *form;
   }
@@ -47,11 +49,21 @@ Settings read_settings() {
     } else if (*code == "eucjp") {
       s.code = Code::kEucjp;
     } else {
-      platform::write_stderr(unknown_code(*code));
-      throw platform::ProgramExit{kExitFatal};
+      problem = unknown_code(*code);
+      return std::nullopt;
     }
   }
   return s;
+}
+
+Settings read_settings() {
+  std::string problem;
+  const auto s = parse_settings(problem);
+  if (!s) {
+    platform::write_stderr(problem);
+    throw platform::ProgramExit{kExitFatal};
+  }
+  return *s;
 }
 
 // The iconv name of the output's charset; empty for Shift-JIS, which goes out as it is.
@@ -67,6 +79,19 @@ std::string target_charset(const Settings& s, int fd) {
 }
 
 }  // namespace
+
+std::optional<std::string> refusal_before_run(std::string_view output_path) {
+  std::string problem;
+  if (!parse_settings(problem)) {
+    return problem;
+  }
+  if (!platform::is_console_name(output_path)) {
+    if (const int error = platform::can_create(std::string(output_path)); error != 0) {
+      return cant_open(output_path, error);
+    }
+  }
+  return std::nullopt;
+}
 
 int run(const std::vector<std::string_view>& args) {
   const Settings settings = read_settings();
