@@ -2,7 +2,8 @@
 """Writes the shipped tables and samples of data/ in Shift-JIS with CR LF line ends.
 
 Run it from anywhere: python3 data/make_tables.py. It rewrites kanaro.tbl, segment.tbl,
-postbl1.tbl, postbl2.tbl, kan-standin.tbl, sample.txt and sample-words.txt beside itself.
+postbl1.tbl, postbl2.tbl, kan-standin.tbl, kangrade-standin.tbl, sample.txt and
+sample-words.txt beside itself.
 The tables are written from the readable lists below; README.md explains the code letters.
 Python 3 standard library only.
 """
@@ -248,6 +249,26 @@ STANDIN = {
 }
 
 
+# The school grades of the stand-in's kanji, as the grade table kangrade.tbl holds them
+# (1-6 school grades, 8 the other jouyou kanji, 9 and 10 name kanji): the lists of the
+# Ministry of Education that KANJIDIC's grades follow.
+GRADES = {
+    1: "雨車町見小本日文字音空学生山手",
+    2: "朝歩行電外古茶店新読語書方前後午時明分来帰道友会言高紙家",
+    3: "駅乗飲漢決使",
+    4: "訓改札達",
+    6: "降私窓並",
+    8: "喫",
+}
+
+
+def grade_lines():
+    grade_of = {k: g for g, kanji in GRADES.items() for k in kanji}
+    assert len(grade_of) == sum(len(k) for k in GRADES.values()), "a kanji in two grades"
+    return [sjis(k) + str(grade_of[k]).encode("ascii")
+            for k in sorted(grade_of, key=lambda k: sjis(k))]
+
+
 def reading8(kana):
     raw = sjis(kana)
     assert len(raw) <= 8 and len(raw) % 2 == 0, kana
@@ -312,12 +333,16 @@ def main():
     write_lines("postbl1.tbl", postbl1_lines())
     write_lines("postbl2.tbl", postbl2_lines())
     write_lines("kan-standin.tbl", standin_lines())
+    write_lines("kangrade-standin.tbl", grade_lines())
     write_lines("sample.txt", sample_lines(SAMPLE))
     write_lines("sample-words.txt", sample_lines(SAMPLE_WORDS))
     missing = sorted({ch for ch in SAMPLE + SAMPLE_WORDS
                       if 0x4E00 <= ord(ch) <= 0x9FFF and ch not in STANDIN})
     if missing:
         sys.exit("kan-standin.tbl misses the sample's kanji " + "".join(missing))
+    ungraded = sorted(set(STANDIN) - {k for kanji in GRADES.values() for k in kanji})
+    if ungraded:
+        sys.exit("kangrade-standin.tbl misses the stand-in's kanji " + "".join(ungraded))
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/io.h"
 
@@ -16,6 +17,9 @@ class Encoder {
   // `charset` empty: the Shift-JIS bytes go out as they are. Otherwise an iconv name.
   // Gives none when iconv has no conversion from Shift-JIS to that charset.
   static std::optional<Encoder> open(platform::Writer& out, const std::string& charset);
+  // Writes nothing: the Shift-JIS text stays in text() for the caller to take (qor converts
+  // and writes each line's text itself).
+  static Encoder collect();
   Encoder(Encoder&& other) noexcept;
   Encoder& operator=(Encoder&&) = delete;
   Encoder(const Encoder&) = delete;
@@ -28,16 +32,22 @@ class Encoder {
   void maybe_flush() {
     if (text_.size() >= kPiece) flush();
   }
-  void flush();
+  void flush();  // nothing for a collecting encoder
+  // Text that Shift-JIS cannot hold (a letter with a macron), given in UTF-8: written after
+  // the text before it, converted to the output's charset. Where the charset has no form for
+  // it, and in a collecting encoder, `fallback` (Shift-JIS) takes its place.
+  void unicode(std::string_view utf8, std::string_view fallback);
   unsigned long replaced() const { return replaced_; }  // characters with no form there
 
  private:
-  Encoder(platform::Writer& out, iconv_t cd, bool to_utf8);
+  Encoder(platform::Writer* out, iconv_t cd, bool to_utf8);
   static constexpr std::size_t kPiece = 1 << 15;
 
-  platform::Writer* out_;
+  platform::Writer* out_;  // null when collecting
   iconv_t cd_;        // (iconv_t)-1 when the bytes go out as they are
   bool to_utf8_;      // the replacement mark is U+FFFD there, else "?"
+  std::string charset_;            // the iconv name of the output's charset
+  iconv_t from_utf8_ = reinterpret_cast<iconv_t>(-1);  // opened by the first unicode()
   std::string text_;  // Shift-JIS text not yet written
   std::string converted_;
   unsigned long replaced_ = 0;

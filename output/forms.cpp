@@ -1,10 +1,17 @@
-// text, kana, romaji, tsv and json: how records become the text the user reads.
+// text, kana, tsv and json, and the list of every form: how records become the text the user
+// reads.
 #include "output/forms.h"
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
+#include "output/escape.h"
+#include "output/grades.h"
 #include "output/kana.h"
+#include "output/markup.h"
+#include "output/romaji.h"
+#include "output/words.h"
 
 namespace output {
 namespace {
@@ -17,13 +24,15 @@ bool ends_sentence(const reading::MojiBuf& r) {
 // melko2 works on sentences of at most this many records; json keeps its sentences.
 constexpr std::size_t kSentenceRecords = 1024;
 
-// The running-text forms share their lines: a line break after every "。" and at the end.
-// Each form is a Form class with put() and close_line(), called without a virtual call per
-// record.
+// The running-text forms share their lines: a line break after every "。" and at the end, or,
+// with lines kept, one line per input line. Each form is a Form class with put() and
+// close_line(), called without a virtual call per record.
 template <class Form>
 class RunningText final : public Formatter {
  public:
-  RunningText(Encoder& out, std::string_view line_end) : out_(out), line_end_(line_end) {}
+  RunningText(Encoder& out, std::string_view line_end, Lines lines, Form form = Form())
+      : out_(out), line_end_(line_end), break_at_full_stop_(lines == Lines::kSentences),
+        form_(std::move(form)) {}
 
   void record(const reading::MojiBuf& r) override { records(std::span(&r, 1)); }
   void records(std::span<const reading::MojiBuf> rs) override {
@@ -31,36 +40,45 @@ class RunningText final : public Formatter {
     for (const reading::MojiBuf& r : rs) {
       form_.put(r, text);
       open_line_ = true;
-      if (ends_line(r)) end_line();
+      if (break_at_full_stop_ && ends_line(r)) close_output_line();
       out_.maybe_flush();
     }
   }
+  void end_line() override { close_output_line(); }  // an empty input line too gives its line
   void finish() override {
-    if (open_line_) end_line();
+    if (open_line_) close_output_line();
     out_.flush();
   }
 
  private:
-  void end_line() {
+  void close_output_line() {
     form_.close_line(out_.text());  // writes what is held back
     out_.text() += line_end_;
     open_line_ = false;
   }
   Encoder& out_;
   std::string_view line_end_;
+  bool break_at_full_stop_;
   bool open_line_ = false;
   Form form_;
 };
 
 // 漢字（かんじ）を読（よ）む。: every run of records with a reading is followed by the
 // run's reading; a record without one ends the run, so a reading always belongs to the
-// characters right before it.
+// characters right before it. With a grade level, a run keeps its reading only when one of
+// its kanji is not graded at or below the level.
 class TextForm {
  public:
+  TextForm() = default;
+  TextForm(const Grades* grades, int level)
+      : grades_(grades), level_(grades ? level : 0), needed_(level_ == 0) {}
   void put(const reading::MojiBuf& r, std::string& text) {
     if (has_reading(r)) {
       append_character(r, text);
       append_hiragana_reading(r, reading_);
+      if (!needed_ && r.k_c == 'L') {
+        needed_ = above_level(grades_->grade(r.i_r[0] << 8 | r.i_r[1]), level_);
+      }
       return;
     }
     close_line(text);
@@ -68,14 +86,20 @@ class TextForm {
   }
   void close_line(std::string& text) {
     if (reading_.empty()) return;
-    text += "\x81\x69";  // （
-    text += reading_;
-    text += "\x81\x6A";  // ）
+    if (needed_) {
+      text += "\x81\x69";  // （
+      text += reading_;
+      text += "\x81\x6A";  // ）
+    }
     reading_.clear();
+    needed_ = level_ == 0;
   }
 
  private:
   std::string reading_;
+  const Grades* grades_ = nullptr;
+  int level_ = 0;
+  bool needed_ = true;  // a kanji of the run is above the level
 };
 
 class KanaForm {
@@ -90,39 +114,26 @@ class KanaForm {
   void close_line(std::string&) {}
 };
 
-class RomajiForm {
- public:
-  void put(const reading::MojiBuf& r, std::string& text) {
-    piece_.clear();
-    if (has_reading(r)) {
-      append_hiragana_reading(r, piece_);
-    } else {
-      append_character(r, piece_);
-    }
-    const auto* bytes = reinterpret_cast<const unsigned char*>(piece_.data());
-    for (std::size_t i = 0; i < piece_.size();) {
-      const std::size_t n = is_lead(bytes[i]) && i + 1 < piece_.size() ? 2 : 1;
-      romaji_.put(std::span(bytes + i, n), text);
-      i += n;
-    }
-  }
-  void close_line(std::string& text) { romaji_.finish(text); }
+}  // namespace
 
- private:
-  Hepburn romaji_;
-  std::string piece_;
-};
-
-enum class Quoting { kTsv, kJson };
+bool is_trail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 // Appends Shift-JIS text with the single-byte characters that the format cannot hold as
 // they are escaped. Only whole single-byte characters are looked at, never trail bytes.
 void append_escaped(std::string_view sjis, Quoting q, std::string& out) {
   for (std::size_t i = 0; i < sjis.size(); ++i) {
     const auto b = static_cast<unsigned char>(sjis[i]);
-    if (is_lead(b) && i + 1 < sjis.size()) {
+    const bool pair = i + 1 < sjis.size();
+    if (is_lead(b) && pair && (q == Quoting::kTsv || is_trail(static_cast<unsigned char>(sjis[i + 1])))) {
       out += sjis.substr(i, 2);
       ++i;
+      continue;
+    }
+    if (is_lead(b) && q == Quoting::kJson) {
+      // A first half with no second half: left to the converter it would take the next byte
+      // (a control byte, or the backslash of an escape) as its second half, and the line
+      // would stop being JSON. It becomes the replacement character itself.
+      out += "\\uFFFD";
       continue;
     }
     if (b == '\\') {
@@ -135,7 +146,7 @@ void append_escaped(std::string_view sjis, Quoting q, std::string& out) {
       out += "\\r";
     } else if (b == '\n') {
       out += "\\n";
-    } else if (b < 0x20 || (b == 0x7F && q == Quoting::kTsv)) {
+    } else if (b < 0x20 || b == 0x7F) {
       char hex[8];
       std::snprintf(hex, sizeof hex, q == Quoting::kJson ? "\\u%04X" : "\\x%02X", b);
       out += hex;
@@ -144,6 +155,8 @@ void append_escaped(std::string_view sjis, Quoting q, std::string& out) {
     }
   }
 }
+
+namespace {
 
 // The record's fields as text: character, class letter, hiragana reading, seg, p_o_s, conj.
 // A blank code column is an empty field.
@@ -163,15 +176,23 @@ void fill_fields(const reading::MojiBuf& r, Fields& f) {
   f.conj = code(r.conj);
 }
 
+// With lines kept, the input line's number is a first column.
 class TsvForm final : public Formatter {
  public:
-  TsvForm(Encoder& out, std::string_view line_end) : out_(out), line_end_(line_end) {
-    out_.text() += "char\tclass\treading\tseg\tpos\tconj";
+  TsvForm(Encoder& out, std::string_view line_end, Lines lines)
+      : out_(out), line_end_(line_end), numbered_(lines == Lines::kKept) {
+    out_.text() += numbered_ ? "line\tchar\tclass\treading\tseg\tpos\tconj"
+                             : "char\tclass\treading\tseg\tpos\tconj";
     out_.text() += line_end_;
+  }
+  void begin_line(long number, std::string_view) override {
+    number_ = std::to_string(number);
+    number_ += '\t';
   }
   void record(const reading::MojiBuf& r) override {
     fill_fields(r, f_);
     std::string& t = out_.text();
+    if (numbered_) t += number_;
     for (const std::string* field : {&f_.ch, &f_.k_c, &f_.read, &f_.seg, &f_.p_o_s}) {
       append_escaped(*field, Quoting::kTsv, t);
       t += '\t';
@@ -185,13 +206,28 @@ class TsvForm final : public Formatter {
  private:
   Encoder& out_;
   std::string_view line_end_;
+  bool numbered_;
+  std::string number_;
   Fields f_;
 };
 
 // {"text":"…","records":[{"char":"…","class":"L","reading":"…","seg":"","pos":"","conj":""},…]}
+// With lines kept, one object per input line, led by "line" (and "file" when several files
+// are read): {"line":1,"file":"a.txt","text":"…","records":[…]}.
 class JsonForm final : public Formatter {
  public:
-  JsonForm(Encoder& out, std::string_view line_end) : out_(out), line_end_(line_end) {}
+  JsonForm(Encoder& out, std::string_view line_end, Lines lines)
+      : out_(out), line_end_(line_end), by_line_(lines == Lines::kKept) {}
+  void begin_line(long number, std::string_view file) override {
+    head_ = "{\"line\":" + std::to_string(number);
+    if (!file.empty()) {
+      head_ += ",\"file\":\"";
+      append_escaped(file, Quoting::kJson, head_);
+      head_ += '"';
+    }
+    head_ += ",\"text\":\"";
+  }
+  void end_line() override { end_sentence(); }
   void record(const reading::MojiBuf& r) override {
     fill_fields(r, f_);
     append_escaped(f_.ch, Quoting::kJson, text_);
@@ -204,7 +240,8 @@ class JsonForm final : public Formatter {
       append_escaped(*value, Quoting::kJson, records_);
     }
     records_ += "\"}";
-    if (++count_ == kSentenceRecords || ends_sentence(r)) end_sentence();
+    ++count_;
+    if (!by_line_ && (count_ == kSentenceRecords || ends_sentence(r))) end_sentence();
   }
   void finish() override {
     if (count_ > 0) end_sentence();
@@ -214,7 +251,7 @@ class JsonForm final : public Formatter {
  private:
   void end_sentence() {
     std::string& t = out_.text();
-    t += "{\"text\":\"";
+    t += by_line_ ? head_ : "{\"text\":\"";
     t += text_;
     t += "\",\"records\":[";
     t += records_;
@@ -227,6 +264,8 @@ class JsonForm final : public Formatter {
   }
   Encoder& out_;
   std::string_view line_end_;
+  bool by_line_;
+  std::string head_;  // the line's members up to its text
   Fields f_;
   std::string text_, records_;
   std::size_t count_ = 0;
@@ -234,22 +273,57 @@ class JsonForm final : public Formatter {
 
 }  // namespace
 
+constexpr FormName kFormNames[] = {
+    {"text", Form::kText, false},         {"kana", Form::kKana, false},
+    {"katakana", Form::kKatakana, false}, {"romaji", Form::kRomaji, false},
+    {"ruby", Form::kRuby, false},         {"html", Form::kHtml, true},
+    {"anki", Form::kAnki, false},         {"aozora", Form::kAozora, false},
+    {"tsv", Form::kTsv, false},           {"json", Form::kJson, true},
+    {"words-tsv", Form::kWordsTsv, false}, {"words-json", Form::kWordsJson, true},
+};
+
+std::span<const FormName> form_names() { return kFormNames; }
+
 std::optional<Form> form_from_name(std::string_view name) {
-  if (name == "text") return Form::kText;
-  if (name == "kana") return Form::kKana;
-  if (name == "romaji") return Form::kRomaji;
-  if (name == "tsv") return Form::kTsv;
-  if (name == "json") return Form::kJson;
+  for (const FormName& f : kFormNames) {
+    if (f.name == name) return f.form;
+  }
   return std::nullopt;
 }
 
-std::unique_ptr<Formatter> make_formatter(Form form, Encoder& out, std::string_view line_end) {
+bool always_utf8(Form form) {
+  for (const FormName& f : kFormNames) {
+    if (f.form == form) return f.utf8_only;
+  }
+  return false;
+}
+
+std::optional<RomajiStyle> romaji_style_from_name(std::string_view name) {
+  if (name == "hepburn") return RomajiStyle::kHepburn;
+  if (name == "hepburn-ou") return RomajiStyle::kHepburnOu;
+  if (name == "passport") return RomajiStyle::kPassport;
+  if (name == "kunrei") return RomajiStyle::kKunrei;
+  return std::nullopt;
+}
+
+std::unique_ptr<Formatter> make_formatter(Form form, Encoder& out, std::string_view line_end,
+                                          const FormOptions& o) {
+  const Lines lines = o.lines;
   switch (form) {
-    case Form::kText: return std::make_unique<RunningText<TextForm>>(out, line_end);
-    case Form::kKana: return std::make_unique<RunningText<KanaForm>>(out, line_end);
-    case Form::kRomaji: return std::make_unique<RunningText<RomajiForm>>(out, line_end);
-    case Form::kTsv: return std::make_unique<TsvForm>(out, line_end);
-    case Form::kJson: return std::make_unique<JsonForm>(out, line_end);
+    case Form::kText:
+      return std::make_unique<RunningText<TextForm>>(out, line_end, lines,
+                                                     TextForm(o.grades, o.level));
+    case Form::kKana: return std::make_unique<RunningText<KanaForm>>(out, line_end, lines);
+    case Form::kTsv: return std::make_unique<TsvForm>(out, line_end, lines);
+    case Form::kJson: return std::make_unique<JsonForm>(out, line_end, lines);
+    case Form::kRomaji: return make_romaji(out, line_end, o);
+    case Form::kKatakana: return make_katakana(out, line_end, o);
+    case Form::kRuby: return make_ruby(out, line_end, o);
+    case Form::kHtml: return make_html(out, line_end, o);
+    case Form::kAnki: return make_anki(out, line_end, o);
+    case Form::kAozora: return make_aozora(out, line_end, o);
+    case Form::kWordsTsv: return make_words_tsv(out, line_end, o);
+    case Form::kWordsJson: return make_words_json(out, line_end, o);
   }
   return nullptr;
 }

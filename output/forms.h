@@ -1,5 +1,5 @@
-// The five forms of the result: each takes the records one by one and writes Shift-JIS text
-// into the encoder, which puts it into the output's character set.
+// The forms of the result: each takes the records one by one and writes Shift-JIS text into
+// the encoder, which puts it into the output's character set.
 #pragma once
 
 #include <memory>
@@ -12,10 +12,23 @@
 
 namespace output {
 
-enum class Form { kText, kKana, kRomaji, kTsv, kJson };
+enum class Form {
+  kText, kKana, kRomaji, kTsv, kJson,
+  kKatakana, kRuby, kHtml, kAnki, kAozora, kWordsTsv, kWordsJson,
+};
+
+// Every form by the name QORFMT (and qor's -f) gives it, in the order the help texts list them.
+struct FormName {
+  std::string_view name;
+  Form form;
+  bool utf8_only;  // the form's text is UTF-8 whatever charset is asked for (JSON)
+};
+std::span<const FormName> form_names();
 
 // The value of QORFMT; none for a value that names no form.
 std::optional<Form> form_from_name(std::string_view name);
+// Whether the form's text is always UTF-8.
+bool always_utf8(Form form);
 
 class Formatter {
  public:
@@ -26,9 +39,53 @@ class Formatter {
     for (const reading::MojiBuf& r : rs) record(r);
   }
   virtual void finish() = 0;  // after the last record: closes what is open, flushes
+
+  // With Lines::kKept, the records of each input line come between begin_line and end_line.
+  // `number` counts from 1 in each file; `file` (Shift-JIS text) is empty unless the run has
+  // several files. The forms of one record per line (tsv) and one object per line (json)
+  // carry them.
+  virtual void begin_line(long number, std::string_view file) {
+    (void)number;
+    (void)file;
+  }
+  virtual void end_line() {}
+};
+
+// kSentences: the record stream holds no line ends, and the running-text forms break their
+// lines after every "。" (output). kKept: the caller marks every input line, each line gives
+// exactly one line of running text, and json gives one object per input line (qor).
+enum class Lines { kSentences, kKept };
+
+class Grades;
+
+// How romaji is written (QORROMAJI): modified Hepburn with long vowels marked where the
+// charset can (ō ū in UTF-8 and EUC-JP, "ou" "uu" in Shift-JIS), Hepburn with "ou" always,
+// the passport's Hepburn ("oh"), Kunrei-shiki.
+enum class RomajiStyle { kHepburn, kHepburnOu, kPassport, kKunrei };
+// The value of QORROMAJI; none for a value that names no style.
+std::optional<RomajiStyle> romaji_style_from_name(std::string_view name);
+
+struct FormOptions {
+  Lines lines = Lines::kSentences;
+  RomajiStyle romaji = RomajiStyle::kHepburn;
+  // The output's charset holds the Latin letters with macron and circumflex (UTF-8, EUC-JP):
+  // the romaji form may then give them to the encoder through Encoder::unicode().
+  bool long_marks = false;
+  // Furigana by grade (QORLEVEL): 0 keeps every reading; 1-10 keeps the reading of a group
+  // only when one of its kanji is not graded at or below it. `grades` must be set then.
+  int level = 0;
+  const Grades* grades = nullptr;
 };
 
 // `line_end` is what one line end becomes: "\r\n" or "\n".
-std::unique_ptr<Formatter> make_formatter(Form form, Encoder& out, std::string_view line_end);
+std::unique_ptr<Formatter> make_formatter(Form form, Encoder& out, std::string_view line_end,
+                                          const FormOptions& options);
+inline std::unique_ptr<Formatter> make_formatter(Form form, Encoder& out,
+                                                 std::string_view line_end,
+                                                 Lines lines = Lines::kSentences) {
+  FormOptions options;
+  options.lines = lines;
+  return make_formatter(form, out, line_end, options);
+}
 
 }  // namespace output

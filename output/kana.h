@@ -1,4 +1,4 @@
-// Kana in records: readings turned into hiragana, and kana text turned into Hepburn romaji.
+// Kana in records: readings turned into hiragana, characters copied as they are.
 #pragma once
 
 #include <cstring>
@@ -53,24 +53,5 @@ inline void append_character(const reading::MojiBuf& record, std::string& out) {
   const bool two = is_lead(record.i_r[0]) || record.i_r[1] != ' ';
   out.append(reinterpret_cast<const char*>(record.i_r.data()), two ? 2 : 1);
 }
-
-// Turns a stream of Shift-JIS characters into modified Hepburn romaji: hiragana, katakana and
-// the prolonged sound mark become lower-case ASCII, every other character passes as it is.
-// The conversion looks one syllable ahead (っ, ん) and back (small kana, ー), so a syllable
-// is held until the next character or finish() decides how it is written.
-class Hepburn {
- public:
-  void put(std::span<const unsigned char> ch, std::string& out);
-  void finish(std::string& out);  // writes what is held; call at the end of the text
-
- private:
-  void base(const std::string& syllable, std::string& out);
-  void flush_held(std::string& out);
-
-  std::string held_;        // the last syllable, still open to a small kana after it
-  int sokuon_ = 0;          // っ waiting for the consonant of the next syllable
-  bool nasal_ = false;      // ん waiting to see whether a vowel or y follows
-  char last_vowel_ = 0;     // vowel of the last syllable written, for ー
-};
 
 }  // namespace output

@@ -5,10 +5,12 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "output/encoder.h"
 #include "output/forms.h"
+#include "output/grades.h"
 #include "output/messages.h"
 #include "platform/console.h"
 #include "platform/exit.h"
@@ -16,6 +18,7 @@
 #include "platform/process.h"
 #include "platform/workfile.h"
 #include "reading/record.h"
+#include "sjislib/sjislib.h"
 
 namespace output {
 namespace {
@@ -24,20 +27,63 @@ enum class Code { kSjis, kUtf8, kEucjp };
 
 constexpr std::size_t kBlockRecords = 1024;
 
+// A setting that run() refuses before it reads a record; the message says which.
+struct Refusal {
+  std::string message;
+};
+
 struct Settings {
   Form form = Form::kText;
   std::optional<Code> code;  // none: decided by where the output goes
+  RomajiStyle romaji = RomajiStyle::kHepburn;
+  int level = 0;                  // QORLEVEL; 0 when unset
+  std::optional<Grades> grades;   // read when a level is asked for
 };
 
-// An unset or empty variable keeps the default; anything else must name a value. Gives
-// none, with the message in `problem`, for a value that names nothing.
-std::optional<Settings> parse_settings(std::string& problem) {
+// kangrade.tbl from TBL, the current directory or the data directory; asked for only by
+// QORLEVEL, so its absence matters only then.
+Grades read_grades() {
+  auto file = sjis::fopenenv(kGradeTable, platform::Mode::kBinary, "TBL");
+  if (!file) {
+    throw Refusal{no_grade_table()};
+  }
+  const auto text = file->read_all();
+  if (!text) {
+    throw Refusal{cant_read(kGradeTable)};
+  }
+  long bad = 0;
+  auto grades = Grades::parse(*text, &bad);
+  if (!grades) {
+    throw Refusal{bad_grade_line(bad)};
+  }
+  return std::move(*grades);
+}
+
+// Whether the charset has the Latin letters with macron and circumflex.
+bool holds_long_marks(const std::string& charset) {
+  return charset == "UTF-8" || charset == "utf-8" || charset == "UTF8" || charset == "utf8" ||
+         charset.starts_with("EUC-JP") || charset.starts_with("eucJP");
+}
+
+// "text, kana, ... or words-json".
+std::string form_list() {
+  std::string list;
+  const auto names = form_names();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) list += i + 1 == names.size() ? " or " : ", ";
+    list += names[i].name;
+  }
+  return list;
+}
+
+// An unset or empty variable keeps the default; anything else must name a value, else a
+// Refusal is thrown.
+Settings read_settings() {
   Settings s;
   if (const auto fmt = platform::get_env("QORFMT"); fmt && !fmt->empty()) {
     const auto form = form_from_name(*fmt);
     if (!form) {
-      problem = unknown_format(*fmt);
-      return std::nullopt;
+      throw Refusal{unknown_format(*fmt, form_list())};
     }
     s.form = *form;
   }
@@ -49,26 +95,30 @@ std::optional<Settings> parse_settings(std::string& problem) {
     } else if (*code == "eucjp") {
       s.code = Code::kEucjp;
     } else {
-      problem = unknown_code(*code);
-      return std::nullopt;
+      throw Refusal{unknown_code(*code)};
     }
+  }
+  if (const auto style = platform::get_env("QORROMAJI"); style && !style->empty()) {
+    const auto romaji = romaji_style_from_name(*style);
+    if (!romaji) {
+      throw Refusal{unknown_romaji(*style)};
+    }
+    s.romaji = *romaji;
+  }
+  if (const auto level = platform::get_env("QORLEVEL"); level && !level->empty()) {
+    const bool digits = level->size() <= 2 && level->find_first_not_of("0123456789") == std::string::npos;
+    s.level = digits ? std::stoi(*level) : -1;
+    if (!is_level(s.level)) {
+      throw Refusal{unknown_level(*level)};
+    }
+    s.grades = read_grades();
   }
   return s;
 }
 
-Settings read_settings() {
-  std::string problem;
-  const auto s = parse_settings(problem);
-  if (!s) {
-    platform::write_stderr(problem);
-    throw platform::ProgramExit{kExitFatal};
-  }
-  return *s;
-}
-
 // The iconv name of the output's charset; empty for Shift-JIS, which goes out as it is.
 std::string target_charset(const Settings& s, int fd) {
-  if (s.form == Form::kJson) return "UTF-8";  // JSON text is UTF-8 by definition
+  if (always_utf8(s.form)) return "UTF-8";  // JSON text is UTF-8 by definition, and our pages
   if (!s.code) return platform::console_charset(fd).value_or("");
   switch (*s.code) {
     case Code::kSjis: return "";
@@ -78,12 +128,22 @@ std::string target_charset(const Settings& s, int fd) {
   return "";
 }
 
+Settings read_settings_or_exit() {
+  try {
+    return read_settings();
+  } catch (const Refusal& r) {
+    platform::write_stderr(r.message);
+    throw platform::ProgramExit{kExitFatal};
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> refusal_before_run(std::string_view output_path) {
-  std::string problem;
-  if (!parse_settings(problem)) {
-    return problem;
+  try {
+    read_settings();
+  } catch (const Refusal& r) {
+    return r.message;
   }
   if (!platform::is_console_name(output_path)) {
     if (const int error = platform::can_create(std::string(output_path)); error != 0) {
@@ -94,7 +154,7 @@ std::optional<std::string> refusal_before_run(std::string_view output_path) {
 }
 
 int run(const std::vector<std::string_view>& args) {
-  const Settings settings = read_settings();
+  const Settings settings = read_settings_or_exit();
 
   const bool named_input = args.size() > 1 && !platform::is_console_name(args[1]);
   const bool named_output = args.size() > 2 && !platform::is_console_name(args[2]);
@@ -112,6 +172,13 @@ int run(const std::vector<std::string_view>& args) {
     in = platform::Reader::standard_input(platform::Mode::kText);
   }
   std::optional<platform::Writer> out;
+  // Creating the output truncates it, and appending to it would read its own text: the input
+  // must not be that file.
+  if (named_output ? platform::is_same_file(*in, out_name)
+                   : platform::is_same_file(*in, platform::Writer::standard_output(platform::Mode::kBinary))) {
+    platform::write_stderr(output_is_input(out_name));
+    return kExitFatal;
+  }
   if (named_output) {
     out = platform::Writer::create(out_name, platform::Mode::kBinary);
     if (!out) {
@@ -131,7 +198,12 @@ int run(const std::vector<std::string_view>& args) {
   // Shift-JIS is the DOS side of the suite and keeps its CR LF; UTF-8, EUC-JP and JSON
   // follow the Unix convention.
   const std::string_view line_end = charset.empty() ? "\r\n" : "\n";
-  const auto formatter = make_formatter(settings.form, *encoder, line_end);
+  FormOptions options;
+  options.romaji = settings.romaji;
+  options.long_marks = holds_long_marks(charset);
+  options.level = settings.level;
+  options.grades = settings.grades ? &*settings.grades : nullptr;
+  const auto formatter = make_formatter(settings.form, *encoder, line_end, options);
 
   // Records are read in runs (up to a sentence end, or a block), straight from the read
   // buffer where a line is a plain record line.

@@ -13,9 +13,10 @@ namespace output {
 int run(const std::vector<std::string_view>& args);
 
 // What run() would refuse before reading a single record, for a driver to learn before its
-// stages run: a QORFMT or QORCODE that names nothing, or an output path whose file cannot be
-// opened for writing ("con" in any case is always fine). Gives run()'s message for it; none
-// when there is nothing to refuse. Creates nothing.
+// stages run: a setting it does not accept (QORFMT, QORCODE and the others it reads, with
+// the tables they need), or an output path whose file cannot be opened for writing ("con" in
+// any case is always fine). Gives run()'s message for it; none when there is nothing to
+// refuse. Creates nothing.
 std::optional<std::string> refusal_before_run(std::string_view output_path);
 
 }  // namespace output

@@ -20,17 +20,32 @@ bool is_sjis_name(std::string name) {
          name == "WINDOWS-31J" || name == "MS_KANJI";
 }
 
-void write_all(int fd, const char* data, std::size_t size) {
+// 0, or the errno of the failed write.
+int write_all(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
     data += n;
     size -= static_cast<std::size_t>(n);
   }
+  return 0;
 }
 
 }  // namespace
+
+std::optional<std::string> terminal_charset(int fd) {
+  if (isatty(fd) != 1) {
+    return std::nullopt;
+  }
+  const char* old = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = old != nullptr ? old : "C";
+  std::setlocale(LC_CTYPE, "");
+  std::string charset = nl_langinfo(CODESET);
+  std::setlocale(LC_CTYPE, saved.c_str());
+  return charset;
+}
 
 std::optional<std::string> console_charset(int fd) {
   if (isatty(fd) != 1) {
@@ -100,12 +115,16 @@ void Console::write(std::string_view sjis_text) {
 }
 
 void Console::write(std::span<const unsigned char> sjis_text) {
+  int failed = 0;
   if (!charset_) {
-    write_all(fd_, reinterpret_cast<const char*>(sjis_text.data()), sjis_text.size());
-    return;
+    failed = write_all(fd_, reinterpret_cast<const char*>(sjis_text.data()), sjis_text.size());
+  } else {
+    const std::string shown = convert_from_sjis(sjis_text, *charset_);
+    failed = write_all(fd_, shown.data(), shown.size());
   }
-  const std::string shown = convert_from_sjis(sjis_text, *charset_);
-  write_all(fd_, shown.data(), shown.size());
+  if (error_ == 0) {
+    error_ = failed;
+  }
 }
 
 }  // namespace platform

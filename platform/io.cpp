@@ -99,6 +99,45 @@ std::optional<Reader> Reader::open(const std::string& path, Mode mode) {
   return Reader(fd, mode, true);
 }
 
+TableOpen open_table_fd(const std::string& path, int* fd) {
+  const int opened = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (opened < 0) {
+    return TableOpen::kAbsent;
+  }
+  struct stat st {};
+  if (fstat(opened, &st) != 0) {
+    ::close(opened);
+    return TableOpen::kAbsent;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    ::close(opened);
+    errno = EISDIR;
+    return TableOpen::kAbsent;
+  }
+  if (!S_ISREG(st.st_mode) || st.st_size > kTableLimit) {
+    ::close(opened);
+    errno = S_ISREG(st.st_mode) ? EFBIG : EINVAL;
+    return TableOpen::kRefused;
+  }
+  // Reads of a regular file never block; the flag is cleared all the same so that the
+  // descriptor behaves as an ordinary one.
+  const int flags = fcntl(opened, F_GETFL);
+  if (flags >= 0) {
+    fcntl(opened, F_SETFL, flags & ~O_NONBLOCK);
+  }
+  *fd = opened;
+  return TableOpen::kOpened;
+}
+
+TableOpen Reader::open_table(const std::string& path, Mode mode, std::optional<Reader>& file) {
+  int fd = -1;
+  const TableOpen result = open_table_fd(path, &fd);
+  if (result == TableOpen::kOpened) {
+    file.emplace(fd, mode, true);
+  }
+  return result;
+}
+
 Reader Reader::standard_input(Mode mode) { return Reader(STDIN_FILENO, mode, false); }
 
 bool Reader::refill() {
@@ -433,6 +472,33 @@ bool is_console_name(std::string_view name) {
     folded += lower(c);
   }
   return folded == "con" || folded == "con:";
+}
+
+bool is_regular_file(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+namespace {
+
+bool same_regular(const struct stat& a, const struct stat& b) {
+  return S_ISREG(a.st_mode) && S_ISREG(b.st_mode) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+bool is_same_file(const Reader& in, const std::string& out_path) {
+  struct stat a {};
+  struct stat b {};
+  return in.fd() >= 0 && fstat(in.fd(), &a) == 0 && stat(out_path.c_str(), &b) == 0 &&
+         same_regular(a, b);
+}
+
+bool is_same_file(const Reader& in, const Writer& out) {
+  struct stat a {};
+  struct stat b {};
+  return in.fd() >= 0 && out.fd() >= 0 && fstat(in.fd(), &a) == 0 && fstat(out.fd(), &b) == 0 &&
+         same_regular(a, b);
 }
 
 bool is_directory(const std::string& path) {

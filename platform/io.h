@@ -17,6 +17,21 @@ enum class Mode {
 
 inline constexpr unsigned char kCtrlZ = 0x1A;
 
+// The largest table read whole into memory: kan.idx addresses kan.tbl with signed 32-bit
+// offsets, and no shipped table comes near it.
+inline constexpr std::int64_t kTableLimit = std::int64_t{1} << 31;
+
+enum class TableOpen {
+  kOpened,
+  kAbsent,   // nothing to open there (or a directory): a lookup goes on to its next place
+  kRefused,  // something is there that is no table (a FIFO, a device, a file too large)
+};
+
+// Opens a table file for reading. Only a regular file of at most kTableLimit bytes is a
+// table: a FIFO would hang the reader and a device such as /dev/zero never ends. A FIFO is
+// opened without waiting for a writer, so that it can be refused. `*fd` is set on kOpened.
+TableOpen open_table_fd(const std::string& path, int* fd);
+
 // Input from a file descriptor through a large buffer. get() hands out one byte at a time
 // without a system call per byte; tell() is the true byte offset in the file as stored.
 class Reader {
@@ -30,6 +45,9 @@ class Reader {
 
   // Opens an existing file for reading; a directory cannot be opened.
   static std::optional<Reader> open(const std::string& path, Mode mode);
+
+  // Opens a table: see open_table_fd. `file` is set when the result is kOpened.
+  static TableOpen open_table(const std::string& path, Mode mode, std::optional<Reader>& file);
   static Reader standard_input(Mode mode);
 
   // The next byte, or -1 at the end of the input (end of file, a text-mode Ctrl-Z,
@@ -141,6 +159,16 @@ void write_stderr(std::string_view text);
 
 // "con", "CON", "CON:" and any other case of them name the console.
 bool is_console_name(std::string_view name);
+
+// True when the descriptor is open on a regular file (not a pipe, terminal or device).
+bool is_regular_file(int fd);
+
+// True when the input and the output are one regular file (same device and inode, so also
+// through links or when standard input is redirected from the output): creating or writing
+// the output would destroy the input. Terminals, pipes and devices never count as the same.
+// The path form looks at the file the output will be created as, before it is truncated.
+bool is_same_file(const Reader& in, const std::string& out_path);
+bool is_same_file(const Reader& in, const Writer& out);
 
 // True when the path names an existing directory.
 bool is_directory(const std::string& path);

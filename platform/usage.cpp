@@ -3,7 +3,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
+
+#include "platform/io.h"
 
 namespace platform {
 
@@ -21,8 +25,14 @@ std::optional<int> standard_option(const std::vector<std::string_view>& args,
   std::string_view rest = text;
   while (!rest.empty()) {
     const ssize_t n = ::write(STDOUT_FILENO, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
     if (n <= 0) {
-      return 1;  // standard output is gone: a failed --help is no success
+      // A failed --help is no success, and says why, as the GNU tools do.
+      const int error = n < 0 ? errno : EIO;
+      write_stderr(std::string(program) + ": write error: " + std::strerror(error) + "\n");
+      return 1;
     }
     rest.remove_prefix(static_cast<std::size_t>(n));
   }

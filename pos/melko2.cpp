@@ -116,6 +116,9 @@ int run(const std::vector<std::string_view>& args) {
   if (!in) {
     fatal(cant_open(in_name));
   }
+  if (reading::stage_output_is_input(args, *in)) {
+    fatal(output_is_input(reading::stage_output_name(args)));
+  }
   std::optional<platform::Writer> out = reading::open_stage_output(args);
   if (!out) {
     fatal(cant_open(args[2]));

@@ -28,6 +28,9 @@ inline std::string cant_open(std::string_view name) {  // no line end
 inline std::string cant_read(std::string_view name) {  // no line end
   return "melko2:Can't read " + std::string(name);
 }
+inline std::string output_is_input(std::string_view name) {  // no line end
+  return "melko2:Can't write " + std::string(name) + ": it is the input file";
+}
 // Every tenth sentence; the carriage return lets the next one overwrite it.
 inline std::string progress(long sentences) {
   char text[48];

@@ -30,6 +30,9 @@ inline constexpr std::string_view kCloseFailed = "Vemlit:error file close\n";
 
 inline std::string cant_open(const std::string& name) { return "Vemlit:Can't open " + name; }
 inline std::string cant_read(const std::string& name) { return "Vemlit:Can't read " + name; }
+inline std::string output_is_input(const std::string& name) {
+  return "Vemlit:Can't write " + name + ": it is the input file";
+}
 
 inline constexpr std::string_view kMkkanidxUsage =
     "Usage: mkkanidx [kan.tbl [kan.idx]]\n"

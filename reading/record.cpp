@@ -128,6 +128,17 @@ std::optional<platform::Writer> open_stage_output(const std::vector<std::string_
   return platform::Writer::standard_output(platform::Mode::kBinary);
 }
 
+bool stage_output_is_input(const std::vector<std::string_view>& args, const platform::Reader& in) {
+  if (args.size() > 2 && !platform::is_console_name(args[2])) {
+    return platform::is_same_file(in, std::string(args[2]));
+  }
+  return platform::is_same_file(in, platform::Writer::standard_output(platform::Mode::kBinary));
+}
+
+std::string stage_output_name(const std::vector<std::string_view>& args) {
+  return args.size() > 2 ? std::string(args[2]) : "con";
+}
+
 std::string stage_input_name(const std::vector<std::string_view>& args) {
   return args.size() > 1 ? std::string(args[1]) : "con";
 }

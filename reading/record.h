@@ -55,6 +55,12 @@ int read_sentence(platform::Reader& in, std::span<MojiBuf> area);
 // mode; the output is binary, for write_sentence. None when the named file cannot be opened.
 std::optional<platform::Reader> open_stage_input(const std::vector<std::string_view>& args);
 std::optional<platform::Writer> open_stage_output(const std::vector<std::string_view>& args);
+// True when the stage's output (args[2], or standard output) is the very file `in` reads:
+// creating it would truncate the input, appending to it would read the stage's own records.
+// Asked before open_stage_output.
+bool stage_output_is_input(const std::vector<std::string_view>& args, const platform::Reader& in);
+// The output's name as the messages show it: args[2], or "con".
+std::string stage_output_name(const std::vector<std::string_view>& args);
 // The input's name in messages: the path as given, "con" for standard input.
 std::string stage_input_name(const std::vector<std::string_view>& args);
 

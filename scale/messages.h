@@ -45,6 +45,9 @@ inline std::string progress_line(std::int64_t done, std::int64_t total) {
 inline std::string cant_open(const std::string& name) {
   return "Qorpar: Can't open " + name + "\n";
 }
+inline std::string output_is_input(const std::string& name) {
+  return "Qorpar: Can't write " + name + ": it is the input file\n";
+}
 inline std::string cant_execute(std::string_view program) {
   return "Qorpar: Can't execute " + std::string(program) + "\n";
 }

@@ -321,6 +321,13 @@ int analyse(const Options& o) {
   if (!in) {
     return kExitFailed;
   }
+  // output creates its file while the input is still being read: it must not be the input.
+  if (is_console(o.paths, 1)
+          ? platform::is_same_file(*in, platform::Writer::standard_output(platform::Mode::kBinary))
+          : platform::is_same_file(*in, output_name)) {
+    platform::write_stderr(output_is_input(output_name));
+    return kExitFailed;
+  }
   const std::optional<std::int64_t> size =
       is_console(o.paths, 0) ? std::nullopt : platform::regular_file_size(o.paths[0]);
   const std::int64_t total = size ? *size : -1;  // for the progress line; -1 when unknown

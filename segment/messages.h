@@ -27,5 +27,8 @@ inline std::string cant_open(std::string_view path) {  // no line end
 inline std::string cant_read(std::string_view path) {  // no line end
   return "Can't read " + std::string(path);
 }
+inline std::string output_is_input(std::string_view path) {  // no line end
+  return "Can't write " + std::string(path) + ": it is the input file";
+}
 
 }  // namespace segment

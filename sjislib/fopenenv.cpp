@@ -13,8 +13,9 @@ std::optional<platform::Reader> fopenenv(std::string_view name, platform::Mode m
       joined += '/';
     }
     joined += name;
-    if (auto file = platform::Reader::open(joined, mode)) {
-      return file;
+    std::optional<platform::Reader> file;
+    if (platform::Reader::open_table(joined, mode, file) != platform::TableOpen::kAbsent) {
+      return file;  // empty when what is there is no table
     }
   }
   return open_table(name, mode);

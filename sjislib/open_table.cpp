@@ -5,10 +5,13 @@
 namespace sjis {
 
 std::optional<platform::Reader> open_table(std::string_view name, platform::Mode mode) {
-  if (auto file = platform::Reader::open(std::string(name), mode)) {
-    return file;
+  std::optional<platform::Reader> file;
+  // Something that is there but is no table stops the lookup: the shipped table must not
+  // stand in silently for the one the user placed.
+  if (platform::Reader::open_table(std::string(name), mode, file) == platform::TableOpen::kAbsent) {
+    platform::Reader::open_table(platform::data_dir() + "/" + std::string(name), mode, file);
   }
-  return platform::Reader::open(platform::data_dir() + "/" + std::string(name), mode);
+  return file;
 }
 
 }  // namespace sjis

@@ -1,44 +1,39 @@
 // openenv: fopenenv's lookup for a file descriptor (untranslated reads of kan.idx).
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <string>
+#include <vector>
 
+#include "platform/io.h"
 #include "platform/process.h"
 #include "sjislib/sjislib.h"
 
 namespace sjis {
-namespace {
-
-int open_file(const std::string& path, int flags, int permission) {
-  const int fd = ::open(path.c_str(), flags | O_CLOEXEC, permission);
-  if (fd < 0) {
-    return -1;
-  }
-  struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);  // a directory opens on Linux but is no file to read
-    return -1;
-  }
-  return fd;
-}
-
-}  // namespace
 
 int openenv(std::string_view name, int flags, int permission, const char* variable) {
+  // Tables are only ever read: the lookup opens read-only whatever else is asked.
+  static_cast<void>(flags);
+  static_cast<void>(permission);
+  std::vector<std::string> places;
   if (const auto dir = platform::get_env(variable)) {
     std::string joined = *dir;
     if (joined.empty() || joined.back() != '/') {
       joined += '/';
     }
-    joined += name;
-    if (const int fd = open_file(joined, flags, permission); fd >= 0) {
-      return fd;
+    places.push_back(joined + std::string(name));
+  }
+  places.emplace_back(name);
+  places.push_back(platform::data_dir() + "/" + std::string(name));
+  for (const std::string& place : places) {
+    int fd = -1;
+    switch (platform::open_table_fd(place, &fd)) {
+      case platform::TableOpen::kOpened:
+        return fd;
+      case platform::TableOpen::kRefused:
+        return -1;  // there, but no table: the lookup stops with the caller's message
+      case platform::TableOpen::kAbsent:
+        break;
     }
   }
-  if (const int fd = open_file(std::string(name), flags, permission); fd >= 0) {
-    return fd;
-  }
-  return open_file(platform::data_dir() + "/" + std::string(name), flags, permission);
+  return -1;
 }
 
 }  // namespace sjis

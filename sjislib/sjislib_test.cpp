@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -254,6 +255,31 @@ TEST_F(OpenEnvTest, VariableDirectoryFirstThenPlainName) {
   fs::create_directory(dir_ / "dir.tbl");
   EXPECT_FALSE(sjis::fopenenv("dir.tbl", platform::Mode::kText, "QOR_TEST_TBL").has_value());
   EXPECT_LT(sjis::openenv("dir.tbl", 0, 0, "QOR_TEST_TBL"), 0);
+}
+
+// What is there but is no table ends the lookup: a FIFO would hang the reader, a device or a
+// file beyond the index's reach would never be read whole, and the next place's table must
+// not stand in for it unnoticed.
+TEST_F(OpenEnvTest, SomethingThatIsNoTableStopsTheLookup) {
+  fs::create_directory(dir_ / "tbl");
+  for (const char* name : {"fifo.tbl", "dev.tbl", "huge.tbl", "limit.tbl"}) write(name, "plain");
+  ASSERT_EQ(mkfifo((dir_ / "tbl/fifo.tbl").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir_ / "tbl/dev.tbl");
+  write("tbl/huge.tbl", "");
+  write("tbl/limit.tbl", "");
+  ASSERT_EQ(truncate((dir_ / "tbl/huge.tbl").c_str(), platform::kTableLimit + 1), 0);
+  ASSERT_EQ(truncate((dir_ / "tbl/limit.tbl").c_str(), platform::kTableLimit), 0);
+  setenv("QOR_TEST_TBL", (dir_ / "tbl").c_str(), 1);
+  for (const char* name : {"fifo.tbl", "dev.tbl", "huge.tbl"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(sjis::fopenenv(name, platform::Mode::kText, "QOR_TEST_TBL").has_value());
+    EXPECT_LT(sjis::openenv(name, 0, 0, "QOR_TEST_TBL"), 0);
+  }
+  EXPECT_TRUE(sjis::fopenenv("limit.tbl", platform::Mode::kText, "QOR_TEST_TBL").has_value())
+      << "2 GiB itself is still addressable";
+  unsetenv("QOR_TEST_TBL");
+  fs::rename(dir_ / "tbl/fifo.tbl", dir_ / "fifo2.tbl");
+  EXPECT_FALSE(sjis::open_table("fifo2.tbl", platform::Mode::kText).has_value());
 }
 
 }  // namespace

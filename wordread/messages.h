@@ -24,5 +24,8 @@ inline constexpr std::string_view kDiskFull = "Disk full !!\n";
 
 inline std::string cant_open(std::string_view path) { return "Can't open " + std::string(path); }
 inline std::string cant_read(std::string_view path) { return "Can't read " + std::string(path); }
+inline std::string output_is_input(std::string_view path) {
+  return "Can't write " + std::string(path) + ": it is the input file";
+}
 
 }  // namespace wordread

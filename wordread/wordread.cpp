@@ -41,6 +41,10 @@ int run_stage(const std::vector<std::string_view>& args) {
       in_file ? std::move(*in_file) : platform::Reader::standard_input(platform::Mode::kText);
   std::optional<platform::Writer> out_file;
   if (args.size() > 2) {
+    // Creating the output truncates it: the input must not be that file.
+    if (platform::is_same_file(in, std::string(args[2]))) {
+      fatal(output_is_input(args[2]));
+    }
     out_file = platform::Writer::create(std::string(args[2]), platform::Mode::kBinary);
     if (!out_file) {
       fatal(cant_open(args[2]));
@@ -48,6 +52,9 @@ int run_stage(const std::vector<std::string_view>& args) {
   }
   platform::Writer out =
       out_file ? std::move(*out_file) : platform::Writer::standard_output(platform::Mode::kBinary);
+  if (platform::is_same_file(in, out)) {
+    fatal(output_is_input("con"));  // appending to the input would read its own records
+  }
 
   // kan.tbl by its plain name; it is read once, as stored, and indexed in memory.
   std::optional<platform::Reader> table = sjis::open_table("kan.tbl", platform::Mode::kBinary);

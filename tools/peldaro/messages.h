@@ -46,6 +46,13 @@ inline std::string bad_count(unsigned long line) {
   std::snprintf(buf, sizeof buf, "PELDARO: TORVEN.OUT line %lu has no valid count\n", line);
   return buf;
 }
+inline std::string sum_too_large(unsigned long line) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf,
+                "PELDARO: TORVEN.OUT line %lu: the counts add up to more than 18446744073709551615\n",
+                line);
+  return buf;
+}
 inline std::string long_line(unsigned long line) {
   char buf[96];
   std::snprintf(buf, sizeof buf, "PELDARO: TORVEN.OUT line %lu is too long\n", line);
@@ -55,5 +62,8 @@ inline constexpr std::string_view kReadError = "PELDARO: read error on TORVEN.OU
 inline constexpr std::string_view kZeroTotal =
     "PELDARO: the grand total is 0, so no percentage can be computed\n";
 inline constexpr std::string_view kWriteError = "PELDARO: cannot write PELDARO.OUT\n";
+inline std::string screen_error(const char* reason) {
+  return "PELDARO: cannot write standard output: " + std::string(reason) + "\n";
+}
 
 }  // namespace peldaro

@@ -77,19 +77,27 @@ Kind classify(unsigned char first, unsigned char second, char previous) {
   return two_byte('S');  // box drawing, NEC specials and the like: two-byte symbols
 }
 
-void Table::add(Kind kind, std::uint64_t count) {
-  if (kind.width == 'F') {
-    control[0] += 1;
-    control[1] += count;
-    return;
-  }
-  auto bump = [&](std::size_t column) {
-    cell[0][column - 1] += 1;
-    cell[1][column - 1] += count;
+bool Table::add(Kind kind, std::uint64_t count) {
+  Table sum = *this;  // added up apart, so that a sum that wraps leaves the table as it was
+  bool wrapped = false;
+  auto add_to = [&](std::uint64_t& total, std::uint64_t n) {
+    wrapped = __builtin_add_overflow(total, n, &total) || wrapped;
   };
-  if (kind.width == 'H') bump(10);
-  bump(9);
-  bump(kClassLetters.find(kind.letter) + 1);
+  if (kind.width == 'F') {
+    add_to(sum.control[0], 1);
+    add_to(sum.control[1], count);
+  } else {
+    auto bump = [&](std::size_t column) {
+      add_to(sum.cell[0][column - 1], 1);
+      add_to(sum.cell[1][column - 1], count);
+    };
+    if (kind.width == 'H') bump(10);
+    bump(9);
+    bump(kClassLetters.find(kind.letter) + 1);
+  }
+  if (wrapped) return false;
+  *this = sum;
+  return true;
 }
 
 std::string decimal_text(float value) {
@@ -136,31 +144,40 @@ std::optional<std::string> table_line(const Table& table, int row) {
   return line;
 }
 
+std::optional<std::string> read_list(platform::Reader& in, Table& table) {
+  char previous = ' ';
+  unsigned char line[kLineKeep];
+  std::size_t len = 0;
+  bool had_lf = false;
+  for (unsigned long number = 1; in.read_line(line, kLineKeep, &len, &had_lf); ++number) {
+    if (len == kLineKeep) return long_line(number);
+    if (had_lf && len > 0 && line[len - 1] == '\r') --len;
+    if (len < 2) return short_line(number);
+    const auto count = parse_count(line + 2, len - 2);
+    if (!count) return bad_count(number);
+    const Kind kind = classify(line[0], line[1], previous);
+    if (!table.add(kind, *count)) return sum_too_large(number);
+    previous = kind.letter;
+  }
+  if (in.error()) return std::string(kReadError);
+  return std::nullopt;
+}
+
 int run() {
   // TORVEN lists Ctrl-Z as a character, so the list is read untranslated and only a CR
   // before an LF is dropped. It is opened first: a missing list leaves PELDARO.OUT alone.
   auto in = platform::Reader::open(std::string(kInputName), platform::Mode::kBinary);
   if (!in) fail(cannot_open(kInputName, std::strerror(errno)));
+  // Creating the table truncates it: it must not be the list (a link from one to the other).
+  if (platform::is_same_file(*in, std::string(kOutputName))) {
+    fail(cannot_create(kOutputName, "it is the input file"));
+  }
   auto out = platform::Writer::create(std::string(kOutputName), platform::Mode::kText);
   if (!out) fail(cannot_create(kOutputName, std::strerror(errno)));
   platform::Console screen(STDOUT_FILENO);
 
   Table table;
-  char previous = ' ';
-  unsigned char line[kLineKeep];
-  std::size_t len = 0;
-  bool had_lf = false;
-  for (unsigned long number = 1; in->read_line(line, kLineKeep, &len, &had_lf); ++number) {
-    if (len == kLineKeep) fail(long_line(number));
-    if (had_lf && len > 0 && line[len - 1] == '\r') --len;
-    if (len < 2) fail(short_line(number));
-    const auto count = parse_count(line + 2, len - 2);
-    if (!count) fail(bad_count(number));
-    const Kind kind = classify(line[0], line[1], previous);
-    table.add(kind, *count);
-    previous = kind.letter;
-  }
-  if (in->error()) fail(std::string(kReadError));
+  if (const auto error = read_list(*in, table)) fail(*error);
 
   auto show = [&](std::string_view text) {
     out->write(text);
@@ -178,6 +195,8 @@ int run() {
     show(*text);
   }
   if (!out->close()) fail(std::string(kWriteError));
+  // The table on the screen is half of what PELDARO gives: losing it is an error too.
+  if (screen.error() != 0) fail(screen_error(std::strerror(screen.error())));
   return kExitOk;
 }
 

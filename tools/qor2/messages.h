@@ -25,6 +25,9 @@ inline std::string cannot_open(const std::string& name, const char* reason) {
 inline std::string cannot_create(const std::string& name, const char* reason) {
   return "QOR2: cannot create output file \"" + name + "\": " + reason + "\n";
 }
+inline std::string output_is_input(const std::string& name) {
+  return "QOR2: cannot create output file \"" + name + "\": it is the input file\n";
+}
 inline std::string short_line(const std::string& name, unsigned long line) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "\" line %lu: the reading runs past the end of the line\n", line);
@@ -35,6 +38,9 @@ inline std::string read_error(const std::string& name) {
 }
 inline std::string write_error(const std::string& name) {
   return "QOR2: cannot write output file \"" + name + "\"\n";
+}
+inline std::string screen_error(const char* reason) {
+  return "QOR2: cannot write standard output: " + std::string(reason) + "\n";
 }
 
 }  // namespace qor2

@@ -123,6 +123,11 @@ int run(platform::Reader& keyboard) {
     platform::write_stderr(cannot_open(input_name, std::strerror(errno)));
     return kExitFailed;
   }
+  // Creating the output truncates it: the input must not be that file.
+  if (platform::is_same_file(*in, output_name)) {
+    platform::write_stderr(output_is_input(output_name));
+    return kExitFailed;
+  }
   auto out = platform::Writer::create(output_name, platform::Mode::kText);
   if (!out) {
     platform::write_stderr(cannot_create(output_name, std::strerror(errno)));
@@ -152,6 +157,11 @@ int run(platform::Reader& keyboard) {
   }
   if (!out->close()) {
     platform::write_stderr(write_error(output_name));
+    return kExitFailed;
+  }
+  // The prompts went nowhere: the user did not see what was asked, so no success either.
+  if (screen.error() != 0) {
+    platform::write_stderr(screen_error(std::strerror(screen.error())));
     return kExitFailed;
   }
   return kExitOk;

@@ -1,0 +1,243 @@
+// align: a dynamic programme over (characters, kana) whose steps are the readings a kanji may
+// take in a compound, with sound changes; share_out: the fallback that always succeeds.
+#include "dict/align.h"
+
+#include <limits>
+
+#include "formats/word_dictionary.h"
+
+namespace dict {
+
+namespace {
+
+struct Voicing {
+  std::uint16_t plain, voiced, half;
+};
+constexpr Voicing kVoicing[] = {
+    {0x82A9, 0x82AA, 0},      {0x82AB, 0x82AC, 0},      {0x82AD, 0x82AE, 0},
+    {0x82AF, 0x82B0, 0},      {0x82B1, 0x82B2, 0},      {0x82B3, 0x82B4, 0},
+    {0x82B5, 0x82B6, 0},      {0x82B7, 0x82B8, 0},      {0x82B9, 0x82BA, 0},
+    {0x82BB, 0x82BC, 0},      {0x82BD, 0x82BE, 0},      {0x82BF, 0x82C0, 0},
+    {0x82C2, 0x82C3, 0},      {0x82C4, 0x82C5, 0},      {0x82C6, 0x82C7, 0},
+    {0x82CD, 0x82CE, 0x82CF}, {0x82D0, 0x82D1, 0x82D2}, {0x82D3, 0x82D4, 0x82D5},
+    {0x82D6, 0x82D7, 0x82D8}, {0x82D9, 0x82DA, 0x82DB}};
+bool geminates(std::uint16_t c) {  // く き ち つ become っ before another kanji
+  return c == 0x82AD || c == 0x82AB || c == 0x82BF || c == 0x82C2;
+}
+
+// Characters that take a reading of a kanji: the kanji, and 々 repeating the one before it.
+bool takes_reading(std::uint16_t c) { return is_kanji(c) || c == kRepeat; }
+
+// A kanji's candidate readings inside a word, with the sound changes of compounds: a voiced
+// first kana (rendaku, 本棚 ほんだな; 発表 はっぴょう) and a last kana turned into っ before
+// another kanji (学校 がっこう).
+struct Fit {
+  Reading reading, base;  // as the word has it; before the sound change
+  int cost;
+};
+std::vector<Fit> candidates(const KanjiReadings* k, bool last) {
+  std::vector<Fit> out;
+  if (!k) return out;
+  auto add = [&](const Reading& r, const Reading& base, int cost) {
+    out.push_back({r, base, cost});
+    if (!last && geminates(r.kana.back())) {
+      Reading g = r;
+      g.kana.back() = kSmallTsu;
+      out.push_back({g, base, cost + 1});
+    }
+  };
+  auto add_all = [&](const std::vector<Reading>& rs, int base) {
+    for (const Reading& r : rs) {
+      add(r, r, base);
+      for (const Voicing& v : kVoicing) {
+        if (r.kana[0] != v.plain) continue;
+        for (std::uint16_t changed : {v.voiced, v.half}) {
+          if (!changed) continue;
+          Reading w = r;
+          w.kana[0] = changed;
+          add(w, r, base + 1);
+        }
+      }
+    }
+  };
+  add_all(k->on, 0);
+  add_all(k->kun, 0);
+  add_all(k->extra, 1);
+  return out;
+}
+
+}  // namespace
+
+ReadingLookup lookup_in(const KanjiTable& table) {
+  return [&table](std::uint16_t c) -> const KanjiReadings* {
+    const auto it = table.find(c);
+    return it == table.end() ? nullptr : &it->second;
+  };
+}
+
+KanjiTable kanji_table(const formats::WordDictionary& dictionary) {
+  KanjiTable out;
+  for (std::uint32_t c = 0x8140; c <= 0xFCFC; ++c) {
+    const auto readings = dictionary.kanji_readings(static_cast<std::uint16_t>(c));
+    if (readings.empty()) continue;
+    KanjiReadings& k = out[static_cast<std::uint16_t>(c)];
+    for (const formats::KanjiReading& r : readings) {
+      if (r.kana.empty() || r.kana.size() > kReadingKana) continue;
+      (r.on ? k.on : k.kun).push_back({r.kana, r.on});
+    }
+  }
+  return out;
+}
+
+std::optional<Aligned> align(const Codes& word, const Codes& kana, const ReadingLookup& lookup) {
+  const std::size_t n = word.size(), m = kana.size();
+  constexpr int kInf = std::numeric_limits<int>::max() / 2;
+  struct Step {
+    int cost = kInf;
+    std::size_t from = 0;
+    std::optional<Reading> reading, base;
+  };
+  std::vector<Step> dp((n + 1) * (m + 1));
+  auto at = [&](std::size_t i, std::size_t j) -> Step& { return dp[i * (m + 1) + j]; };
+  at(0, 0).cost = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint16_t c = word[i];
+    const bool kanji = takes_reading(c) && (is_kanji(c) || i > 0);
+    std::vector<Fit> fits;
+    if (kanji) {
+      const std::uint16_t own = c == kRepeat ? word[i - 1] : c;
+      const bool last = i + 1 == n || !takes_reading(word[i + 1]);
+      fits = candidates(lookup(own), last);
+    }
+    for (std::size_t j = 0; j <= m; ++j) {
+      const Step& here = at(i, j);
+      if (here.cost >= kInf) continue;
+      auto relax = [&](std::size_t j2, int cost, std::optional<Reading> r,
+                       std::optional<Reading> base) {
+        Step& next = at(i + 1, j2);
+        if (here.cost + cost < next.cost)
+          next = {here.cost + cost, j, std::move(r), std::move(base)};
+      };
+      if (!kanji) {
+        if (j < m && kata_to_hira(c) == kana[j]) relax(j + 1, 0, std::nullopt, std::nullopt);
+        continue;
+      }
+      for (const Fit& f : fits) {
+        const Codes& r = f.reading.kana;
+        if (j + r.size() <= m &&
+            std::equal(r.begin(), r.end(), kana.begin() + static_cast<long>(j))) {
+          relax(j + r.size(), f.cost, f.reading, f.base);
+        }
+      }
+      for (std::size_t len = 1; len <= kReadingKana && j + len <= m; ++len) {
+        if (!can_start(kana[j])) break;
+        const Reading r{
+            Codes(kana.begin() + static_cast<long>(j), kana.begin() + static_cast<long>(j + len)),
+            false};
+        relax(j + len, kUnknown, r, r);
+      }
+    }
+  }
+  if (at(n, m).cost >= 2 * kUnknown) return std::nullopt;
+  Aligned out;
+  out.cost = at(n, m).cost;
+  out.per_char.resize(n);
+  out.base.resize(n);
+  for (std::size_t i = n, j = m; i > 0; --i) {
+    const Step& s = at(i, j);
+    out.per_char[i - 1] = s.reading;
+    out.base[i - 1] = s.base;
+    j = s.from;
+  }
+  return out;
+}
+
+std::optional<Aligned> align_word(const Codes& word, const Codes& kana,
+                                  const std::map<std::uint16_t, Kanji>& known) {
+  KanjiTable table;
+  for (const auto& [code, k] : known) table[code] = {k.on, k.kun, {}};
+  return align(word, to_hiragana(kana), lookup_in(table));
+}
+
+std::optional<Aligned> split_pair(const Codes& kana) {
+  const std::size_t m = kana.size();
+  for (std::size_t d = 0; d <= m; ++d) {
+    for (std::size_t cut : {m / 2 + d, m / 2 - std::min(d, m / 2)}) {
+      if (cut == 0 || cut >= m || cut > kReadingKana || m - cut > kReadingKana) continue;
+      if (!can_start(kana[0]) || !can_start(kana[cut])) continue;
+      Aligned a;
+      a.per_char.push_back(
+          Reading{Codes(kana.begin(), kana.begin() + static_cast<long>(cut)), false});
+      a.per_char.push_back(
+          Reading{Codes(kana.begin() + static_cast<long>(cut), kana.end()), false});
+      a.base = a.per_char;
+      a.cost = 2 * kUnknown;
+      return a;
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<std::uint8_t> share_out(const Codes& word, const Codes& kana) {
+  const std::size_t n = word.size(), m = kana.size();
+  constexpr int kInf = std::numeric_limits<int>::max() / 4;
+  // Costs of a step: a kana of the word on its own kana is free; any character on a run of
+  // kana costs where the run is longer than four, starts with a kana no reading starts with,
+  // or is a kana of the word that does not match; a character with no kana at all (only when
+  // the reading is too short for the word) costs most.
+  auto step = [&](std::size_t i, std::size_t j, std::size_t len) {
+    if (len == 0) return 1000;
+    if (len == 1 && is_kana(word[i]) && kata_to_hira(word[i]) == kana[j]) return 0;
+    int cost = is_kana(word[i]) ? 50 : 0;
+    if (len > kReadingKana) cost += 10 * static_cast<int>(len - kReadingKana);
+    if (!can_start(kana[j])) cost += 5;
+    return cost;
+  };
+  // to_go[i][j]: the least cost of sharing kana[j..] over word[i..]
+  std::vector<int> to_go((n + 1) * (m + 1), kInf);
+  auto g = [&](std::size_t i, std::size_t j) -> int& { return to_go[i * (m + 1) + j]; };
+  g(n, m) = 0;
+  for (std::size_t i = n; i-- > 0;) {
+    for (std::size_t j = 0; j <= m; ++j) {
+      for (std::size_t len = 0; j + len <= m; ++len) {
+        if (g(i + 1, j + len) >= kInf) continue;
+        g(i, j) = std::min(g(i, j), step(i, j, len) + g(i + 1, j + len));
+      }
+    }
+  }
+  // the earliest characters take the longest runs among the cheapest ways
+  std::vector<std::uint8_t> out;
+  std::size_t j = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::size_t take = 0;
+    for (std::size_t len = m - j + 1; len-- > 0;) {
+      if (g(i + 1, j + len) < kInf && step(i, j, len) + g(i + 1, j + len) == g(i, j)) {
+        take = len;
+        break;
+      }
+    }
+    out.push_back(static_cast<std::uint8_t>(std::min<std::size_t>(take, formats::kShareLength)));
+    j += take;
+  }
+  return out;
+}
+
+Shares word_shares(const Codes& word, const Codes& kana, const ReadingLookup& lookup) {
+  Shares out;
+  if (const auto a = align(word, kana, lookup)) {
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      const auto& r = a->per_char[i];
+      if (!r) {
+        out.share.push_back(1);
+        continue;
+      }
+      out.share.push_back(static_cast<std::uint8_t>(r->kana.size() | (r->on ? 0x80 : 0)));
+    }
+    return out;
+  }
+  out.share = share_out(word, kana);
+  out.special = true;
+  return out;
+}
+
+}  // namespace dict

@@ -1,0 +1,200 @@
+// The compiled word dictionary word.dic: every surface the word stage can match, with its
+// reading shared out over its characters, its class and what the sources say of it. Built once
+// by mkworddic, used where it lies (mapped into memory), so opening it costs no parse.
+//
+// Layout (native byte order, every section 4-byte aligned, offsets from the file's start):
+//   Header
+//   root[65536]  u32: the node of each first character, 0 when no surface starts with it
+//   nodes[]      TrieNode; node 0 is unused, children of a node are contiguous, sorted by code
+//   entries[]    WordEntry; the entries of one surface are contiguous (a node's entry range)
+//   kanji[]      KanjiEntry, sorted by code: the readings a kanji has, for aligning new words
+//   pool         bytes: readings, shares, kanji readings
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/mapped_file.h"
+
+namespace formats {
+
+// A character as the record stream holds it: a double-byte Shift-JIS character as first byte
+// times 256 plus second byte, a single-byte one as its byte.
+using Code = std::uint16_t;
+using Codes = std::vector<Code>;
+
+enum class WordClass : std::uint8_t {
+  noun,
+  name,             // a proper name (enamdict)
+  verb,             // a verb: its dictionary form or one of its stems
+  adjective,        // an i-adjective: its dictionary form or one of its stems
+  adjectival_noun,  // a na-adjective's stem
+  adverb,
+  particle,
+  auxiliary,        // auxiliary verbs and the copula
+  suffix,
+  prefix,
+  counter,
+  conjunction,
+  interjection,
+  expression,
+  pronoun,
+  prenominal,
+  numeral,
+};
+inline constexpr int kWordClasses = 17;
+
+// What the sources say of an entry.
+enum WordFlag : std::uint8_t {
+  kPriority = 1,         // EDICT's (P): a common word
+  kIrregular = 2,        // every reading tag is ik/ok/oK/iK/arch/obs/rare: an odd spelling
+  kUsuallyKana = 4,      // EDICT marks its senses (uk): usually written in kana
+  kKanaSpelling = 8,     // the kana spelling of a (uk) word, entered for it
+  kSpecialReading = 16,  // the reading does not split over the kanji by their own readings
+  kFromNames = 32,       // from the names dictionary only
+  kUser = 64,            // from the user dictionary
+  kPhrase = 128,         // EDICT tags it exp: a phrase of several words (間がない, 手を出す)
+};
+
+// The conjugated form an entry stands for; kBase for words that do not conjugate and for the
+// dictionary form of those that do.
+enum class WordForm : std::uint8_t {
+  base,
+  irrealis,       // 読ま 高かろ
+  continuative,   // 読み 食べ 高く
+  conditional,    // 読め 高けれ
+  volitional,     // 読も
+  sound_change,   // 書い 帰っ 読ん 高かっ
+  stem,           // an adjective's or ichidan verb's bare stem before its endings
+};
+
+// One share byte per character of the surface: how many kana of the reading it takes, with
+// kOnShare set where they are the character's ON reading (shown in katakana in records).
+inline constexpr std::uint8_t kOnShare = 0x80;
+inline constexpr std::uint8_t kShareLength = 0x7F;
+
+#pragma pack(push, 1)
+struct Header {
+  char magic[8];  // "QORWDIC1"
+  std::uint32_t node_count;
+  std::uint32_t entry_count;
+  std::uint32_t kanji_count;
+  std::uint32_t pool_size;
+  std::uint32_t root_offset, nodes_offset, entries_offset, kanji_offset, pool_offset;
+  std::uint32_t reserved[5];
+};
+static_assert(sizeof(Header) == 64);
+
+struct TrieNode {
+  std::uint32_t first_child;  // index of its first child node, 0 when none
+  std::uint32_t entry_begin;  // index of its first entry
+  std::uint16_t child_count;
+  std::uint16_t entry_count;  // the entries whose surface ends here
+  Code code;                  // the character that leads here
+  std::uint16_t unused;
+};
+static_assert(sizeof(TrieNode) == 16);
+
+struct WordEntry {
+  std::uint32_t reading;  // pool offset: reading_length kana codes (u16), then one share byte
+                          // per character of the surface
+  std::uint8_t reading_length;  // in kana
+  std::uint8_t surface_length;  // in characters
+  WordClass word_class;
+  std::uint8_t flags;     // WordFlag bits
+  WordForm form;
+  std::uint8_t rank;      // 1 + the place of this surface among the spellings skkdic gives
+                          // for this reading (1 = first), 0 when skkdic does not list it
+  std::int8_t bias;       // how much the builder prefers this reading of its surface over the
+                          // others, as a cost (lower is likelier): from how many longer words
+                          // of the sources hold the surface with this reading
+  std::uint8_t senses;    // how many senses EDICT gives for this reading (at most 255), 0 when
+                          // the source has none: a reading with many uses is a common one
+};
+static_assert(sizeof(WordEntry) == 12);
+
+struct KanjiEntry {
+  Code code;
+  std::uint16_t count;    // readings
+  std::uint32_t offset;   // pool: per reading one length byte (kana), one ON byte (1 or 0),
+                          // then the kana codes (u16)
+};
+static_assert(sizeof(KanjiEntry) == 8);
+#pragma pack(pop)
+
+// A word as the builder hands it over.
+struct WordSpec {
+  Codes surface;
+  Codes reading;                      // hiragana (ー and katakana-only sounds kept as they are)
+  std::vector<std::uint8_t> shares;   // one per surface character; the lengths sum to reading
+  WordClass word_class = WordClass::noun;
+  std::uint8_t flags = 0;
+  WordForm form = WordForm::base;
+  std::uint8_t rank = 0;
+  std::int8_t bias = 0;
+  std::uint8_t senses = 0;
+};
+
+struct KanjiReading {
+  Codes kana;  // hiragana
+  bool on = false;
+};
+struct KanjiSpec {
+  Code code;
+  std::vector<KanjiReading> readings;
+};
+
+// The file's bytes. Words with the same surface keep their order; surfaces longer than 255
+// characters, readings longer than 255 kana and words whose shares do not sum to their reading
+// are left out (counted in `skipped` when given).
+std::vector<unsigned char> build_word_dictionary(std::vector<WordSpec> words,
+                                                 std::vector<KanjiSpec> kanji,
+                                                 std::size_t* skipped = nullptr);
+
+class WordDictionary {
+ public:
+  // None when the file cannot be mapped or is not a well-formed word dictionary (every offset
+  // and count is checked here once, so lookups need no checks).
+  static std::optional<WordDictionary> open(const std::string& path);
+  // Over bytes the caller keeps alive (tests, fuzzing).
+  static std::optional<WordDictionary> from_bytes(std::span<const unsigned char> bytes);
+
+  // Every surface that starts `text`: f(length in characters, its entries), shortest first.
+  template <class F>
+  void prefixes(std::span<const Code> text, F&& f) const {
+    if (text.empty()) return;
+    std::uint32_t node = root_[text[0]];
+    std::size_t length = 1;
+    while (node != 0) {
+      const TrieNode& n = nodes_[node];
+      if (n.entry_count != 0) f(length, entries_.subspan(n.entry_begin, n.entry_count));
+      if (length == text.size() || n.child_count == 0) return;
+      node = child(n, text[length]);
+      ++length;
+    }
+  }
+
+  // The kana of an entry's reading and its share bytes.
+  std::span<const Code> reading(const WordEntry& e) const;
+  std::span<const std::uint8_t> shares(const WordEntry& e) const;
+  std::size_t size() const { return entries_.size(); }
+  // The readings of a kanji, for aligning words that are not in the dictionary.
+  std::vector<KanjiReading> kanji_readings(Code code) const;
+
+ private:
+  std::uint32_t child(const TrieNode& n, Code c) const;
+
+  std::optional<platform::MappedFile> file_;
+  std::span<const std::uint32_t> root_;
+  std::span<const TrieNode> nodes_;
+  std::span<const WordEntry> entries_;
+  std::span<const KanjiEntry> kanji_;
+  std::span<const unsigned char> pool_;
+};
+
+}  // namespace formats

@@ -1,0 +1,125 @@
+// Words: the records cut at their word ends, one row or JSON object each.
+#include "output/words.h"
+
+#include <string>
+#include <utility>
+
+#include "output/escape.h"
+#include "output/kana.h"
+
+namespace output {
+namespace {
+
+bool ends_sentence(const reading::MojiBuf& r) {
+  return r.i_r[0] == 0x81 && (r.i_r[1] == 0x42 || r.i_r[1] == 0x41);  // 。 、
+}
+
+std::string code_text(unsigned char b) { return b == ' ' ? std::string() : std::string(1, static_cast<char>(b)); }
+
+// A word ends at "1" in seg. Records that carry no word ends at all (vemlit's) still have the
+// codes super puts on the last record of the words it knows, and "。" and "、" stand alone.
+class WordsForm final : public Formatter {
+ public:
+  WordsForm(Encoder& out, std::string_view line_end, Lines lines, bool json)
+      : out_(out), line_end_(line_end), numbered_(lines == Lines::kKept), json_(json) {
+    if (json_) return;
+    out_.text() += numbered_ ? "line\tsurface\treading\tpos\tconj\toffset\tlength"
+                             : "surface\treading\tpos\tconj\toffset\tlength";
+    out_.text() += line_end_;
+  }
+  void record(const reading::MojiBuf& r) override { records(std::span(&r, 1)); }
+  void records(std::span<const reading::MojiBuf> rs) override {
+    for (std::size_t i = 0; i < rs.size() && !words_; ++i) words_ = rs[i].seg == '1';
+    for (const reading::MojiBuf& r : rs) put(r);
+  }
+  void begin_line(long number, std::string_view file) override {
+    end_word();
+    line_ = number;
+    file_ = file;
+    offset_ = 0;
+    start_ = 0;
+  }
+  void end_line() override { end_word(); }
+  void finish() override {
+    end_word();
+    out_.flush();
+  }
+
+ private:
+  void put(const reading::MojiBuf& r) {
+    if (!words_ && ends_sentence(r)) end_word();
+    append_character(r, surface_);
+    if (has_reading(r)) {
+      append_hiragana_reading(r, reading_);
+    } else {
+      append_character(r, reading_);
+    }
+    last_ = r;
+    ++count_;
+    ++offset_;
+    if (words_ ? r.seg == '1' : (r.p_o_s != ' ' || ends_sentence(r))) end_word();
+  }
+  void end_word() {
+    if (count_ == 0) return;
+    std::string& t = out_.text();
+    const std::string pos = code_text(last_.p_o_s), conj = code_text(last_.conj);
+    if (json_) {
+      t += '{';
+      if (numbered_) {
+        t += "\"line\":" + std::to_string(line_) + ",";
+        if (!file_.empty()) {
+          t += "\"file\":\"";
+          append_escaped(file_, Quoting::kJson, t);
+          t += "\",";
+        }
+      }
+      const std::pair<const char*, const std::string*> members[] = {
+          {"\"surface\":\"", &surface_}, {"\",\"reading\":\"", &reading_},
+          {"\",\"pos\":\"", &pos},       {"\",\"conj\":\"", &conj}};
+      for (const auto& [name, value] : members) {
+        t += name;
+        append_escaped(*value, Quoting::kJson, t);
+      }
+      t += "\",\"offset\":" + std::to_string(start_) + ",\"length\":" + std::to_string(count_) + "}";
+    } else {
+      if (numbered_) t += std::to_string(line_) + "\t";
+      for (const std::string* field : {&std::as_const(surface_), &std::as_const(reading_), &pos, &conj}) {
+        append_escaped(*field, Quoting::kTsv, t);
+        t += '\t';
+      }
+      t += std::to_string(start_) + "\t" + std::to_string(count_);
+    }
+    t += line_end_;
+    surface_.clear();
+    reading_.clear();
+    start_ = offset_;
+    count_ = 0;
+    out_.maybe_flush();
+  }
+
+  Encoder& out_;
+  std::string_view line_end_;
+  bool numbered_;
+  bool json_;
+  bool words_ = false;  // the records carry word ends
+  long line_ = 0;
+  std::string file_;
+  std::string surface_, reading_;
+  reading::MojiBuf last_{};
+  unsigned long long offset_ = 0;  // characters before the next record
+  unsigned long long start_ = 0;   // offset of the open word
+  unsigned long long count_ = 0;   // its characters so far
+};
+
+}  // namespace
+
+std::unique_ptr<Formatter> make_words_tsv(Encoder& out, std::string_view line_end,
+                                          const FormOptions& o) {
+  return std::make_unique<WordsForm>(out, line_end, o.lines, false);
+}
+std::unique_ptr<Formatter> make_words_json(Encoder& out, std::string_view line_end,
+                                           const FormOptions& o) {
+  return std::make_unique<WordsForm>(out, line_end, o.lines, true);
+}
+
+}  // namespace output

@@ -1,0 +1,540 @@
+// The word lattice of a sentence: every dictionary word that starts at each character, and
+// units for the runs no dictionary knows; the cheapest path through it gives the words.
+#include "words/segmenter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+#include <string_view>
+
+#include "sjislib/sjislib.h"
+
+namespace words {
+
+using formats::Code;
+using formats::Codes;
+using formats::WordClass;
+using formats::WordEntry;
+using formats::WordForm;
+
+namespace {
+
+enum Kind : std::uint8_t {
+  kDictionary,
+  kUser,
+  kNumber,
+  kKanji,  // a kanji no dictionary word covers: keeps the reading stage's reading
+  kRun,    // a run of katakana, letters or digits
+  kKana,   // a hiragana no dictionary word covers
+  kOther,  // punctuation, symbols, blanks
+};
+
+// Character classes as the reading stage gives them.
+constexpr int kClassAscii = 2, kClassSymbol = 4, kClassDigit = 5, kClassLatin = 6,
+              kClassHiragana = 7, kClassKatakana = 8, kClassKanji = 11;
+constexpr Code kRepeat = 0x8158;  // 々
+constexpr Code kChoon = 0x815B;   // ー
+constexpr Code kSmallKa = 0x8395, kSmallKe = 0x8396;  // ヵ ヶ
+
+bool is_hiragana(Code c) { return c >= 0x829F && c <= 0x82F1; }
+bool is_kanji_code(Code c) { return c >= 0x889F && c <= 0xEA9E; }
+// A character that a word's reading is written over: kanji, and the marks that stand for one.
+bool takes_reading(Code c) {
+  return is_kanji_code(c) || c == kRepeat || c == kSmallKa || c == kSmallKe || c == 0x8199;
+}
+
+Code hira_to_kata(Code c) {
+  if (!is_hiragana(c)) return c;
+  const int i = c - 0x829F;
+  return static_cast<Code>(0x8340 + i + (i >= 63 ? 1 : 0));  // 0x837F is no character
+}
+Code kata_to_hira(Code c) {
+  if (c < 0x8340 || c > 0x8393 || c == 0x837F) return c;
+  const int i = c - 0x8340;
+  return static_cast<Code>(0x829F + i - (i > 63 ? 1 : 0));
+}
+
+// Kanji, katakana, letters and digits form words; a kanji after one of them belongs to them.
+bool forms_words(int cls, Code c) {
+  return cls == kClassKanji || cls == kClassKatakana || cls == kClassDigit || cls == kClassLatin ||
+         c == kRepeat || (c < 0x80 && std::isalnum(c));
+}
+
+Code record_code(const reading::MojiBuf& r) {
+  // A one-byte character is padded with a blank; a lone blank is the space itself.
+  if (r.i_r[0] < 0x80 || (r.i_r[0] >= 0xA0 && r.i_r[0] <= 0xDF)) return r.i_r[0];
+  return static_cast<Code>(r.i_r[0] << 8 | r.i_r[1]);
+}
+
+Codes record_reading(const reading::MojiBuf& r) {
+  Codes out;
+  for (std::size_t i = 0; i + 1 < r.read.size(); i += 2) {
+    if (r.read[i] < 0x81) break;
+    out.push_back(kata_to_hira(static_cast<Code>(r.read[i] << 8 | r.read[i + 1])));
+  }
+  return out;
+}
+
+// Levenshtein distance of two short readings.
+int distance(std::span<const Code> a, std::span<const Code> b) {
+  std::vector<int> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = static_cast<int>(j);
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    int diagonal = row[0];
+    row[0] = static_cast<int>(i);
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const int up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+      diagonal = up;
+    }
+  }
+  return row[b.size()];
+}
+
+// Costs are in tenths, so that the preferences between the readings of one surface can be
+// finer than those between words.
+constexpr int kWordBase = 100;
+constexpr int kPerCharacter = 20;
+constexpr int kCommon = 30;
+constexpr int kRareSingleKanji = 40;
+constexpr int kOddSpelling = 60;
+constexpr int kPhraseInKanji = 80;
+constexpr int kNameOnly = 20;
+constexpr int kKanaSpellingCost = 5;
+constexpr int kUsuallyKanaCost = 15;
+constexpr int kUserWord = -100000;  // a user's word is taken wherever it matches
+constexpr int kFallbackKanji = 120;
+constexpr int kFallbackKana = 60;  // dearer than any common kana word
+constexpr int kRunCost = 10;
+constexpr int kOtherCost = 10;
+constexpr int kBadConnection = 100;
+
+bool continues(WordForm f) { return f != WordForm::base; }
+
+// Whether a character is one of the hiragana of a UTF-8 list (the source spells them so that
+// they can be read); they are turned into Shift-JIS codes by their place in the hiragana row.
+bool one_of(Code c, std::u8string_view hiragana) {
+  if (!is_hiragana(c)) return false;
+  for (std::size_t i = 0; i + 2 < hiragana.size() + 1; i += 3) {
+    // U+3041.. is E3 81 81 ..; U+3041 + k is Shift-JIS 0x829F + k
+    const unsigned u = (static_cast<unsigned>(hiragana[i] & 0x0F) << 12) |
+                       (static_cast<unsigned>(hiragana[i + 1] & 0x3F) << 6) |
+                       static_cast<unsigned>(hiragana[i + 2] & 0x3F);
+    if (c == 0x829F + (u - 0x3041)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Segmenter::Segmenter(const formats::WordDictionary& dictionary,
+                     const formats::WordDictionary* user)
+    : dictionary_(dictionary), user_(user) {}
+
+int Segmenter::word_cost(const formats::WordDictionary&, const WordEntry& e,
+                         std::size_t at) const {
+  const std::size_t len = e.surface_length;
+  int c = kWordBase - kPerCharacter * static_cast<int>(len);
+  const bool common = (e.flags & formats::kPriority) != 0;
+  bool has_kanji = false;
+  for (std::size_t k = 0; k < len; ++k) has_kanji |= takes_reading(codes_[at + k]);
+  if (common) c -= kCommon;
+  if (len == 1 && has_kanji && !common) c += kRareSingleKanji;
+  if (e.flags & formats::kIrregular) c += kOddSpelling;
+  // A phrase is several words run together: the text's own words should win where they
+  // fit (時間がない, not 時 間がない), most of all where the phrase ends in kana, which is
+  // where a particle or an ending hangs on.
+  const bool phrase = (e.flags & formats::kPhrase) != 0 || e.word_class == WordClass::expression ||
+                      e.word_class == WordClass::interjection;
+  if (phrase && has_kanji && !takes_reading(codes_[at + len - 1])) c += kPhraseInKanji;
+  else if (phrase) c += kPhraseInKanji / 4;
+  if (e.flags & formats::kFromNames) c += kNameOnly;
+  if (e.flags & formats::kKanaSpelling) c += kKanaSpellingCost;
+  if ((e.flags & formats::kUsuallyKana) && has_kanji) c += kUsuallyKanaCost;
+  return c;
+}
+
+void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::size_t at,
+                                     bool user) {
+  const auto text = std::span<const Code>(codes_).subspan(at);
+  dic.prefixes(text, [&](std::size_t length, std::span<const WordEntry> entries) {
+    const std::size_t first = edges_.size();
+    Codes own;
+    if (entries.size() > 1) {
+      for (std::size_t k = 0; k < length; ++k) {
+        own.insert(own.end(), own_readings_[at + k].begin(), own_readings_[at + k].end());
+      }
+    }
+    for (const WordEntry& e : entries) {
+      Edge edge;
+      edge.start = static_cast<std::uint32_t>(at);
+      edge.length = static_cast<std::uint32_t>(length);
+      edge.entry = &e;
+      edge.source = &dic;
+      edge.kind = user ? kUser : kDictionary;
+      edge.cost = user ? kUserWord * static_cast<int>(length) : word_cost(dic, e, at);
+      edges_.push_back(edge);
+    }
+    if (user) return;
+    // A single kanji right after another word-forming character is a suffix of the word
+    // before (予想外 がい, 背景色 しょく, ファイル名 めい): readings tagged as suffixes or
+    // counters first, else its ON readings. Before a digit it is read ON too (第 だい).
+    if (length == 1 && takes_reading(codes_[at])) {
+      const bool after_word = at > 0 && forms_words(classes_[at - 1], codes_[at - 1]);
+      const bool after_digit = at > 0 && (classes_[at - 1] == kClassDigit ||
+                                          (codes_[at - 1] >= '0' && codes_[at - 1] <= '9'));
+      const bool before_digit =
+          at + 1 < codes_.size() && (classes_[at + 1] == kClassDigit ||
+                                     (codes_[at + 1] >= '0' && codes_[at + 1] <= '9'));
+      for (std::size_t k = 0; k < entries.size(); ++k) {
+        const WordEntry& e = entries[k];
+        const bool on = (dic.shares(e)[0] & formats::kOnShare) != 0;
+        const bool attaches = e.word_class == WordClass::suffix || e.word_class == WordClass::counter;
+        int bonus = 0;
+        if (after_word) bonus = attaches ? (after_digit && e.word_class == WordClass::counter ? 25 : 15)
+                                         : (on ? 8 : 0);
+        else if (before_digit && on) bonus = 8;
+        edges_[first + k].cost -= bonus;
+      }
+    }
+    if (entries.size() < 2) return;
+    // The readings of one surface: a common reading that does not split over its kanji is the
+    // word's own (今日 きょう beside こんにち); then the reading more of the dictionary's
+    // longer words use (the builder's bias: 私 わたし of 私達, 私自身); then the spelling
+    // skkdic lists first for the reading; then the reading closest to what the reading stage's rules chose for the kanji
+    // from their neighbours; last, by a little, the reading with more senses, whose uses are
+    // the wider (空 そら beside から).
+    std::vector<int> rank(entries.size()), near(entries.size());
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+      const WordEntry& e = entries[k];
+      rank[k] = e.rank == 0 ? 8 : std::min(2 * (e.rank - 1), 8);
+      rank[k] += 3 * e.bias;
+      if ((e.flags & formats::kSpecialReading) && (e.flags & formats::kPriority)) rank[k] -= 20;
+      // The rules can only compose a word's reading from its kanji's: the distance says
+      // nothing of a reading that does not split over them.
+      const bool special = (e.flags & formats::kSpecialReading) != 0;
+      near[k] = own.empty() || special ? 0 : 3 * std::min(distance(dic.reading(e), own), 5);
+    }
+    // Only readings of one word compete so: the same class and form (来 らい the prefix and
+    // 来 き the verb's stem are different words, which the path decides between).
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+      int best_rank = rank[k], best_distance = near[k], most_senses = entries[k].senses;
+      for (std::size_t j = 0; j < entries.size(); ++j) {
+        if (entries[j].word_class != entries[k].word_class || entries[j].form != entries[k].form)
+          continue;
+        best_rank = std::min(best_rank, rank[j]);
+        best_distance = std::min(best_distance, near[j]);
+        most_senses = std::max<int>(most_senses, entries[j].senses);
+      }
+      edges_[first + k].cost += (rank[k] - best_rank) + (near[k] - best_distance) +
+                                std::min(most_senses - entries[k].senses, 3);
+    }
+  });
+}
+
+void Segmenter::add_fallback_edges(std::size_t at) {
+  const int cls = classes_[at];
+  const Code c = codes_[at];
+  Edge edge;
+  edge.start = static_cast<std::uint32_t>(at);
+  edge.length = 1;
+  if (takes_reading(c) && c != kSmallKa && c != kSmallKe) {
+    edge.kind = kKanji;
+    edge.cost = kFallbackKanji;
+  } else if (cls == kClassHiragana && c != kChoon) {
+    edge.kind = kKana;
+    edge.cost = kFallbackKana;
+  } else if (cls == kClassKatakana || cls == kClassDigit || cls == kClassLatin ||
+             (cls == kClassAscii && c != ' ')) {
+    // A run of one kind of character is one word: katakana with its long marks, letters with
+    // digits (ＭＰ３, x86).
+    const bool kana = cls == kClassKatakana;
+    std::size_t end = at + 1;
+    while (end < codes_.size()) {
+      const int k = classes_[end];
+      const bool same = kana ? (k == kClassKatakana || codes_[end] == kChoon)
+                             : (k == kClassDigit || k == kClassLatin ||
+                                (k == kClassAscii && codes_[end] != ' '));
+      if (!same) break;
+      ++end;
+    }
+    edge.length = static_cast<std::uint32_t>(end - at);
+    edge.kind = kRun;
+    edge.cost = kRunCost;
+  } else {
+    edge.kind = kOther;
+    edge.cost = kOtherCost;
+  }
+  edges_.push_back(edge);
+}
+
+void Segmenter::build_edges(std::span<const reading::MojiBuf> sentence) {
+  const std::size_t n = sentence.size();
+  codes_.resize(n);
+  classes_.resize(n);
+  own_readings_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    codes_[i] = record_code(sentence[i]);
+    classes_[i] = sjis::moj_chk(sentence[i].i_r.data());
+    own_readings_[i] = record_reading(sentence[i]);
+  }
+  edges_.clear();
+  numbers_.clear();
+  for (std::size_t at = 0; at < n; ++at) {
+    // A run's fallback is made only where the run starts; inside it only dictionary words.
+    const bool inside_run =
+        at > 0 && classes_[at] == classes_[at - 1] &&
+        (classes_[at] == kClassKatakana || classes_[at] == kClassDigit ||
+         classes_[at] == kClassLatin || classes_[at] == kClassAscii);
+    if (user_ != nullptr) add_dictionary_edges(*user_, at, true);
+    add_dictionary_edges(dictionary_, at, false);
+    if (!inside_run || codes_[at] == ' ') add_fallback_edges(at);
+    else if (classes_[at] != kClassKatakana) continue;
+    else add_fallback_edges(at);  // a katakana run may also start inside another (コーヒーカップ)
+  }
+}
+
+int Segmenter::connection(const Edge* before, const Edge& after) const {
+  // `after` is null-like at the end of the sentence: its start equals the sentence length.
+  const bool at_end = after.start >= codes_.size();
+  const Code next = at_end ? 0 : codes_[after.start];
+  const WordEntry* a = after.kind == kDictionary ? after.entry : nullptr;
+  int c = 0;
+  if (before == nullptr) {
+    if (a != nullptr && (a->word_class == WordClass::particle ||
+                         a->word_class == WordClass::suffix)) {
+      c += 30;
+    }
+    return c;
+  }
+  const WordEntry* b = before->kind == kDictionary ? before->entry : nullptr;
+  if (b != nullptr && continues(b->form)) {
+    // A stem says what must follow it.
+    const bool kana_next = is_hiragana(next);
+    switch (b->form) {
+      case WordForm::irrealis:
+        // ない ず ぬ れる せる される しめる
+        if (!one_of(next, u8"なずぬれせさし")) c += kBadConnection;
+        break;
+      case WordForm::continuative:
+        // ます た て たい ながら そう にくい やすい すぎる つつ, a verb after it, or a pause
+        if (kana_next && !one_of(next, u8"またてだでそなにやすつ")) c += 40;
+        if (a != nullptr && (a->word_class == WordClass::noun || a->word_class == WordClass::name))
+          c += 20;
+        // A verb after a stem makes a compound verb (読み始める), never with a verb written in
+        // kana alone (話し / した is 話し / た: した is する's, which follows nouns).
+        if (a != nullptr && a->word_class == WordClass::verb && !takes_reading(next)) c += 40;
+        break;
+      case WordForm::sound_change:
+        if (next != 0x82BD && next != 0x82C4 && next != 0x82BE && next != 0x82C5)  // た て だ で
+          c += kBadConnection;
+        break;
+      case WordForm::conditional:
+        if (next != 0x82CE) c += 40;  // ば
+        break;
+      case WordForm::volitional:
+        if (next != 0x82A4) c += kBadConnection;  // う
+        break;
+      case WordForm::stem:
+        if (!kana_next) c += kBadConnection;
+        break;
+      case WordForm::base:
+        break;
+    }
+  }
+  if (at_end) return c;
+  const bool before_is_noun_like =
+      before->kind == kKanji || before->kind == kRun || before->kind == kNumber ||
+      (b != nullptr && (b->word_class == WordClass::noun || b->word_class == WordClass::name ||
+                        b->word_class == WordClass::numeral || b->word_class == WordClass::suffix ||
+                        b->word_class == WordClass::counter || b->word_class == WordClass::pronoun));
+  if (a != nullptr) {
+    switch (a->word_class) {
+      case WordClass::suffix:
+      case WordClass::counter:
+        // A suffix needs a word to hang on; after a noun it is the likelier reading of a
+        // single kanji (外 がい in 予想外, 的 てき).
+        c += before_is_noun_like ? -10 : 40;
+        break;
+      case WordClass::auxiliary:
+        // Auxiliaries follow the forms of verbs and adjectives; after a noun only the copula.
+        if (before_is_noun_like && next != 0x82C5 && next != 0x82BE) c += 30;  // で だ
+        break;
+      default:
+        break;
+    }
+  }
+  // A prefix stands before a noun, a name or a number.
+  if (b != nullptr && b->word_class == WordClass::prefix) {
+    const bool noun_next =
+        after.kind == kKanji || after.kind == kRun || after.kind == kNumber ||
+        (a != nullptr && (a->word_class == WordClass::noun || a->word_class == WordClass::suffix ||
+                          a->word_class == WordClass::name || a->word_class == WordClass::counter ||
+                          a->word_class == WordClass::numeral));
+    if (!noun_next) c += 40;
+  }
+  return c;
+}
+
+void Segmenter::choose_path() {
+  const std::size_t n = codes_.size();
+  ending_at_.assign(n + 1, {});
+  std::stable_sort(edges_.begin(), edges_.end(),
+                   [](const Edge& x, const Edge& y) { return x.start < y.start; });
+  constexpr int kNone = std::numeric_limits<int>::max();
+  for (std::size_t k = 0; k < edges_.size(); ++k) {
+    Edge& e = edges_[k];
+    if (e.start == 0) {
+      e.total = e.cost + connection(nullptr, e);
+      e.previous = -1;
+    } else {
+      e.total = kNone;
+      for (const int p : ending_at_[e.start]) {
+        const Edge& before = edges_[static_cast<std::size_t>(p)];
+        if (before.total == kNone) continue;
+        const int t = before.total + e.cost + connection(&before, e);
+        if (t < e.total) {
+          e.total = t;
+          e.previous = p;
+        }
+      }
+    }
+    ending_at_[e.start + e.length].push_back(static_cast<int>(k));
+  }
+  Edge end;
+  end.start = static_cast<std::uint32_t>(n);
+  int best = -1, best_total = kNone;
+  for (const int p : ending_at_[n]) {
+    const Edge& before = edges_[static_cast<std::size_t>(p)];
+    if (before.total == kNone) continue;
+    const int t = before.total + connection(&before, end);
+    if (t < best_total) {
+      best_total = t;
+      best = p;
+    }
+  }
+  path_.clear();
+  for (int p = best; p >= 0; p = edges_[static_cast<std::size_t>(p)].previous) path_.push_back(p);
+  std::reverse(path_.begin(), path_.end());
+}
+
+namespace {
+
+void write_share(reading::MojiBuf& r, std::span<const Code> kana, bool on) {
+  r.read.fill(' ');
+  for (std::size_t i = 0; i < kana.size() && 2 * i + 1 < r.read.size(); ++i) {
+    const Code c = on ? hira_to_kata(kana[i]) : kana[i];
+    r.read[2 * i] = static_cast<unsigned char>(c >> 8);
+    r.read[2 * i + 1] = static_cast<unsigned char>(c & 0xFF);
+  }
+}
+
+constexpr std::size_t kRecordKana = 4;
+
+}  // namespace
+
+void Segmenter::apply(std::span<reading::MojiBuf> sentence) {
+  const std::size_t n = sentence.size();
+  stats_.records += n;
+  for (std::size_t w = 0; w < path_.size(); ++w) {
+    const Edge& e = edges_[static_cast<std::size_t>(path_[w])];
+    const std::size_t last = e.start + e.length - 1;
+    // Kanji and kana that no dictionary word covers join their neighbours of the same kind:
+    // an unknown run of kanji is one word, and so is a run of hiragana between words.
+    const bool joins_next =
+        (e.kind == kKanji || e.kind == kKana) && w + 1 < path_.size() &&
+        edges_[static_cast<std::size_t>(path_[w + 1])].kind == e.kind;
+    if (!joins_next) {
+      sentence[last].seg = '1';
+      ++stats_.words;
+    }
+    if (e.kind == kNumber) {
+      ++stats_.numbers;
+      const auto& shares = numbers_[e.number].shares;
+      for (std::size_t k = 0; k < e.length && k < shares.size(); ++k) {
+        if (!shares[k].empty()) write_share(sentence[e.start + k], shares[k], false);
+      }
+      continue;
+    }
+    if (e.kind != kDictionary && e.kind != kUser) continue;
+    if (!joins_next) ++stats_.dictionary_words;
+    const auto reading = e.source->reading(*e.entry);
+    const auto shares = e.source->shares(*e.entry);
+    // The kana of each character, then lengths evened out where a share is longer than a
+    // record holds: the excess goes to the next kanji of the word, else to the one before.
+    std::vector<std::size_t> begin(e.length), length(e.length);
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < e.length; ++k) {
+      begin[k] = at;
+      length[k] = shares[k] & formats::kShareLength;
+      at += length[k];
+    }
+    std::vector<std::size_t> holders;
+    for (std::size_t k = 0; k < e.length; ++k) {
+      if (takes_reading(codes_[e.start + k]) && length[k] > 0) holders.push_back(k);
+    }
+    for (std::size_t h = 0; h < holders.size(); ++h) {
+      const std::size_t k = holders[h];
+      if (length[k] <= kRecordKana) continue;
+      ++stats_.long_shares;
+      std::size_t excess = length[k] - kRecordKana;
+      // Shares of neighbouring holders are contiguous only when no kana lies between them.
+      for (std::size_t g = h + 1; g < holders.size() && excess > 0; ++g) {
+        const std::size_t m = holders[g];
+        if (m != holders[g - 1] + 1) break;
+        const std::size_t room = kRecordKana - std::min(kRecordKana, length[m]);
+        const std::size_t moved = std::min(room, excess);
+        // Move the tail of the chain one step at a time: every holder between gives its last
+        // kana to the next, so the order of the kana is kept.
+        for (std::size_t q = h; q < g; ++q) {
+          length[holders[q]] -= moved;
+          length[holders[q + 1]] += moved;
+          begin[holders[q + 1]] -= moved;
+        }
+        excess -= moved;
+      }
+      for (std::size_t g = h; g > 0 && excess > 0; --g) {
+        const std::size_t m = holders[g - 1];
+        if (m + 1 != holders[g]) break;
+        const std::size_t room = kRecordKana - std::min(kRecordKana, length[m]);
+        const std::size_t moved = std::min(room, excess);
+        for (std::size_t q = h; q >= g; --q) {
+          length[holders[q]] -= moved;
+          begin[holders[q]] += moved;
+          length[holders[q - 1]] += moved;
+        }
+        excess -= moved;
+      }
+      if (excess > 0) ++stats_.cut_shares;
+    }
+    for (const std::size_t k : holders) {
+      write_share(sentence[e.start + k], reading.subspan(begin[k], length[k]),
+                  (shares[k] & formats::kOnShare) != 0);
+    }
+  }
+  // 々 after a kanji that kept the reading stage's doubled reading (月々: 月 つきづき): the
+  // second half belongs to the mark.
+  for (std::size_t i = 1; i < n; ++i) {
+    if (codes_[i] != kRepeat || !own_readings_[i].empty()) continue;
+    const Codes before = record_reading(sentence[i - 1]);
+    if (before.size() < 2 || before.size() % 2 != 0 || !record_reading(sentence[i]).empty()) continue;
+    const std::size_t half = before.size() / 2;
+    const bool doubled = std::equal(before.begin() + 1, before.begin() + half,
+                                    before.begin() + half + 1);
+    if (!doubled) continue;
+    const bool on = sentence[i - 1].read[0] == 0x83;  // katakana: an ON reading
+    const Codes first(before.begin(), before.begin() + half);
+    const Codes second(before.begin() + half, before.end());
+    write_share(sentence[i - 1], first, on);
+    write_share(sentence[i], second, on);
+  }
+}
+
+void Segmenter::segment(std::span<reading::MojiBuf> sentence) {
+  if (sentence.empty()) return;
+  build_edges(sentence);
+  choose_path();
+  apply(sentence);
+}
+
+}  // namespace words

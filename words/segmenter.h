@@ -1,0 +1,85 @@
+// The word stage: finds the words of a sentence of records on a minimum-cost path over the
+// word dictionary, marks where each ends and shares its reading out over its kanji.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "formats/word_dictionary.h"
+#include "reading/record.h"
+
+namespace words {
+
+// What the stage did, for the benchmarks and for anyone asking `wordseg --stats`.
+struct Stats {
+  std::uint64_t records = 0;
+  std::uint64_t words = 0;             // words marked
+  std::uint64_t dictionary_words = 0;  // of them found in a dictionary
+  std::uint64_t numbers = 0;           // numbers read with their counters
+  std::uint64_t long_shares = 0;       // kanji whose share of a reading was longer than a
+                                       // record holds and went partly to a neighbour
+  std::uint64_t cut_shares = 0;        // ... and of them those that had to be cut
+};
+
+// One segmenter per thread: it keeps its scratch space between sentences. The dictionaries
+// are only read and may be shared.
+class Segmenter {
+ public:
+  explicit Segmenter(const formats::WordDictionary& dictionary,
+                     const formats::WordDictionary* user = nullptr);
+
+  // Sets `seg` ("1" on the last record of every word; a "0" inside a word stays) and `read`
+  // (the reading of every dictionary word, shared out over its kanji) of one sentence's
+  // records. Never adds, drops or reorders records, nor touches any other column.
+  void segment(std::span<reading::MojiBuf> sentence);
+
+  const Stats& stats() const { return stats_; }
+
+  // For looking into a decision: the candidate words of the last sentence, and the path
+  // chosen through them (indices into edges()).
+  struct Edge;
+  const std::vector<Edge>& edges() const { return edges_; }
+  const std::vector<int>& path() const { return path_; }
+
+  // One candidate word of the lattice.
+  struct Edge {
+    std::uint32_t start = 0, length = 0;
+    int cost = 0;            // the word's own cost
+    int total = 0;           // the cheapest path that ends with this word
+    int previous = -1;       // the edge before on that path, -1 at the start
+    const formats::WordEntry* entry = nullptr;  // dictionary words
+    const formats::WordDictionary* source = nullptr;
+    std::uint8_t kind = 0;   // what made the edge (see segmenter.cpp)
+    std::uint16_t number = 0;  // index of a number reading
+  };
+
+ private:
+  void build_edges(std::span<const reading::MojiBuf> sentence);
+  void add_dictionary_edges(const formats::WordDictionary& dic, std::size_t at, bool user);
+  void add_fallback_edges(std::size_t at);
+  int word_cost(const formats::WordDictionary& dic, const formats::WordEntry& e,
+                std::size_t at) const;
+  int connection(const Edge* before, const Edge& after) const;
+  void choose_path();
+  void apply(std::span<reading::MojiBuf> sentence);
+
+  const formats::WordDictionary& dictionary_;
+  const formats::WordDictionary* user_;
+  Stats stats_;
+
+  // Scratch space for one sentence.
+  formats::Codes codes_;
+  std::vector<int> classes_;
+  std::vector<formats::Codes> own_readings_;  // the reading stage's reading of each record
+  std::vector<Edge> edges_;
+  std::vector<std::vector<int>> ending_at_;  // edges by the position where they end
+  std::vector<int> path_;
+  struct NumberShares {
+    std::vector<formats::Codes> shares;
+  };
+  std::vector<NumberShares> numbers_;
+};
+
+}  // namespace words

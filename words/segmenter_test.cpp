@@ -1,0 +1,230 @@
+// The word stage over a small fixture dictionary: where words end, which reading a surface
+// takes, how a reading is shared out over the records.
+#include "words/segmenter.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "sjislib/sjislib.h"
+
+namespace words {
+namespace {
+
+using formats::Codes;
+using formats::WordClass;
+using formats::WordForm;
+
+std::string convert(std::string_view text, const char* from, const char* to) {
+  iconv_t cd = iconv_open(to, from);
+  std::string out(text.size() * 4 + 4, '\0');
+  char* src = const_cast<char*>(text.data());
+  std::size_t left = text.size(), room = out.size();
+  char* dst = out.data();
+  iconv(cd, &src, &left, &dst, &room);
+  iconv_close(cd);
+  out.resize(out.size() - room);
+  return out;
+}
+
+Codes codes(std::string_view utf8) {
+  const std::string sjis = convert(utf8, "UTF-8", "CP932");
+  Codes out;
+  for (std::size_t i = 0; i < sjis.size(); ++i) {
+    const auto b = static_cast<unsigned char>(sjis[i]);
+    if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) {
+      out.push_back(static_cast<formats::Code>(b << 8 | static_cast<unsigned char>(sjis[i + 1])));
+      ++i;
+    } else {
+      out.push_back(b);
+    }
+  }
+  return out;
+}
+
+std::string utf8(const Codes& c) {
+  std::string sjis;
+  for (const auto code : c) {
+    if (code > 0xFF) sjis.push_back(static_cast<char>(code >> 8));
+    sjis.push_back(static_cast<char>(code & 0xFF));
+  }
+  return convert(sjis, "CP932", "UTF-8");
+}
+
+struct Word {
+  const char* surface;
+  const char* reading;
+  std::vector<std::uint8_t> shares;
+  WordClass word_class = WordClass::noun;
+  std::uint8_t flags = formats::kPriority;
+  WordForm form = WordForm::base;
+};
+
+constexpr std::uint8_t kOn = formats::kOnShare;
+
+const std::vector<Word>& fixture() {
+  static const std::vector<Word> words = {
+      {"今日", "きょう", {2, 1}, WordClass::noun, formats::kPriority | formats::kSpecialReading},
+      {"今日", "こんにち", {2 | kOn, 2 | kOn}},
+      {"外", "がい", {2 | kOn}, WordClass::suffix},
+      {"外", "そと", {2}},
+      {"外", "ほか", {2}, WordClass::noun, formats::kPriority | formats::kUsuallyKana},
+      {"寒い", "さむい", {2, 1}, WordClass::adjective},
+      {"寒く", "さむく", {2, 1}, WordClass::adjective, formats::kPriority, WordForm::continuative},
+      {"読む", "よむ", {1, 1}, WordClass::verb},
+      {"読み", "よみ", {1, 1}, WordClass::verb, formats::kPriority, WordForm::continuative},
+      {"読ま", "よま", {1, 1}, WordClass::verb, formats::kPriority, WordForm::irrealis},
+      {"読ん", "よん", {1, 1}, WordClass::verb, formats::kPriority, WordForm::sound_change},
+      {"本", "ほん", {2 | kOn}},
+      {"予想", "よそう", {1 | kOn, 2 | kOn}},
+      {"佐々木", "ささき", {1, 1, 1}, WordClass::name},
+      {"承知", "うけたまわち", {5, 1}},  // a made-up long share
+      {"は", "は", {1}, WordClass::particle},
+      {"を", "を", {1}, WordClass::particle},
+      {"ます", "ます", {1, 1}, WordClass::auxiliary},
+      {"ない", "ない", {1, 1}, WordClass::auxiliary},
+      {"だ", "だ", {1}, WordClass::auxiliary},
+      {"。", "", {0}, WordClass::noun, 0},
+  };
+  return words;
+}
+
+std::vector<unsigned char> fixture_bytes() {
+  std::vector<formats::WordSpec> specs;
+  for (const Word& w : fixture()) {
+    formats::WordSpec s;
+    s.surface = codes(w.surface);
+    s.reading = codes(w.reading);
+    s.shares = w.shares;
+    s.word_class = w.word_class;
+    s.flags = w.flags;
+    s.form = w.form;
+    specs.push_back(s);
+  }
+  return formats::build_word_dictionary(specs, {});
+}
+
+// Records as the reading stage makes them: the character, its class letter, and the reading
+// its rules chose (given per kanji, in hiragana for KUN and katakana for ON).
+std::vector<reading::MojiBuf> records(std::string_view text,
+                                      const std::map<std::size_t, std::string>& own = {}) {
+  std::vector<reading::MojiBuf> out;
+  for (const auto c : codes(text)) {
+    reading::MojiBuf r = reading::fresh_record();
+    if (c > 0xFF) {
+      r.i_r = {static_cast<unsigned char>(c >> 8), static_cast<unsigned char>(c & 0xFF)};
+    } else {
+      r.i_r = {static_cast<unsigned char>(c), ' '};
+    }
+    const int cls = sjis::moj_chk(r.i_r.data());
+    r.k_c = static_cast<unsigned char>(cls < 0 ? '@' : 'A' + cls);
+    if (const auto it = own.find(out.size()); it != own.end()) {
+      const Codes kana = codes(it->second);
+      for (std::size_t k = 0; k < kana.size() && k < 4; ++k) {
+        r.read[2 * k] = static_cast<unsigned char>(kana[k] >> 8);
+        r.read[2 * k + 1] = static_cast<unsigned char>(kana[k] & 0xFF);
+      }
+    }
+    out.push_back(r);
+  }
+  return out;
+}
+
+// The words as "surface(reading of each record that has one)" separated by " / ".
+std::string shown(const std::vector<reading::MojiBuf>& recs) {
+  std::string out;
+  for (const auto& r : recs) {
+    Codes c = {r.i_r[1] == ' ' && r.i_r[0] < 0x80
+                   ? formats::Code{r.i_r[0]}
+                   : static_cast<formats::Code>(r.i_r[0] << 8 | r.i_r[1])};
+    out += utf8(c);
+    Codes kana;
+    for (std::size_t k = 0; k + 1 < 8 && r.read[k] >= 0x81; k += 2) {
+      kana.push_back(static_cast<formats::Code>(r.read[k] << 8 | r.read[k + 1]));
+    }
+    if (!kana.empty()) {
+      out += '(';
+      out += utf8(kana);
+      out += ')';
+    }
+    if (r.seg == '1') out += " / ";
+  }
+  return out;
+}
+
+class SegmenterTest : public ::testing::Test {
+ protected:
+  SegmenterTest() : bytes_(fixture_bytes()), dic_(*formats::WordDictionary::from_bytes(bytes_)) {}
+
+  std::string run(std::string_view text, const std::map<std::size_t, std::string>& own = {}) {
+    auto recs = records(text, own);
+    const auto before = recs;
+    Segmenter s(dic_);
+    s.segment(recs);
+    // Only read and seg may change.
+    for (std::size_t i = 0; i < recs.size(); ++i) {
+      EXPECT_EQ(recs[i].i_r, before[i].i_r);
+      EXPECT_EQ(recs[i].k_c, before[i].k_c);
+      EXPECT_EQ(recs[i].p_o_s, before[i].p_o_s);
+      EXPECT_EQ(recs[i].conj, before[i].conj);
+    }
+    stats_ = s.stats();
+    return shown(recs);
+  }
+
+  std::vector<unsigned char> bytes_;
+  formats::WordDictionary dic_;
+  Stats stats_;
+};
+
+TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
+  struct Case {
+    const char* text;
+    std::map<std::size_t, std::string> own;
+    const char* expected;
+  };
+  const Case cases[] = {
+      // A common reading of its own beats the one that splits over the kanji.
+      {"今日は", {{0, "コン"}, {1, "ニチ"}}, "今(きょ)日(う) / は / "},
+      // Stems say what follows them: a continuative before ます, irrealis before ない.
+      {"本を読みます。", {{0, "ホン"}, {2, "よ"}}, "本(ホン) / を / 読(よ)み / ます / 。 / "},
+      {"読まない", {{0, "よ"}}, "読(よ)ま / ない / "},
+      {"寒くない", {{0, "さむ"}}, "寒(さむ)く / ない / "},
+      // A single kanji after a noun is a suffix; alone before a particle it is the noun, and
+      // of the nouns the reading not usually written in kana.
+      {"予想外だ", {{0, "ヨ"}, {1, "ソウ"}, {2, "そと"}}, "予(ヨ)想(ソウ) / 外(ガイ) / だ / "},
+      {"外は寒い", {{0, "ほか"}, {2, "さむ"}}, "外(そと) / は / 寒(さむ)い / "},
+      // 々 takes the repeated kanji's share.
+      {"佐々木", {{0, "さ"}}, "佐(さ)々(さ)木(き) / "},
+      // Runs the dictionary lacks: kanji keep their own readings and form one word, katakana
+      // and letters one word each.
+      {"鬱鬱は", {{0, "ウツ"}, {1, "ウツ"}}, "鬱(ウツ)鬱(ウツ) / は / "},
+      {"コーヒーをＤＶＤ２", {}, "コ" "ー" "ヒ" "ー / を / ＤＶＤ２ / "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run(c.text, c.own), c.expected) << c.text;
+}
+
+TEST_F(SegmenterTest, LongSharesGoToTheNextKanjiOrAreCounted) {
+  // うけたまわ is five kana; a record holds four: the fifth goes to 知.
+  EXPECT_EQ(run("承知"), "承(うけたま)知(わち) / ");
+  EXPECT_EQ(stats_.long_shares, 1u);
+  EXPECT_EQ(stats_.cut_shares, 0u);
+}
+
+TEST_F(SegmenterTest, RepeatMarkAfterADoubledReadingTakesItsHalf) {
+  EXPECT_EQ(run("月々", {{0, "つきづき"}}), "月(つき)々(づき) / ");
+  // A reading that is not doubled stays where it is.
+  EXPECT_EQ(run("月々", {{0, "つきひ"}}), "月(つきひ)々 / ");
+}
+
+TEST_F(SegmenterTest, EmptyAndOneCharacterSentences) {
+  EXPECT_EQ(run(""), "");
+  EXPECT_EQ(run("。"), "。 / ");
+  EXPECT_EQ(run(" "), "  / ");
+}
+
+}  // namespace
+}  // namespace words
