@@ -169,10 +169,12 @@ void by_sentence(std::span<reading::MojiBuf> line, std::size_t limit, Pass pass)
 
 }  // namespace
 
-void Chain::analyse(std::span<reading::MojiBuf> line) {
+void Chain::analyse(std::span<reading::MojiBuf> line, bool carried) {
   tables_.reading->analyse(line);
-  for (reading::MojiBuf& r : line) {
-    if (is_carried(r)) r.k_c = 'E';  // a character CP932 cannot hold is a symbol here
+  if (carried) {
+    for (reading::MojiBuf& r : line) {
+      if (is_carried(r)) r.k_c = 'E';  // a character CP932 cannot hold is a symbol here
+    }
   }
   // The word stage works on super's sentences, so both agree on where words may be.
   by_sentence(line, segment::kSentenceRecords, [&](std::span<reading::MojiBuf> sentence) {

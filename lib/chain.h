@@ -56,8 +56,9 @@ class Chain {
   Chain(const Chain&) = delete;  // kana2ro_ calls back into this object
   Chain& operator=(const Chain&) = delete;
 
-  // The records hold their characters (i_r) and are fresh otherwise.
-  void analyse(std::span<reading::MojiBuf> line);
+  // The records hold their characters (i_r) and are fresh otherwise; `carried`: some of
+  // them stand for characters CP932 cannot hold.
+  void analyse(std::span<reading::MojiBuf> line, bool carried = true);
 
  private:
   const Tables& tables_;
