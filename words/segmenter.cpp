@@ -114,6 +114,7 @@ constexpr int kPhraseInKanji = 80;
 constexpr int kNameOnly = 20;
 constexpr int kKanaSpellingCost = 5;
 constexpr int kUsuallyKanaCost = 15;
+constexpr int kParticleSpelling = 60;
 constexpr int kUserWord = -100000;  // a user's word is taken wherever it matches
 constexpr int kFallbackKanji = 120;
 constexpr int kFallbackKana = 60;  // dearer than any common kana word
@@ -159,7 +160,14 @@ int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji) con
   else if (phrase) c += kPhraseInKanji / 4;
   if (e.flags & formats::kFromNames) c += kNameOnly;
   if (e.flags & formats::kKanaSpelling) c += kKanaSpellingCost;
-  if ((e.flags & formats::kUsuallyKana) && has_kanji) c += kUsuallyKanaCost;
+  if ((e.flags & formats::kUsuallyKana) && has_kanji) {
+    c += kUsuallyKanaCost;
+    // A word usually written in kana, spelt as one kanji and a particle (彼の あの, 其の):
+    // the text far likelier holds the kanji's own word and the particle (彼 / の かれ / の).
+    if (len == 2 && takes_reading(codes_[at]) && one_of(codes_[at + 1], u8"のがはにをでともへや")) {
+      c += kParticleSpelling;
+    }
+  }
   return c;
 }
 
@@ -217,8 +225,10 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t at, std::
           e.word_class == WordClass::suffix || e.word_class == WordClass::counter;
       int bonus = 0;
       if (after_word) {
-        bonus = attaches ? (after_digit && e.word_class == WordClass::counter ? 25 : 15)
-                         : (on ? 8 : 0);
+        // What a suffix is, the dictionary marks rarely as common: there it counts as common.
+        if (attaches && !(e.flags & formats::kPriority)) bonus += kRareSingleKanji + kCommon;
+        bonus += (attaches ? 15 : 0) + (on ? 15 : 0);
+        if (after_digit && e.word_class == WordClass::counter) bonus += 10;
       } else if (before_digit && on) {
         bonus = 8;
       }
@@ -242,7 +252,12 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t at, std::
   for (std::size_t k = 0; k < n; ++k) {
     const WordEntry& e = entries[k];
     rank_[k] = (e.rank == 0 ? 8 : std::min(2 * (e.rank - 1), 8)) + 3 * e.bias;
-    if ((e.flags & formats::kSpecialReading) && (e.flags & formats::kPriority)) rank_[k] -= 20;
+    // A compound's own reading (熟字訓) is its ordinary spelling; a single kanji's reading
+    // that KANJIDIC lacks, or one of a word usually written in kana, is not (彼 あれ).
+    if ((e.flags & formats::kSpecialReading) && (e.flags & formats::kPriority) && length > 1 &&
+        !(e.flags & formats::kUsuallyKana)) {
+      rank_[k] -= 20;
+    }
     // The rules can only compose a word's reading from its kanji's: the distance says
     // nothing of a reading that does not split over them.
     const bool special = (e.flags & formats::kSpecialReading) != 0;
