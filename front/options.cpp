@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "front/messages.h"
+#include "output/grades.h"
 #include "platform/process.h"
 #include "platform/usage.h"
 
@@ -59,6 +60,20 @@ Parsed parse(const std::vector<std::string_view>& args) {
     if (!s.output) return complaint("unknown QORCODE '" + *code + "' (use utf8, sjis or eucjp)");
   }
 
+  auto level_of = [](const std::string& v) {
+    const bool digits = !v.empty() && v.size() <= 2 && v.find_first_not_of("0123456789") == std::string::npos;
+    const int n = digits ? std::stoi(v) : -1;
+    return output::is_level(n) ? n : -1;
+  };
+  if (const auto style = platform::get_env("QORROMAJI"); style && !style->empty()) {
+    const auto romaji = output::romaji_style_from_name(*style);
+    if (!romaji) return complaint("unknown QORROMAJI '" + *style + "' (use hepburn, hepburn-ou, passport or kunrei)");
+    s.romaji = *romaji;
+  }
+  if (const auto level = platform::get_env("QORLEVEL"); level && !level->empty()) {
+    s.level = level_of(*level);
+    if (s.level < 0) return complaint("unknown QORLEVEL '" + *level + "' (use 1-6, 8, 9 or 10)");
+  }
   if (const auto user = platform::get_env("QORUSERDIC"); user && !user->empty()) {
     s.user_dictionary = *user;
   }
@@ -100,11 +115,14 @@ Parsed parse(const std::vector<std::string_view>& args) {
       else if (long_name == "output-code") key = 'o';
       else if (long_name == "jobs") key = 'j';
       else if (long_name == "user-dictionary") key = 'u';
+      else if (long_name == "romaji") key = 'r';
+      else if (long_name == "level") key = 'l';
       else return complaint("unknown option '" + name + "'");
     } else {
       key = a[1];
       name = std::string("-") + key;
-      if (key != 'f' && key != 'i' && key != 'o' && key != 'j' && key != 'u') {
+      if (key != 'f' && key != 'i' && key != 'o' && key != 'j' && key != 'u' && key != 'r' &&
+          key != 'l') {
         return complaint("unknown option '" + name + "'");
       }
       if (a.size() > 2) value = a.substr(2);
@@ -144,6 +162,16 @@ Parsed parse(const std::vector<std::string_view>& args) {
       }
       case 'u':
         s.user_dictionary = v;
+        break;
+      case 'r': {
+        const auto romaji = output::romaji_style_from_name(v);
+        if (!romaji) return complaint("unknown romaji style '" + v + "' (use hepburn, hepburn-ou, passport or kunrei)");
+        s.romaji = *romaji;
+        break;
+      }
+      case 'l':
+        s.level = level_of(v);
+        if (s.level < 0) return complaint("unknown level '" + v + "' (use 1-6, 8, 9 or 10)");
         break;
       default:
         break;

@@ -16,6 +16,8 @@ struct Settings {
   std::optional<qor::detail::InCode> input;   // none: decided for each file
   std::optional<qor::detail::OutCode> output;  // none: decided by where the result goes
   unsigned jobs = 0;                           // 0: one per core
+  output::RomajiStyle romaji = output::RomajiStyle::kHepburn;  // -r, QORROMAJI
+  int level = 0;                               // -l, QORLEVEL; 0 keeps every reading
   bool words = true;
   std::string user_dictionary;                 // -u, QORUSERDIC
   std::vector<std::string> files;              // as typed; "-" is standard input

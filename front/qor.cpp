@@ -360,6 +360,18 @@ int run(const std::vector<std::string_view>& args) {
   }
   Layout layout;
   layout.form = s.form;
+  layout.romaji = s.romaji;
+  std::optional<output::Grades> grades;
+  if (s.level != 0) {
+    std::string why;
+    grades = qor::detail::load_grades(&why);
+    if (!grades) {
+      platform::write_stderr(cant_load(why));
+      return kExitFatal;
+    }
+    layout.level = s.level;
+    layout.grades = &*grades;
+  }
   layout.code = output::always_utf8(s.form) ? OutCode::kUtf8 : s.output.value_or(default_output());
   Run run(s, *loaded.tables, layout);
   return run.go();

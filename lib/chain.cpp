@@ -118,6 +118,22 @@ Loaded load_tables(const TableOptions& options) {
   return result;
 }
 
+std::optional<output::Grades> load_grades(std::string* why) {
+  Found file = open_table({}, "kangrade.tbl", true, platform::Mode::kBinary);
+  if (!file.file) {
+    *why = "can't find kangrade.tbl (furigana by grade needs it)";
+    return std::nullopt;
+  }
+  const auto text = file.file->read_all();
+  long bad = 0;
+  auto grades = text ? output::Grades::parse(*text, &bad) : std::nullopt;
+  if (!grades) {
+    *why = text ? file.path + ": line " + std::to_string(bad) + " is not a kanji and a grade"
+                : "can't read " + file.path;
+  }
+  return grades;
+}
+
 Chain::Chain(const Tables& tables)
     : tables_(tables),
       kanaro_(tables.kanaro),

@@ -9,6 +9,7 @@
 
 #include "formats/word_dictionary.h"
 #include "lib/charset.h"
+#include "output/grades.h"
 #include "pos/postbl.h"
 #include "reading/record.h"
 #include "reading/stage.h"
@@ -42,6 +43,9 @@ struct Loaded {
   std::string error;
 };
 Loaded load_tables(const TableOptions& options);
+
+// kangrade.tbl, found like kan.tbl; none with the reason in `why`.
+std::optional<output::Grades> load_grades(std::string* why);
 
 // One thread's stages: the reading stage, the word stage (when the tables have its
 // dictionary), super and melko2 over the records of one input line. A line end ends the sentence for super and melko2 as "。" and "、" do, so a line gives

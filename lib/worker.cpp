@@ -4,6 +4,19 @@
 #include <cstring>
 
 namespace qor::detail {
+namespace {
+
+// Romaji's long vowels are written as "ou" and "uu": the text goes through Shift-JIS here.
+output::FormOptions form_options(const Layout& layout) {
+  output::FormOptions o;
+  o.lines = output::Lines::kKept;
+  o.romaji = layout.romaji;
+  o.level = layout.level;
+  o.grades = layout.grades;
+  return o;
+}
+
+}  // namespace
 
 Worker::Worker(const Tables& tables, const Layout& layout)
     : chain_(tables),
@@ -13,7 +26,7 @@ Worker::Worker(const Tables& tables, const Layout& layout)
       // Shift-JIS is the DOS side of the suite and keeps its CR LF.
       formatter_(output::make_formatter(layout.form, encoder_,
                                         layout.code == OutCode::kSjis ? "\r\n" : "\n",
-                                        output::Lines::kKept)) {
+                                        form_options(layout))) {
   transcoder_.encode(layout_.code, encoder_.text(), {}, head_, replaced_);
   encoder_.text().clear();
 }

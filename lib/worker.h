@@ -10,12 +10,16 @@
 #include "lib/charset.h"
 #include "output/encoder.h"
 #include "output/forms.h"
+#include "output/grades.h"
 
 namespace qor::detail {
 
 struct Layout {
   output::Form form = output::Form::kText;
   OutCode code = OutCode::kUtf8;
+  output::RomajiStyle romaji = output::RomajiStyle::kHepburn;
+  int level = 0;                            // furigana by grade; 0 keeps every reading
+  const output::Grades* grades = nullptr;   // set when `level` is
 };
 
 // Where a piece of text stopped: at a byte that is not valid in its charset.
