@@ -101,6 +101,7 @@ std::vector<unsigned char> build_word_dictionary(std::vector<WordSpec> words,
       e.form = w.form;
       e.rank = w.rank;
       e.bias = w.bias;
+      e.senses = w.senses;
       for (const Code c : w.reading) append(pool, c);
       pool.insert(pool.end(), w.shares.begin(), w.shares.end());
       entries.push_back(e);

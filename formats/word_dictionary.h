@@ -58,6 +58,7 @@ enum WordFlag : std::uint8_t {
   kSpecialReading = 16,  // the reading does not split over the kanji by their own readings
   kFromNames = 32,       // from the names dictionary only
   kUser = 64,            // from the user dictionary
+  kPhrase = 128,         // EDICT tags it exp: a phrase of several words (間がない, 手を出す)
 };
 
 // The conjugated form an entry stands for; kBase for words that do not conjugate and for the
@@ -109,8 +110,11 @@ struct WordEntry {
   WordForm form;
   std::uint8_t rank;      // 1 + the place of this surface among the spellings skkdic gives
                           // for this reading (1 = first), 0 when skkdic does not list it
-  std::int8_t bias;       // a cost the builder adds (from the sources' frequencies), usually 0
-  std::uint8_t unused;
+  std::int8_t bias;       // how much the builder prefers this reading of its surface over the
+                          // others, as a cost (lower is likelier): from how many longer words
+                          // of the sources hold the surface with this reading
+  std::uint8_t senses;    // how many senses EDICT gives for this reading (at most 255), 0 when
+                          // the source has none: a reading with many uses is a common one
 };
 static_assert(sizeof(WordEntry) == 12);
 
@@ -133,6 +137,7 @@ struct WordSpec {
   WordForm form = WordForm::base;
   std::uint8_t rank = 0;
   std::int8_t bias = 0;
+  std::uint8_t senses = 0;
 };
 
 struct KanjiReading {

@@ -4,6 +4,7 @@
 
 #include "narrow/messages.h"
 #include "narrow/narrow.h"
+#include "platform/io.h"
 #include "platform/usage.h"
 
 int main(int argc, char** argv) {
@@ -14,5 +15,10 @@ int main(int argc, char** argv) {
   // Any other arguments are ignored: the filter always reads standard input.
   platform::Reader in = platform::Reader::standard_input(platform::Mode::kText);
   platform::Writer out = platform::Writer::standard_output(platform::Mode::kText);
+  if (platform::is_same_file(in, out)) {
+    // Appending to the file being read would read the filter's own output without end.
+    platform::write_stderr(narrow::kOutputIsInput);
+    return narrow::kExitFailed;
+  }
   return narrow::filter(in, out);
 }

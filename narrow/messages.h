@@ -16,5 +16,7 @@ inline constexpr int kExitFailed = 1;
 
 inline constexpr std::string_view kDiskFull = "Disk full !!\n";
 inline constexpr std::string_view kReadError = "narrow: read error on standard input\n";
+inline constexpr std::string_view kOutputIsInput =
+    "narrow: standard output is the input file\n";
 
 }  // namespace narrow

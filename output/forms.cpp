@@ -70,12 +70,15 @@ class RunningText final : public Formatter {
 class TextForm {
  public:
   TextForm() = default;
-  TextForm(const Grades* grades, int level) : grades_(grades), level_(grades ? level : 0) {}
+  TextForm(const Grades* grades, int level)
+      : grades_(grades), level_(grades ? level : 0), needed_(level_ == 0) {}
   void put(const reading::MojiBuf& r, std::string& text) {
     if (has_reading(r)) {
       append_character(r, text);
       append_hiragana_reading(r, reading_);
-      if (!needed_) needed_ = above_level(grades_->grade(r.i_r[0] << 8 | r.i_r[1]), level_);
+      if (!needed_ && r.k_c == 'L') {
+        needed_ = above_level(grades_->grade(r.i_r[0] << 8 | r.i_r[1]), level_);
+      }
       return;
     }
     close_line(text);

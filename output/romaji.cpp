@@ -271,6 +271,30 @@ constexpr Punctuation kPunctuation[] = {
     {' ', ' ', Place::kSpace},
 };
 
+// The full-width form of the half-width characters 0xA1 (｡) to 0xDF (ﾟ): katakana and their
+// punctuation; ﾞ and ﾟ become ゛ and ゜, which voice the kana before them.
+constexpr unsigned kHalfWidth[] = {
+    0x8142, 0x8175, 0x8176, 0x8141, 0x8145, 0x8392, 0x8340, 0x8342,
+    0x8344, 0x8346, 0x8348, 0x8383, 0x8385, 0x8387, 0x8362, 0x815B,
+    0x8341, 0x8343, 0x8345, 0x8347, 0x8349, 0x834A, 0x834C, 0x834E,
+    0x8350, 0x8352, 0x8354, 0x8356, 0x8358, 0x835A, 0x835C, 0x835E,
+    0x8360, 0x8363, 0x8365, 0x8367, 0x8369, 0x836A, 0x836B, 0x836C,
+    0x836D, 0x836E, 0x8371, 0x8374, 0x8377, 0x837A, 0x837D, 0x837E,
+    0x8380, 0x8381, 0x8382, 0x8384, 0x8386, 0x8388, 0x8389, 0x838A,
+    0x838B, 0x838C, 0x838D, 0x838F, 0x8393, 0x814A, 0x814B,
+};
+constexpr unsigned kVoiced = 0x814A, kSemiVoiced = 0x814B;  // ゛ ゜
+
+// The hiragana with ゛ (semi: ゜) on it, or none: the voiced kana follow their plain ones.
+std::optional<unsigned> voiced(unsigned code, bool semi) {
+  const bool ha_row = code == 0x82CD || code == 0x82D0 || code == 0x82D3 || code == 0x82D6 || code == 0x82D9;
+  if (semi) return ha_row ? std::optional<unsigned>(code + 2) : std::nullopt;
+  if (code == kU) return kVu;
+  const bool ka_to_chi = code >= 0x82A9 && code <= 0x82BF && (code - 0x82A9) % 2 == 0;
+  if (ka_to_chi || code == kTsu || code == kTe || code == kTo || ha_row) return code + 1;
+  return std::nullopt;
+}
+
 const Punctuation* punctuation(unsigned code) {
   for (const Punctuation& p : kPunctuation) {
     if (p.code == code) return &p;
@@ -317,9 +341,19 @@ class RomajiForm : public FormBase {
         i += n - 1;
       }
     } else {
-      const bool two = is_lead(r.i_r[0]) || r.i_r[1] != ' ';
-      const unsigned code = two ? code_of(r) : r.i_r[0];
-      if (two && is_kana_code(code)) {
+      bool two = is_lead(r.i_r[0]) || r.i_r[1] != ' ';
+      unsigned code = two ? code_of(r) : r.i_r[0];
+      if (!two && code >= 0xA1 && code <= 0xDF) {  // half-width katakana as full-width
+        code = kHalfWidth[code - 0xA1];
+        two = true;
+      }
+      std::optional<unsigned> voicing;
+      if ((code == kVoiced || code == kSemiVoiced) && !kana_.empty()) {
+        voicing = voiced(kana_.back().code, code == kSemiVoiced);
+      }
+      if (voicing) {
+        kana_.back().code = *voicing;
+      } else if (two && is_kana_code(code)) {
         const bool particle = r.p_o_s == 'P' && (code == 0x82CD || code == 0x82D6 || code == kWo);
         kana_.push_back({katakana_to_hiragana(code), particle, code == kU && r.p_o_s == 'E'});
       } else if (const Punctuation* p = punctuation(code)) {

@@ -35,6 +35,18 @@ int write_all(int fd, const char* data, std::size_t size) {
 
 }  // namespace
 
+std::optional<std::string> terminal_charset(int fd) {
+  if (isatty(fd) != 1) {
+    return std::nullopt;
+  }
+  const char* old = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = old != nullptr ? old : "C";
+  std::setlocale(LC_CTYPE, "");
+  std::string charset = nl_langinfo(CODESET);
+  std::setlocale(LC_CTYPE, saved.c_str());
+  return charset;
+}
+
 std::optional<std::string> console_charset(int fd) {
   if (isatty(fd) != 1) {
     return std::nullopt;

@@ -13,6 +13,9 @@ namespace platform {
 // Shift-JIS bytes go out as they are (files, pipes, a Shift-JIS terminal).
 std::optional<std::string> console_charset(int fd);
 
+// The locale's character set (nl_langinfo's name) when `fd` is a terminal; none otherwise.
+std::optional<std::string> terminal_charset(int fd);
+
 // Converts Shift-JIS bytes into `charset` with iconv. A byte sequence that has no form
 // there becomes "?" so that nothing silently disappears from the screen.
 std::string convert_from_sjis(std::span<const unsigned char> sjis, const std::string& charset);

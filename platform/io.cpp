@@ -475,6 +475,11 @@ bool is_console_name(std::string_view name) {
   return folded == "con" || folded == "con:";
 }
 
+bool is_regular_file(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 namespace {
 
 bool same_regular(const struct stat& a, const struct stat& b) {

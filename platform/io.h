@@ -160,6 +160,9 @@ void write_stderr(std::string_view text);
 // "con", "CON", "CON:" and any other case of them name the console.
 bool is_console_name(std::string_view name);
 
+// True when the descriptor is open on a regular file (not a pipe, terminal or device).
+bool is_regular_file(int fd);
+
 // True when the input and the output are one regular file (same device and inode, so also
 // through links or when standard input is redirected from the output): creating or writing
 // the output would destroy the input. Terminals, pipes and devices never count as the same.

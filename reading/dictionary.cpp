@@ -98,6 +98,10 @@ IndexLoad inx_init(Dictionary& dict, const char* variable) {
     return IndexLoad::kCantOpen;
   }
   platform::Reader file(fd, platform::Mode::kBinary, true);
+  return inx_read(dict, file);
+}
+
+IndexLoad inx_read(Dictionary& dict, platform::Reader& file) {
   const int low = file.get();
   const int high = file.get();
   if (low < 0 || high < 0) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/io.h"
+
 namespace reading {
 
 inline constexpr std::size_t kIndexEntryBytes = 6;  // K_INDEX: kan (2 bytes), pos (4 bytes)
@@ -66,5 +68,7 @@ enum class IndexLoad {
 
 // inx_init: loads kan.idx, looked up through the environment variable (openenv), untranslated.
 IndexLoad inx_init(Dictionary& dict, const char* variable);
+// The index as inx_init reads it, from a file already open (untranslated).
+IndexLoad inx_read(Dictionary& dict, platform::Reader& file);
 
 }  // namespace reading

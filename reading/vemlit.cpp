@@ -13,7 +13,7 @@
 #include "reading/dictionary.h"
 #include "reading/line_reader.h"
 #include "reading/messages.h"
-#include "reading/rules.h"
+#include "reading/stage.h"
 #include "sjislib/sjislib.h"
 
 namespace reading {
@@ -44,34 +44,15 @@ std::vector<MojiBuf> allocate_batch() {
   }
 }
 
-// The class letter of every byte pair, worked out by moj_chk once at start-up.
-class ClassLetters {
- public:
-  ClassLetters() : letter_(std::size_t{1} << 16) {
-    for (unsigned w = 0; w < letter_.size(); ++w) {
-      const unsigned char pair[2] = {static_cast<unsigned char>(w >> 8),
-                                     static_cast<unsigned char>(w & 0xFF)};
-      letter_[w] = static_cast<unsigned char>('A' + sjis::moj_chk(pair));  // -1 gives '@'
-    }
-  }
-  unsigned char operator()(unsigned char first, unsigned char second) const {
-    return letter_[static_cast<unsigned>(first) << 8 | second];
-  }
-
- private:
-  std::vector<unsigned char> letter_;
-};
-
-// The line's characters as fresh records, each classified. Only the used records are
+// The line's characters as fresh records with their bytes. Only the used records are
 // written: nothing reads the batch beyond them.
-std::span<MojiBuf> classified(std::span<const unsigned char> pairs, std::size_t count,
-                              std::vector<MojiBuf>& batch, const ClassLetters& letter_of) {
+std::span<MojiBuf> fresh_records(std::span<const unsigned char> pairs, std::size_t count,
+                                 std::vector<MojiBuf>& batch) {
   const MojiBuf fresh = fresh_record();  // eor NUL: the record is complete
   for (std::size_t k = 0; k < count; ++k) {
     MojiBuf& r = batch[k];
     r = fresh;
     r.i_r = {pairs[2 * k], pairs[2 * k + 1]};
-    r.k_c = letter_of(r.i_r[0], r.i_r[1]);
   }
   return {batch.data(), count};
 }
@@ -131,8 +112,7 @@ int run(const std::vector<std::string_view>& args) {
       fatal(kCantReadTable);
   }
   std::vector<MojiBuf> batch = allocate_batch();
-  RuleCache rules(dict);
-  const ClassLetters letters;
+  const ReadingStage stage(dict);
 
   LineReader reader(in, true);
   bool interrupt = false;
@@ -150,9 +130,8 @@ int run(const std::vector<std::string_view>& args) {
       interrupt = true;  // the characters read so far of this batch are not written
       break;
     }
-    // Every record is classified before any is looked up: the rules see both neighbours.
-    const std::span<MojiBuf> used = classified(reader.pairs(), got.count, batch, letters);
-    rules.choose_readings(used);
+    const std::span<MojiBuf> used = fresh_records(reader.pairs(), got.count, batch);
+    stage.analyse(used);
     write_sentence(out, used);
     if (out.error()) {
       reader.flush_progress();

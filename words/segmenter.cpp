@@ -3,7 +3,9 @@
 #include "words/segmenter.h"
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
+#include <string_view>
 
 #include "sjislib/sjislib.h"
 
@@ -52,6 +54,12 @@ Code kata_to_hira(Code c) {
   return static_cast<Code>(0x829F + i - (i > 63 ? 1 : 0));
 }
 
+// Kanji, katakana, letters and digits form words; a kanji after one of them belongs to them.
+bool forms_words(int cls, Code c) {
+  return cls == kClassKanji || cls == kClassKatakana || cls == kClassDigit || cls == kClassLatin ||
+         c == kRepeat || (c < 0x80 && std::isalnum(c));
+}
+
 Code record_code(const reading::MojiBuf& r) {
   // A one-byte character is padded with a blank; a lone blank is the space itself.
   if (r.i_r[0] < 0x80 || (r.i_r[0] >= 0xA0 && r.i_r[0] <= 0xDF)) return r.i_r[0];
@@ -96,12 +104,26 @@ constexpr int kKanaSpellingCost = 5;
 constexpr int kUsuallyKanaCost = 15;
 constexpr int kUserWord = -100000;  // a user's word is taken wherever it matches
 constexpr int kFallbackKanji = 120;
-constexpr int kFallbackKana = 30;
+constexpr int kFallbackKana = 60;  // dearer than any common kana word
 constexpr int kRunCost = 10;
 constexpr int kOtherCost = 10;
 constexpr int kBadConnection = 100;
 
 bool continues(WordForm f) { return f != WordForm::base; }
+
+// Whether a character is one of the hiragana of a UTF-8 list (the source spells them so that
+// they can be read); they are turned into Shift-JIS codes by their place in the hiragana row.
+bool one_of(Code c, std::u8string_view hiragana) {
+  if (!is_hiragana(c)) return false;
+  for (std::size_t i = 0; i + 2 < hiragana.size() + 1; i += 3) {
+    // U+3041.. is E3 81 81 ..; U+3041 + k is Shift-JIS 0x829F + k
+    const unsigned u = (static_cast<unsigned>(hiragana[i] & 0x0F) << 12) |
+                       (static_cast<unsigned>(hiragana[i + 1] & 0x3F) << 6) |
+                       static_cast<unsigned>(hiragana[i + 2] & 0x3F);
+    if (c == 0x829F + (u - 0x3041)) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -119,14 +141,16 @@ int Segmenter::word_cost(const formats::WordDictionary&, const WordEntry& e,
   if (common) c -= kCommon;
   if (len == 1 && has_kanji && !common) c += kRareSingleKanji;
   if (e.flags & formats::kIrregular) c += kOddSpelling;
-  if ((e.word_class == WordClass::expression || e.word_class == WordClass::interjection) &&
-      has_kanji && !takes_reading(codes_[at + len - 1])) {
-    c += kPhraseInKanji;
-  }
+  // A phrase is several words run together: the text's own words should win where they
+  // fit (時間がない, not 時 間がない), most of all where the phrase ends in kana, which is
+  // where a particle or an ending hangs on.
+  const bool phrase = (e.flags & formats::kPhrase) != 0 || e.word_class == WordClass::expression ||
+                      e.word_class == WordClass::interjection;
+  if (phrase && has_kanji && !takes_reading(codes_[at + len - 1])) c += kPhraseInKanji;
+  else if (phrase) c += kPhraseInKanji / 4;
   if (e.flags & formats::kFromNames) c += kNameOnly;
   if (e.flags & formats::kKanaSpelling) c += kKanaSpellingCost;
   if ((e.flags & formats::kUsuallyKana) && has_kanji) c += kUsuallyKanaCost;
-  c += 10 * e.bias;
   return c;
 }
 
@@ -135,7 +159,6 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
   const auto text = std::span<const Code>(codes_).subspan(at);
   dic.prefixes(text, [&](std::size_t length, std::span<const WordEntry> entries) {
     const std::size_t first = edges_.size();
-    int best_rank = std::numeric_limits<int>::max(), best_distance = best_rank;
     Codes own;
     if (entries.size() > 1) {
       for (std::size_t k = 0; k < length; ++k) {
@@ -152,25 +175,59 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       edge.cost = user ? kUserWord * static_cast<int>(length) : word_cost(dic, e, at);
       edges_.push_back(edge);
     }
-    if (entries.size() < 2 || user) return;
+    if (user) return;
+    // A single kanji right after another word-forming character is a suffix of the word
+    // before (予想外 がい, 背景色 しょく, ファイル名 めい): readings tagged as suffixes or
+    // counters first, else its ON readings. Before a digit it is read ON too (第 だい).
+    if (length == 1 && takes_reading(codes_[at])) {
+      const bool after_word = at > 0 && forms_words(classes_[at - 1], codes_[at - 1]);
+      const bool after_digit = at > 0 && (classes_[at - 1] == kClassDigit ||
+                                          (codes_[at - 1] >= '0' && codes_[at - 1] <= '9'));
+      const bool before_digit =
+          at + 1 < codes_.size() && (classes_[at + 1] == kClassDigit ||
+                                     (codes_[at + 1] >= '0' && codes_[at + 1] <= '9'));
+      for (std::size_t k = 0; k < entries.size(); ++k) {
+        const WordEntry& e = entries[k];
+        const bool on = (dic.shares(e)[0] & formats::kOnShare) != 0;
+        const bool attaches = e.word_class == WordClass::suffix || e.word_class == WordClass::counter;
+        int bonus = 0;
+        if (after_word) bonus = attaches ? (after_digit && e.word_class == WordClass::counter ? 25 : 15)
+                                         : (on ? 8 : 0);
+        else if (before_digit && on) bonus = 8;
+        edges_[first + k].cost -= bonus;
+      }
+    }
+    if (entries.size() < 2) return;
     // The readings of one surface: a common reading that does not split over its kanji is the
-    // word's own (今日 きょう beside こんにち); then the spelling skkdic lists first for the
-    // reading; then the reading closest to what the reading stage's rules chose for the kanji
-    // from their neighbours.
+    // word's own (今日 きょう beside こんにち); then the reading more of the dictionary's
+    // longer words use (the builder's bias: 私 わたし of 私達, 私自身); then the spelling
+    // skkdic lists first for the reading; then the reading closest to what the reading stage's rules chose for the kanji
+    // from their neighbours; last, by a little, the reading with more senses, whose uses are
+    // the wider (空 そら beside から).
     std::vector<int> rank(entries.size()), near(entries.size());
     for (std::size_t k = 0; k < entries.size(); ++k) {
       const WordEntry& e = entries[k];
       rank[k] = e.rank == 0 ? 8 : std::min(2 * (e.rank - 1), 8);
-      if ((e.flags & formats::kSpecialReading) && (e.flags & formats::kPriority)) rank[k] -= 10;
+      rank[k] += 3 * e.bias;
+      if ((e.flags & formats::kSpecialReading) && (e.flags & formats::kPriority)) rank[k] -= 20;
       // The rules can only compose a word's reading from its kanji's: the distance says
       // nothing of a reading that does not split over them.
       const bool special = (e.flags & formats::kSpecialReading) != 0;
-      near[k] = own.empty() || special ? 0 : 4 * std::min(distance(dic.reading(e), own), 5);
-      best_rank = std::min(best_rank, rank[k]);
-      best_distance = std::min(best_distance, near[k]);
+      near[k] = own.empty() || special ? 0 : 3 * std::min(distance(dic.reading(e), own), 5);
     }
+    // Only readings of one word compete so: the same class and form (来 らい the prefix and
+    // 来 き the verb's stem are different words, which the path decides between).
     for (std::size_t k = 0; k < entries.size(); ++k) {
-      edges_[first + k].cost += (rank[k] - best_rank) + (near[k] - best_distance);
+      int best_rank = rank[k], best_distance = near[k], most_senses = entries[k].senses;
+      for (std::size_t j = 0; j < entries.size(); ++j) {
+        if (entries[j].word_class != entries[k].word_class || entries[j].form != entries[k].form)
+          continue;
+        best_rank = std::min(best_rank, rank[j]);
+        best_distance = std::min(best_distance, near[j]);
+        most_senses = std::max<int>(most_senses, entries[j].senses);
+      }
+      edges_[first + k].cost += (rank[k] - best_rank) + (near[k] - best_distance) +
+                                std::min(most_senses - entries[k].senses, 3);
     }
   });
 }
@@ -256,11 +313,17 @@ int Segmenter::connection(const Edge* before, const Edge& after) const {
     const bool kana_next = is_hiragana(next);
     switch (b->form) {
       case WordForm::irrealis:
-        if (!kana_next) c += kBadConnection;
+        // ない ず ぬ れる せる される しめる
+        if (!one_of(next, u8"なずぬれせさし")) c += kBadConnection;
         break;
       case WordForm::continuative:
+        // ます た て たい ながら そう にくい やすい すぎる つつ, a verb after it, or a pause
+        if (kana_next && !one_of(next, u8"またてだでそなにやすつ")) c += 40;
         if (a != nullptr && (a->word_class == WordClass::noun || a->word_class == WordClass::name))
           c += 20;
+        // A verb after a stem makes a compound verb (読み始める), never with a verb written in
+        // kana alone (話し / した is 話し / た: した is する's, which follows nouns).
+        if (a != nullptr && a->word_class == WordClass::verb && !takes_reading(next)) c += 40;
         break;
       case WordForm::sound_change:
         if (next != 0x82BD && next != 0x82C4 && next != 0x82BE && next != 0x82C5)  // た て だ で
@@ -300,10 +363,15 @@ int Segmenter::connection(const Edge* before, const Edge& after) const {
       default:
         break;
     }
-    if (b != nullptr && b->word_class == WordClass::prefix &&
-        !(a->word_class == WordClass::noun || a->word_class == WordClass::suffix)) {
-      c += 40;
-    }
+  }
+  // A prefix stands before a noun, a name or a number.
+  if (b != nullptr && b->word_class == WordClass::prefix) {
+    const bool noun_next =
+        after.kind == kKanji || after.kind == kRun || after.kind == kNumber ||
+        (a != nullptr && (a->word_class == WordClass::noun || a->word_class == WordClass::suffix ||
+                          a->word_class == WordClass::name || a->word_class == WordClass::counter ||
+                          a->word_class == WordClass::numeral));
+    if (!noun_next) c += 40;
   }
   return c;
 }

@@ -37,6 +37,12 @@ class Segmenter {
 
   const Stats& stats() const { return stats_; }
 
+  // For looking into a decision: the candidate words of the last sentence, and the path
+  // chosen through them (indices into edges()).
+  struct Edge;
+  const std::vector<Edge>& edges() const { return edges_; }
+  const std::vector<int>& path() const { return path_; }
+
   // One candidate word of the lattice.
   struct Edge {
     std::uint32_t start = 0, length = 0;

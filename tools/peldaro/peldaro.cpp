@@ -144,31 +144,40 @@ std::optional<std::string> table_line(const Table& table, int row) {
   return line;
 }
 
+std::optional<std::string> read_list(platform::Reader& in, Table& table) {
+  char previous = ' ';
+  unsigned char line[kLineKeep];
+  std::size_t len = 0;
+  bool had_lf = false;
+  for (unsigned long number = 1; in.read_line(line, kLineKeep, &len, &had_lf); ++number) {
+    if (len == kLineKeep) return long_line(number);
+    if (had_lf && len > 0 && line[len - 1] == '\r') --len;
+    if (len < 2) return short_line(number);
+    const auto count = parse_count(line + 2, len - 2);
+    if (!count) return bad_count(number);
+    const Kind kind = classify(line[0], line[1], previous);
+    if (!table.add(kind, *count)) return sum_too_large(number);
+    previous = kind.letter;
+  }
+  if (in.error()) return std::string(kReadError);
+  return std::nullopt;
+}
+
 int run() {
   // TORVEN lists Ctrl-Z as a character, so the list is read untranslated and only a CR
   // before an LF is dropped. It is opened first: a missing list leaves PELDARO.OUT alone.
   auto in = platform::Reader::open(std::string(kInputName), platform::Mode::kBinary);
   if (!in) fail(cannot_open(kInputName, std::strerror(errno)));
+  // Creating the table truncates it: it must not be the list (a link from one to the other).
+  if (platform::is_same_file(*in, std::string(kOutputName))) {
+    fail(cannot_create(kOutputName, "it is the input file"));
+  }
   auto out = platform::Writer::create(std::string(kOutputName), platform::Mode::kText);
   if (!out) fail(cannot_create(kOutputName, std::strerror(errno)));
   platform::Console screen(STDOUT_FILENO);
 
   Table table;
-  char previous = ' ';
-  unsigned char line[kLineKeep];
-  std::size_t len = 0;
-  bool had_lf = false;
-  for (unsigned long number = 1; in->read_line(line, kLineKeep, &len, &had_lf); ++number) {
-    if (len == kLineKeep) fail(long_line(number));
-    if (had_lf && len > 0 && line[len - 1] == '\r') --len;
-    if (len < 2) fail(short_line(number));
-    const auto count = parse_count(line + 2, len - 2);
-    if (!count) fail(bad_count(number));
-    const Kind kind = classify(line[0], line[1], previous);
-    if (!table.add(kind, *count)) fail(sum_too_large(number));
-    previous = kind.letter;
-  }
-  if (in->error()) fail(std::string(kReadError));
+  if (const auto error = read_list(*in, table)) fail(*error);
 
   auto show = [&](std::string_view text) {
     out->write(text);

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/io.h"
+
 namespace peldaro {
 
 // "SHKNAGRC ": the position of a class letter (from 1) is its table column; column 9 is
@@ -39,6 +41,10 @@ std::string percentage_field(std::uint64_t part, std::uint64_t whole);
 
 // The distinct (row 0) or total (row 1) line of the table; none when its grand total is 0.
 std::optional<std::string> table_line(const Table& table, int row);
+
+// Adds up the lines of TORVEN.OUT (read untranslated) into `table`: none when every line is
+// good, else the message naming what is wrong.
+std::optional<std::string> read_list(platform::Reader& in, Table& table);
 
 // The whole program, in the current directory.
 int run();

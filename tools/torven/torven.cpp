@@ -61,6 +61,11 @@ int run() {
     platform::write_stderr(cannot_open(kInputName, std::strerror(errno)));
     return kExitFailed;
   }
+  // Creating the list truncates it: it must not be the text (a link from one to the other).
+  if (platform::is_same_file(*in, std::string(kOutputName))) {
+    platform::write_stderr(cannot_create(kOutputName, "it is the input file"));
+    return kExitFailed;
+  }
   auto out = platform::Writer::create(std::string(kOutputName), platform::Mode::kText);
   if (!out) {
     platform::write_stderr(cannot_create(kOutputName, std::strerror(errno)));

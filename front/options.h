@@ -1,0 +1,41 @@
+// qor's command line and the environment variables that give its defaults.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/charset.h"
+#include "output/forms.h"
+
+namespace front {
+
+struct Settings {
+  output::Form form = output::Form::kText;
+  std::optional<qor::detail::InCode> input;   // none: decided for each file
+  std::optional<qor::detail::OutCode> output;  // none: decided by where the result goes
+  unsigned jobs = 0;                           // 0: one per core
+  output::RomajiStyle romaji = output::RomajiStyle::kHepburn;  // -r, QORROMAJI
+  int level = 0;                               // -l, QORLEVEL; 0 keeps every reading
+  bool words = true;
+  std::string user_dictionary;                 // -u, QORUSERDIC
+  std::vector<std::string> files;              // as typed; "-" is standard input
+};
+
+struct Parsed {
+  std::optional<Settings> settings;  // none: stop with `status` after writing `text`
+  int status = 0;
+  std::string text;     // --help or --version (standard output), or the complaint (error)
+  bool to_stdout = false;
+};
+
+// Options first or among the files, "--" ends them; -f, -i, -o, -j take a value (-fkana,
+// -f kana, --form=kana, --form kana). QORFMT, QORCODE and QORUSERDIC give the defaults of
+// -f, -o and -u.
+Parsed parse(const std::vector<std::string_view>& args);
+
+// The form names as the help text lists them.
+std::string form_list();
+
+}  // namespace front

@@ -1,0 +1,380 @@
+// qor's run: each file as a stream of lines, or as blocks of lines on many threads.
+#include "front/qor.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "front/messages.h"
+#include "front/options.h"
+#include "lib/chain.h"
+#include "lib/worker.h"
+#include "platform/console.h"
+#include "platform/io.h"
+
+namespace front {
+namespace {
+
+using qor::detail::BadByte;
+using qor::detail::InCode;
+using qor::detail::Layout;
+using qor::detail::OutCode;
+using qor::detail::Tables;
+using qor::detail::Worker;
+
+// A file is cut into blocks of whole lines of about this size; the threads take them in turn.
+constexpr std::size_t kBlockBytes = 1 << 16;
+
+std::string_view code_name(InCode c) {
+  switch (c) {
+    case InCode::kUtf8: return "UTF-8";
+    case InCode::kSjis: return "Shift-JIS";
+    case InCode::kEucjp: return "EUC-JP";
+  }
+  return "";
+}
+
+std::string_view code_name(OutCode c) {
+  switch (c) {
+    case OutCode::kUtf8: return "UTF-8";
+    case OutCode::kSjis: return "Shift-JIS";
+    case OutCode::kEucjp: return "EUC-JP";
+  }
+  return "";
+}
+
+// Without -o: UTF-8, but a terminal gets its locale's charset.
+OutCode default_output() {
+  const auto charset = platform::terminal_charset(1);
+  if (!charset) return OutCode::kUtf8;
+  std::string name;
+  for (const char c : *charset) {
+    if (c != '-' && c != '_') name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  if (name == "SJIS" || name == "SHIFTJIS" || name == "CP932" || name == "WINDOWS31J") {
+    return OutCode::kSjis;
+  }
+  if (name == "EUCJP" || name == "EUCJPMS") return OutCode::kEucjp;
+  return OutCode::kUtf8;
+}
+
+// auto: UTF-8 when the first line holding a byte above 0x7F is valid UTF-8, else Shift-JIS.
+// None while no such line has been seen: ASCII reads the same either way.
+std::optional<InCode> detect(std::string_view text) {
+  const auto high = std::find_if(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  if (high == text.end()) return std::nullopt;
+  const std::size_t at = static_cast<std::size_t>(high - text.begin());
+  const std::size_t start = text.rfind('\n', at) == std::string_view::npos ? 0 : text.rfind('\n', at) + 1;
+  std::size_t end = text.find('\n', at);
+  if (end == std::string_view::npos) end = text.size();
+  return qor::detail::valid_utf8(text.substr(start, end - start)) ? InCode::kUtf8 : InCode::kSjis;
+}
+
+// One block of lines and, once a thread has run it, its result.
+struct Job {
+  std::string text;
+  InCode code = InCode::kUtf8;
+  long first_line = 1;
+  std::string out;
+  std::optional<BadByte> bad;
+  unsigned long replaced = 0;
+  bool done = false;
+};
+
+// N threads, each with its own chain, taking blocks in the order they come.
+class Pool {
+ public:
+  Pool(const Tables& tables, const Layout& layout, unsigned threads, const std::string& label)
+      : label_(label) {
+    for (unsigned t = 0; t < threads; ++t) {
+      threads_.emplace_back([this, &tables, layout] { serve(tables, layout); });
+    }
+  }
+  Pool(const Pool&) = delete;
+  Pool& operator=(const Pool&) = delete;
+  ~Pool() {
+    {
+      std::lock_guard lock(mutex_);
+      closing_ = true;
+    }
+    wanted_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  void set_label(const std::string& label) { label_ = label; }  // between files only
+
+  std::shared_ptr<Job> submit(std::shared_ptr<Job> job) {
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(job);
+    }
+    wanted_.notify_one();
+    return job;
+  }
+  void wait(const Job& job) {
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [&] { return job.done; });
+  }
+
+ private:
+  void serve(const Tables& tables, const Layout& layout) {
+    Worker worker(tables, layout);
+    for (;;) {
+      std::shared_ptr<Job> job;
+      {
+        std::unique_lock lock(mutex_);
+        wanted_.wait(lock, [&] { return closing_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        job = queue_.front();
+        queue_.pop_front();
+      }
+      const unsigned long before = worker.replaced();
+      job->bad = worker.lines(job->text, job->code, job->first_line, label_, job->out);
+      job->replaced = worker.replaced() - before;
+      job->text = std::string();
+      {
+        std::lock_guard lock(mutex_);
+        job->done = true;
+      }
+      finished_.notify_all();
+    }
+  }
+
+  std::string label_;
+  std::mutex mutex_;
+  std::condition_variable wanted_, finished_;
+  std::deque<std::shared_ptr<Job>> queue_;
+  bool closing_ = false;
+  std::vector<std::thread> threads_;
+};
+
+class Run {
+ public:
+  Run(const Settings& s, const Tables& tables, const Layout& layout)
+      : settings_(s),
+        tables_(tables),
+        layout_(layout),
+        out_(platform::Writer::standard_output(platform::Mode::kBinary)),
+        worker_(tables, layout),
+        label_files_(s.files.size() > 1) {}
+
+  int go() {
+    write(worker_.head());
+    for (const std::string& name : settings_.files) {
+      file(name);
+      if (out_.error()) break;
+    }
+    write(worker_.tail());
+    if (!out_.close() || out_.error()) {
+      platform::write_stderr(kCantWrite);
+      return kExitFatal;
+    }
+    if (replaced_ > 0 && layout_.code != OutCode::kUtf8) {
+      platform::write_stderr(front::replaced(replaced_, code_name(layout_.code)));
+    }
+    return status_;
+  }
+
+ private:
+  void write(std::string_view text) {
+    out_.write(std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
+  }
+
+  void file(const std::string& name) {
+    const bool standard = name == "-";
+    std::optional<platform::Reader> in;
+    if (standard) {
+      in = platform::Reader::standard_input(platform::Mode::kBinary);
+    } else {
+      in = platform::Reader::open(name, platform::Mode::kBinary);
+      if (!in) {
+        platform::write_stderr(cant_open(name, errno));
+        status_ = kExitFatal;
+        return;
+      }
+    }
+    shown_ = standard ? "standard input" : name;
+    label_ = label_files_ ? (standard ? std::string("-") : name) : std::string();
+    code_ = settings_.input;
+    const unsigned jobs =
+        settings_.jobs != 0 ? settings_.jobs : std::max(1u, std::thread::hardware_concurrency());
+    const bool ok = platform::is_regular_file(in->fd()) ? blocks(*in, jobs) : stream(*in);
+    if (ok && in->error()) {
+      platform::write_stderr(cant_read(shown_));
+      status_ = kExitFatal;
+    }
+    if (!standard) in->close();
+  }
+
+  // The code of a piece of the file, deciding it on the first byte above 0x7F under auto.
+  InCode code_for(std::string_view text) {
+    if (!code_) code_ = detect(text);
+    return code_.value_or(InCode::kUtf8);
+  }
+
+  void invalid(const BadByte& bad, long long base, InCode code) {
+    platform::write_stderr(invalid_bytes(shown_, code_name(code), bad.line,
+                                         base + static_cast<long long>(bad.offset)));
+    status_ = kExitFatal;
+  }
+
+  // A pipe or a terminal: line by line, and whatever is written goes out before the next
+  // read may wait.
+  bool stream(platform::Reader& in) {
+    std::string line, out;
+    long number = 1;
+    long long offset = 0;  // of the line's first byte
+    for (;;) {
+      if (in.available() == 0 && !out_.flush()) return false;
+      const std::span<const unsigned char> ahead = in.buffered();
+      if (ahead.empty()) break;
+      const void* lf = std::memchr(ahead.data(), '\n', ahead.size());
+      const std::size_t take =
+          lf ? static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - ahead.data()) + 1
+             : ahead.size();
+      line.append(reinterpret_cast<const char*>(ahead.data()), take);
+      in.consume(take);
+      if (lf && !one_line(line, number, offset, out)) return false;
+      if (lf) line.clear();
+    }
+    if (!line.empty() && !one_line(line, number, offset, out)) return false;
+    return true;
+  }
+
+  bool one_line(const std::string& text, long& number, long long& offset, std::string& out) {
+    const InCode code = code_for(text);
+    out.clear();
+    if (const auto bad = worker_.lines(text, code, number, label_, out)) {
+      write(out);
+      invalid(*bad, offset, code);
+      return false;
+    }
+    write(out);
+    ++number;
+    offset += static_cast<long long>(text.size());
+    return !out_.error();
+  }
+
+  // A regular file: blocks of whole lines, run here or on the pool's threads, written in
+  // the order of the file.
+  bool blocks(platform::Reader& in, unsigned jobs) {
+    std::unique_ptr<Pool> pool;
+    if (jobs > 1) pool = std::make_unique<Pool>(tables_, layout_, jobs, label_);
+    std::deque<std::pair<std::shared_ptr<Job>, long long>> flying;  // job, offset of its text
+    bool failed = false;
+    auto land = [&](Job& job, long long base) {
+      if (failed) return;
+      write(job.out);
+      replaced_ += job.replaced;
+      if (job.bad) {
+        invalid(*job.bad, base, job.code);
+        failed = true;
+      }
+    };
+    auto drain_one = [&] {
+      auto [job, base] = flying.front();
+      flying.pop_front();
+      pool->wait(*job);
+      land(*job, base);
+    };
+
+    std::string pending;
+    long number = 1;
+    long long offset = 0;
+    auto dispatch = [&](std::string text) {
+      auto job = std::make_shared<Job>();
+      job->code = code_for(text);
+      job->first_line = number;
+      number += static_cast<long>(std::count(text.begin(), text.end(), '\n'));
+      const long long base = offset;
+      offset += static_cast<long long>(text.size());
+      job->text = std::move(text);
+      if (!pool) {
+        const unsigned long before = worker_.replaced();
+        job->bad = worker_.lines(job->text, job->code, job->first_line, label_, job->out);
+        job->replaced = worker_.replaced() - before;
+        land(*job, base);
+        return;
+      }
+      flying.emplace_back(pool->submit(job), base);
+      while (flying.size() >= 2 * std::size_t{jobs}) drain_one();
+    };
+    while (!failed && !out_.error()) {
+      const std::span<const unsigned char> ahead = in.buffered();
+      if (ahead.empty()) break;
+      pending.append(reinterpret_cast<const char*>(ahead.data()), ahead.size());
+      in.consume(ahead.size());
+      if (pending.size() < kBlockBytes) continue;
+      const std::size_t cut = pending.rfind('\n');
+      if (cut == std::string::npos) continue;  // one long line: it grows until it ends
+      std::string rest = pending.substr(cut + 1);
+      pending.resize(cut + 1);
+      dispatch(std::move(pending));
+      pending = std::move(rest);
+    }
+    if (!failed && !out_.error() && !pending.empty()) dispatch(std::move(pending));
+    while (!flying.empty()) drain_one();
+    return !failed;
+  }
+
+  const Settings& settings_;
+  const Tables& tables_;
+  Layout layout_;
+  platform::Writer out_;
+  Worker worker_;
+  bool label_files_;
+  std::string shown_, label_;
+  std::optional<InCode> code_;
+  unsigned long replaced_ = 0;
+  int status_ = kExitOk;
+};
+
+}  // namespace
+
+int run(const std::vector<std::string_view>& args) {
+  const Parsed parsed = parse(args);
+  if (!parsed.settings) {
+    if (parsed.to_stdout) {
+      platform::Writer out = platform::Writer::standard_output(platform::Mode::kBinary);
+      out.write(parsed.text);
+      return out.close() ? kExitOk : kExitFatal;
+    }
+    platform::write_stderr(parsed.text);
+    return parsed.status;
+  }
+  const Settings& s = *parsed.settings;
+  qor::detail::TableOptions options;
+  options.words = s.words;
+  options.user_dictionary = s.user_dictionary;
+  const qor::detail::Loaded loaded = qor::detail::load_tables(options);
+  if (!loaded.tables) {
+    platform::write_stderr(cant_load(loaded.error));
+    return kExitFatal;
+  }
+  Layout layout;
+  layout.form = s.form;
+  layout.romaji = s.romaji;
+  std::optional<output::Grades> grades;
+  if (s.level != 0) {
+    std::string why;
+    grades = qor::detail::load_grades(&why);
+    if (!grades) {
+      platform::write_stderr(cant_load(why));
+      return kExitFatal;
+    }
+    layout.level = s.level;
+    layout.grades = &*grades;
+  }
+  layout.code = output::always_utf8(s.form) ? OutCode::kUtf8 : s.output.value_or(default_output());
+  Run run(s, *loaded.tables, layout);
+  return run.go();
+}
+
+}  // namespace front

@@ -1,0 +1,84 @@
+// libqor: readings, word marks and part-of-speech codes for Japanese text, in a program.
+//
+//   qor::Analyser::open() finds the suite's tables (as its programs do: TBL, the current
+//   directory, the installed data directory) and loads them once; one Analyser serves any
+//   number of threads. Text is UTF-8; each line is analysed on its own.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace qor {
+
+namespace detail {
+struct Tables;
+}
+
+struct Options {
+  std::string tables;           // a directory holding every table; empty: where the programs look
+  bool words = true;            // find words (word.dic); false: the characters' chain only
+  std::string user_dictionary;  // a compiled word dictionary of one's own; empty: none
+};
+
+// A value or the reason there is none.
+template <class T>
+class Result {
+ public:
+  Result(T value) : value_(std::move(value)) {}  // NOLINT: a value converts
+  static Result failure(std::string message) {
+    Result r;
+    r.error_ = std::move(message);
+    return r;
+  }
+  explicit operator bool() const { return value_.has_value(); }
+  T& operator*() { return *value_; }
+  const T& operator*() const { return *value_; }
+  T* operator->() { return &*value_; }
+  const T* operator->() const { return &*value_; }
+  const std::string& error() const { return error_; }  // why there is no value
+
+ private:
+  Result() = default;
+  std::optional<T> value_;
+  std::string error_;
+};
+
+// One character of the text and what the stages found out about it.
+struct Character {
+  std::string text;     // UTF-8
+  std::string reading;  // hiragana (UTF-8), empty when the character has none
+  char kind;            // class letter: L kanji, H hiragana, I katakana, E symbol, C ASCII, ...
+  char seg;             // '1' a word ends here, '0' bound to the next character, ' ' neither
+  char pos;             // part-of-speech code, ' ' for none
+  char conj;            // conjugation code, ' ' for none
+  std::size_t line;     // from 1
+  std::size_t offset;   // of its first byte in the text
+  std::size_t length;   // of its bytes in the text
+};
+
+class Analyser {
+ public:
+  static Result<Analyser> open(const Options& options = {});
+
+  // Every character of the text, in order; the line ends give none.
+  Result<std::vector<Character>> analyse(std::string_view text) const;
+
+  // The text in one of the forms of the suite's programs (see forms()), as UTF-8: each line
+  // of the text gives one line of running text, tsv a row per character led by its line,
+  // json an object per line.
+  Result<std::string> format(std::string_view text, std::string_view form) const;
+
+  // The names of the forms.
+  static std::vector<std::string> forms();
+
+ private:
+  explicit Analyser(std::shared_ptr<const detail::Tables> tables);
+  std::shared_ptr<const detail::Tables> tables_;
+};
+
+}  // namespace qor

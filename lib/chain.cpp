@@ -1,0 +1,188 @@
+// Loading the tables of every stage, and the chain of stages over one line's records.
+#include "lib/chain.h"
+
+#include "platform/io.h"
+#include "platform/process.h"
+#include "pos/melko2.h"
+
+#ifndef QOR_INSTALLED_DATA_DIR
+#define QOR_INSTALLED_DATA_DIR ""
+#endif
+
+namespace qor::detail {
+namespace {
+
+// Where a table is looked for, in order: the directory the caller names, and only it; else
+// the TBL directory for the tables the stages look for there, the current directory, the
+// data directory beside the running program, and the installed data directory (for
+// programs outside the suite that link the library).
+std::vector<std::string> table_places(const TableOptions& options, bool through_tbl) {
+  auto slash = [](std::string dir) {
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    return dir;
+  };
+  if (!options.directory.empty()) return {slash(options.directory)};
+  std::vector<std::string> places;
+  if (through_tbl) {
+    if (const auto tbl = platform::get_env("TBL")) places.push_back(slash(*tbl));
+  }
+  places.emplace_back("");
+  places.push_back(slash(platform::data_dir()));
+  if (const std::string installed = QOR_INSTALLED_DATA_DIR; !installed.empty()) {
+    places.push_back(slash(installed));
+  }
+  return places;
+}
+
+struct Found {
+  std::optional<platform::Reader> file;
+  std::string path;
+};
+
+Found open_table(const TableOptions& options, std::string_view name, bool through_tbl,
+                 platform::Mode mode) {
+  for (const std::string& place : table_places(options, through_tbl)) {
+    std::string path = place + std::string(name);
+    if (auto file = platform::Reader::open(path, mode)) return {std::move(file), path};
+  }
+  return {};
+}
+
+std::string not_found(const TableOptions& options, std::string_view name) {
+  return options.directory.empty() ? "can't find " + std::string(name)
+                                   : "can't open " + options.directory + "/" + std::string(name);
+}
+
+}  // namespace
+
+Loaded load_tables(const TableOptions& options) {
+  auto tables = std::make_shared<Tables>();
+  Loaded result;
+  auto fail = [&](std::string message) {
+    result.error = std::move(message);
+    return result;
+  };
+
+  Found kan = open_table(options, "kan.tbl", true, platform::Mode::kBinary);
+  if (!kan.file) return fail(not_found(options, "kan.tbl"));
+  std::optional<std::string> stored = kan.file->read_all();
+  if (!stored) return fail("can't read " + kan.path);
+  reading::Dictionary dict(std::move(*stored));
+  Found idx = open_table(options, "kan.idx", true, platform::Mode::kBinary);
+  if (!idx.file) return fail(not_found(options, "kan.idx"));
+  if (reading::inx_read(dict, *idx.file) != reading::IndexLoad::kOk) {
+    return fail("can't read " + idx.path);
+  }
+  tables->reading.emplace(dict);
+
+  Found seg = open_table(options, "segment.tbl", false, platform::Mode::kText);
+  if (!seg.file) return fail(not_found(options, "segment.tbl"));
+  tables->segments = segment::seg_load(*seg.file);
+
+  Found kanaro = open_table(options, "kanaro.tbl", false, platform::Mode::kText);
+  if (!kanaro.file) return fail(not_found(options, "kanaro.tbl"));
+  tables->kanaro = sjis::KanaRomaji(kanaro.path);
+  unsigned char romaji[2];
+  if (!tables->kanaro.kana2ro(reinterpret_cast<const unsigned char*>("\x82\xA0"), romaji)) {  // あ
+    return fail("can't read " + kanaro.path);
+  }
+
+  for (auto [name, table] : {std::pair{"postbl1.tbl", &tables->words},
+                             std::pair{"postbl2.tbl", &tables->codes}}) {
+    Found pos = open_table(options, name, true, platform::Mode::kText);
+    if (!pos.file) return fail(not_found(options, name));
+    *table = pos::pos_read(*pos.file);
+  }
+
+  if (options.words) {
+    for (const std::string& place : table_places(options, true)) {
+      if (auto dic = formats::WordDictionary::open(place + "word.dic")) {
+        tables->word_dictionary = std::move(dic);
+        break;
+      }
+    }
+    if (!tables->word_dictionary) {
+      return fail(not_found(options, "word.dic") + " (the word stage needs it; --no-words runs without)");
+    }
+    if (!options.user_dictionary.empty()) {
+      tables->user_dictionary = formats::WordDictionary::open(options.user_dictionary);
+      if (!tables->user_dictionary) {
+        return fail("can't open " + options.user_dictionary + " as a word dictionary");
+      }
+    }
+  }
+
+  tables->charsets = Charsets::build();
+  if (!tables->charsets) return fail("iconv has no conversion between CP932 and UTF-8");
+  result.tables = std::move(tables);
+  return result;
+}
+
+std::optional<output::Grades> load_grades(std::string* why) {
+  Found file = open_table({}, "kangrade.tbl", true, platform::Mode::kBinary);
+  if (!file.file) {
+    *why = "can't find kangrade.tbl (furigana by grade needs it)";
+    return std::nullopt;
+  }
+  const auto text = file.file->read_all();
+  long bad = 0;
+  auto grades = text ? output::Grades::parse(*text, &bad) : std::nullopt;
+  if (!grades) {
+    *why = text ? file.path + ": line " + std::to_string(bad) + " is not a kanji and a grade"
+                : "can't read " + file.path;
+  }
+  return grades;
+}
+
+Chain::Chain(const Tables& tables)
+    : tables_(tables),
+      kanaro_(tables.kanaro),
+      kana2ro_([this](const unsigned char* kana, unsigned char* out) {
+        kanaro_.kana2ro(kana, out);  // loaded before the copy: it cannot fail
+      }) {
+  if (tables.word_dictionary) {
+    segmenter_.emplace(*tables.word_dictionary,
+                       tables.user_dictionary ? &*tables.user_dictionary : nullptr);
+  }
+}
+
+namespace {
+
+bool ends_sentence(const reading::MojiBuf& r) {
+  return r.i_r[0] == 0x81 && (r.i_r[1] == 0x42 || r.i_r[1] == 0x41);  // 。 、
+}
+
+// Calls `pass` on each sentence of the line: up to and including "。" or "、", or `limit`
+// records, or the records left.
+template <class Pass>
+void by_sentence(std::span<reading::MojiBuf> line, std::size_t limit, Pass pass) {
+  std::size_t start = 0;
+  while (start < line.size()) {
+    std::size_t end = start;
+    while (end < line.size() && end - start < limit) {
+      if (ends_sentence(line[end++])) break;
+    }
+    pass(line.subspan(start, end - start));
+    start = end;
+  }
+}
+
+}  // namespace
+
+void Chain::analyse(std::span<reading::MojiBuf> line) {
+  tables_.reading->analyse(line);
+  for (reading::MojiBuf& r : line) {
+    if (is_carried(r)) r.k_c = 'E';  // a character CP932 cannot hold is a symbol here
+  }
+  // The word stage works on super's sentences, so both agree on where words may be.
+  by_sentence(line, segment::kSentenceRecords, [&](std::span<reading::MojiBuf> sentence) {
+    if (segmenter_) segmenter_->segment(sentence);
+    segment::table_pass(sentence, tables_.segments);
+    segment::end_rule(sentence, kana2ro_);
+  });
+  by_sentence(line, pos::kSentenceRecords, [&](std::span<reading::MojiBuf> sentence) {
+    pos::word_pass(sentence, tables_.words, tables_.codes);
+  });
+}
+
+}  // namespace qor::detail

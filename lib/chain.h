@@ -1,0 +1,69 @@
+// The analysis chain over records in memory: the tables loaded once, and one thread's pass.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "formats/word_dictionary.h"
+#include "lib/charset.h"
+#include "output/grades.h"
+#include "pos/postbl.h"
+#include "reading/record.h"
+#include "reading/stage.h"
+#include "segment/segment.h"
+#include "sjislib/sjislib.h"
+#include "words/segmenter.h"
+
+namespace qor::detail {
+
+struct TableOptions {
+  std::string directory;  // the only place to look when set; else TBL, ".", the data directories
+  bool words = true;            // the word stage, from word.dic (found like the tables)
+  std::string user_dictionary;  // a compiled word dictionary of the user's own; empty: none
+};
+
+// Everything the stages read, loaded at start and never changed, so threads share it.
+struct Tables {
+  std::optional<reading::ReadingStage> reading;
+  segment::SegTable segments;
+  sjis::KanaRomaji kanaro;  // loaded; each chain works on its own copy
+  pos::PosTable words, codes;
+  std::optional<Charsets> charsets;
+  std::optional<formats::WordDictionary> word_dictionary;  // none without the word stage
+  std::optional<formats::WordDictionary> user_dictionary;
+};
+
+// The tables, or the message that says which one could not be used and why (no prefix, no
+// line end).
+struct Loaded {
+  std::shared_ptr<const Tables> tables;
+  std::string error;
+};
+Loaded load_tables(const TableOptions& options);
+
+// kangrade.tbl, found like kan.tbl; none with the reason in `why`.
+std::optional<output::Grades> load_grades(std::string* why);
+
+// One thread's stages: the reading stage, the word stage (when the tables have its
+// dictionary), super and melko2 over the records of one input line. A line end ends the sentence for super and melko2 as "。" and "、" do, so a line gives
+// the records the pipeline gives for that line alone.
+class Chain {
+ public:
+  explicit Chain(const Tables& tables);
+  Chain(const Chain&) = delete;  // kana2ro_ calls back into this object
+  Chain& operator=(const Chain&) = delete;
+
+  // The records hold their characters (i_r) and are fresh otherwise.
+  void analyse(std::span<reading::MojiBuf> line);
+
+ private:
+  const Tables& tables_;
+  sjis::KanaRomaji kanaro_;
+  segment::Kana2ro kana2ro_;
+  std::optional<words::Segmenter> segmenter_;
+};
+
+}  // namespace qor::detail

@@ -1,0 +1,66 @@
+// Fuzzes output's record reader and every form of output: with UTF-8 asked for, whatever the
+// record bytes, every form's text is valid UTF-8, and every line of json is one JSON value.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "output/encoder.h"
+#include "output/forms.h"
+#include "reading/record.h"
+#include "tests/fuzz/fuzz_files.h"
+#include "tests/fuzz/json_check.h"
+
+namespace {
+
+using fuzz_files::check;
+
+// The form's whole text for the record file `data`, read as output reads it. With lines
+// kept, each run of records the reader gives stands for one input line, and the first bytes
+// of the input name the file, so that the line and file members are written too.
+std::string form_text(std::span<const unsigned char> data, output::Form form, output::Lines lines) {
+  auto in = fuzz_files::reader_of(data, platform::Mode::kText);
+  fuzz_files::Sink sink;
+  if (!in || !sink.ok()) return {};
+  platform::Writer out(sink.fd(), platform::Mode::kBinary, false);
+  auto encoder = output::Encoder::open(out, "UTF-8");
+  check(encoder.has_value());
+  {
+    const auto formatter = output::make_formatter(form, *encoder, "\n", lines);
+    const std::string_view file(reinterpret_cast<const char*>(data.data()),
+                                data.size() < 6 ? data.size() : 6);
+    std::vector<reading::MojiBuf> block(1024);
+    for (long number = 1;; ++number) {
+      const int count = reading::read_sentence(*in, block);
+      if (count <= 0) break;
+      if (lines == output::Lines::kKept) formatter->begin_line(number, file);
+      formatter->records(std::span(block.data(), static_cast<std::size_t>(count)));
+      if (lines == output::Lines::kKept) formatter->end_line();
+    }
+    formatter->finish();
+  }
+  check(out.close());
+  return sink.read_back();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::span<const unsigned char> bytes(data, size);
+  for (const output::FormName& f : output::form_names()) {
+    for (const output::Lines lines : {output::Lines::kSentences, output::Lines::kKept}) {
+      const std::string text = form_text(bytes, f.form, lines);
+      check(fuzz_files::valid_utf8(text));
+      if (f.form != output::Form::kJson) continue;
+      check(text.empty() || text.back() == '\n');
+      for (std::size_t at = 0; at < text.size();) {
+        const std::size_t lf = text.find('\n', at);
+        check(json_check::is_json(std::string_view(text).substr(at, lf - at)));
+        at = lf + 1;
+      }
+    }
+  }
+  return 0;
+}
