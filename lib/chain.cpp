@@ -60,6 +60,12 @@ Loaded load_tables(const TableOptions& options) {
   Loaded result;
   auto fail = [&](std::string message) {
     result.error = std::move(message);
+    // The table is the message's last word but for the word stage's note.
+    for (const char* t : {"kan.tbl", "kan.idx", "segment.tbl", "kanaro.tbl", "postbl1.tbl",
+                          "postbl2.tbl", "word.dic"}) {
+      if (result.error.find(t) != std::string::npos) result.table = t;
+    }
+    result.unreadable = result.error.starts_with("can't read");
     return result;
   };
 

@@ -41,6 +41,8 @@ struct Tables {
 struct Loaded {
   std::shared_ptr<const Tables> tables;
   std::string error;
+  std::string table;       // the table that failed ("kan.tbl", ...)
+  bool unreadable = false;  // it was found but could not be read
 };
 Loaded load_tables(const TableOptions& options);
 
