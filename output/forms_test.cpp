@@ -322,6 +322,26 @@ TEST(Romaji, WritesLongVowelsInEachStyle) {
   });
 }
 
+TEST(Romaji, HandsMarkedVowelsToTheCarrierOfACollectingEncoder) {
+  Encoder collect = Encoder::collect();
+  FormOptions o;
+  o.long_marks = true;
+  const auto f = make_formatter(Form::kRomaji, collect, "\n", o);
+  f->records(records("と う き ょ う |"));
+  f->finish();
+  EXPECT_EQ(collect.text(), "toukyou\n");  // no carrier: the fallback
+
+  Encoder carried = Encoder::collect();
+  carried.set_carrier([](std::string_view utf8, std::string& text) {
+    text += "[" + std::string(utf8) + "]";
+    return true;
+  });
+  const auto g = make_formatter(Form::kRomaji, carried, "\n", o);
+  g->records(records("と う き ょ う |"));
+  g->finish();
+  EXPECT_EQ(carried.text(), "t[ō]ky[ō]\n");
+}
+
 TEST(Romanize, SpellsEachStyle) {
   auto kana = [](std::string_view text) {
     std::vector<Kana> ks;
