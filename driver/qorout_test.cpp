@@ -1,15 +1,20 @@
-// qorout with stand-in stages: progress lines, argument lists, stops, clean-up and TEMP.
+// qorout with stand-in stages: progress lines, argument lists, stops, clean-up, TEMP, the
+// intermediate files' lock and the termination signals.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -26,7 +31,10 @@ std::string slurp(const fs::path& p) {
 struct Result {
   int status;
   std::string err;
+  int signal = 0;  // the signal that ended qorout, 0 when it exited
 };
+
+bool alive(pid_t pid) { return kill(pid, 0) == 0 || errno != ESRCH; }
 
 class Qorout : public ::testing::Test {
  protected:
@@ -45,11 +53,15 @@ class Qorout : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  Result run(const std::vector<std::string>& args, const std::vector<std::string>& extra_env = {}) {
-    const fs::path err = root_ / "stderr";
+  // Starts qorout in the work directory; its standard error goes to `err_name` under the root.
+  pid_t start(const std::vector<std::string>& args, const std::vector<std::string>& extra_env = {},
+              const std::string& err_name = "stderr") {
+    const fs::path err = root_ / err_name;
     const pid_t pid = fork();
     if (pid == 0) {
       if (chdir(work_.c_str()) != 0) _exit(127);
+      // A test run in the background has SIGINT ignored, which qorout would keep.
+      for (const int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, SIG_DFL);
       std::freopen(err.c_str(), "w", stderr);
       std::freopen("/dev/null", "r", stdin);
       std::vector<std::string> env = {"PATH=/usr/bin:/bin", "STANDIN_LOG=" + (root_ / "log").string()};
@@ -69,9 +81,32 @@ class Qorout : public ::testing::Test {
       execve((bin_ / "qorout").c_str(), argp.data(), envp.data());
       _exit(127);
     }
+    return pid;
+  }
+  // Waits for a started qorout, killing it after ten seconds.
+  Result finish(pid_t pid, const std::string& err_name = "stderr") {
     int status = 0;
-    waitpid(pid, &status, 0);
-    return {WEXITSTATUS(status), slurp(err)};
+    for (int i = 0; waitpid(pid, &status, WNOHANG) == 0; ++i) {
+      if (i == 1000) {
+        ADD_FAILURE() << "qorout did not end";
+        kill(pid, SIGKILL);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(root_ / err_name),
+            WIFSIGNALED(status) ? WTERMSIG(status) : 0};
+  }
+  Result run(const std::vector<std::string>& args, const std::vector<std::string>& extra_env = {}) {
+    return finish(start(args, extra_env));
+  }
+  // The process id a hanging stand-in stage writes once it has written its output; 0 when
+  // none comes within ten seconds.
+  pid_t hanging_stage(const fs::path& pid_file) {
+    for (int i = 0; i < 1000; ++i) {
+      if (fs::exists(pid_file)) return std::stoi(slurp(pid_file));
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
   }
   std::string log() { return slurp(root_ / "log"); }
 
@@ -201,6 +236,78 @@ TEST_F(Qorout, PlantedSymlinkIsNotFollowed) {
   const Result r = run({"in.txt", "out.txt"}, {"TEMP=" + tmp.string() + "/"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(slurp(root_ / "victim"), "precious");
+}
+
+TEST_F(Qorout, FileOfAnotherUserUnderAnIntermediateNameIsNotUsed) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  std::ofstream(work_ / "qortmp.2") << "theirs";
+  ASSERT_EQ(chown((work_ / "qortmp.2").c_str(), 65534, 65534), 0);
+  const Result r = run({"in.txt", "out.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Qorout: Can't use qortmp.2: it belongs to another user\n");
+  EXPECT_EQ(slurp(work_ / "qortmp.2"), "theirs");
+  EXPECT_FALSE(fs::exists(work_ / "qortmp.1")) << "what qorout made is taken away again";
+  EXPECT_FALSE(fs::exists(root_ / "log")) << "no stage ran";
+}
+
+// A second run in the same directory is refused while the first lives, and leaves the
+// first one's files alone; a run killed outright holds nothing; with TEMP each run has its
+// own files.
+TEST_F(Qorout, SecondRunInTheSameDirectoryIsRefusedWhileTheFirstLives) {
+  const fs::path pid_file = root_ / "super.pid";
+  const pid_t first = start({"in.txt", "first.txt"}, {"STANDIN_HANG_super=" + pid_file.string()},
+                            "first.err");
+  const pid_t stage = hanging_stage(pid_file);
+  ASSERT_NE(stage, 0);
+  const Result second = run({"in.txt", "second.txt"});
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.err,
+            "Qorout: qortmp.1 is in use by another run; set TEMP to give each run its own "
+            "intermediate files\n");
+  EXPECT_EQ(slurp(work_ / "qortmp.1"), "text\nvemlit\n");
+  EXPECT_EQ(slurp(work_ / "qortmp.2"), "text\nvemlit\nsuper\n");
+  EXPECT_FALSE(fs::exists(work_ / "second.txt"));
+
+  const fs::path tmp = root_ / "tmp";
+  fs::create_directories(tmp);
+  const Result own = run({"in.txt", "own.txt"}, {"TEMP=" + tmp.string() + "/"});
+  EXPECT_EQ(own.status, 0) << own.err;
+  EXPECT_EQ(slurp(work_ / "own.txt"), "text\nvemlit\nsuper\nmelko2\noutput\n");
+
+  kill(first, SIGKILL);  // its stage lives on, but the lock went with qorout
+  EXPECT_EQ(finish(first, "first.err").signal, SIGKILL);
+  const Result after = run({"in.txt", "after.txt"});
+  EXPECT_EQ(after.status, 0) << after.err;
+  EXPECT_EQ(slurp(work_ / "after.txt"), "text\nvemlit\nsuper\nmelko2\noutput\n");
+  kill(stage, SIGKILL);
+}
+
+TEST_F(Qorout, TerminationSignalEndsTheStageCleansUpAndEndsQoroutToo) {
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const bool temp : {false, true}) {
+      SCOPED_TRACE(std::string(strsignal(sig)) + (temp ? " with TEMP" : " without TEMP"));
+      const fs::path pid_file = root_ / "melko2.pid";
+      const fs::path tmp = root_ / "tmp";
+      fs::create_directories(tmp);
+      std::vector<std::string> env = {"STANDIN_HANG_melko2=" + pid_file.string()};
+      if (temp) env.push_back("TEMP=" + tmp.string() + "/");
+      const pid_t qorout = start({"in.txt", "out.txt"}, env);
+      const pid_t stage = hanging_stage(pid_file);
+      ASSERT_NE(stage, 0);
+      kill(qorout, sig);  // to qorout alone, not to its process group
+      const Result r = finish(qorout);
+      EXPECT_EQ(r.signal, sig) << "status " << r.status;
+      EXPECT_EQ(r.err, "vemlit\nsuper\nmelko2\n");
+      EXPECT_FALSE(alive(stage)) << "the stage was left running";
+      if (alive(stage)) kill(stage, SIGKILL);
+      for (const char* f : {"qortmp.1", "qortmp.2", "qortmp.3"}) {
+        EXPECT_FALSE(fs::exists(work_ / f)) << f;
+      }
+      EXPECT_TRUE(fs::is_empty(tmp)) << "the private directory is gone too";
+      fs::remove_all(tmp);
+      fs::remove(pid_file);
+    }
+  }
 }
 
 }  // namespace

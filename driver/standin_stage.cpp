@@ -1,5 +1,6 @@
 // A stand-in pipeline stage for the driver's tests: logs its arguments, copies its input
-// to its output with its own name appended, and exits with a chosen status.
+// to its output with its own name appended, and exits with a chosen status, or waits to be
+// killed after saying its process id.
 #include <unistd.h>
 
 #include <climits>
@@ -33,6 +34,13 @@ int main(int argc, char** argv) {
     std::ofstream(argv[2], std::ios::binary) << content;
   } else {
     std::cout << content;
+  }
+  const std::string hang = "STANDIN_HANG_" + name;
+  if (const char* pid_file = std::getenv(hang.c_str())) {
+    const std::string part = std::string(pid_file) + ".part";
+    std::ofstream(part) << getpid() << "\n";
+    std::rename(part.c_str(), pid_file);  // whole, so that the test reads no half number
+    for (;;) pause();
   }
   const std::string fail = "STANDIN_FAIL_" + name;
   if (const char* status = std::getenv(fail.c_str())) return std::atoi(status);

@@ -16,6 +16,7 @@
 #include "platform/exit.h"
 #include "platform/io.h"
 #include "platform/process.h"
+#include "platform/workfile.h"
 #include "reading/record.h"
 #include "sjislib/sjislib.h"
 
@@ -25,6 +26,11 @@ namespace {
 enum class Code { kSjis, kUtf8, kEucjp };
 
 constexpr std::size_t kBlockRecords = 1024;
+
+// A setting that run() refuses before it reads a record; the message says which.
+struct Refusal {
+  std::string message;
+};
 
 struct Settings {
   Form form = Form::kText;
@@ -39,19 +45,16 @@ struct Settings {
 Grades read_grades() {
   auto file = sjis::fopenenv(kGradeTable, platform::Mode::kBinary, "TBL");
   if (!file) {
-    platform::write_stderr(no_grade_table());
-    throw platform::ProgramExit{kExitFatal};
+    throw Refusal{no_grade_table()};
   }
   const auto text = file->read_all();
   if (!text) {
-    platform::write_stderr(cant_read(kGradeTable));
-    throw platform::ProgramExit{kExitFatal};
+    throw Refusal{cant_read(kGradeTable)};
   }
   long bad = 0;
   auto grades = Grades::parse(*text, &bad);
   if (!grades) {
-    platform::write_stderr(bad_grade_line(bad));
-    throw platform::ProgramExit{kExitFatal};
+    throw Refusal{bad_grade_line(bad)};
   }
   return std::move(*grades);
 }
@@ -73,14 +76,14 @@ std::string form_list() {
   return list;
 }
 
-// An unset or empty variable keeps the default; anything else must name a value.
+// An unset or empty variable keeps the default; anything else must name a value, else a
+// Refusal is thrown.
 Settings read_settings() {
   Settings s;
   if (const auto fmt = platform::get_env("QORFMT"); fmt && !fmt->empty()) {
     const auto form = form_from_name(*fmt);
     if (!form) {
-      platform::write_stderr(unknown_format(*fmt, form_list()));
-      throw platform::ProgramExit{kExitFatal};
+      throw Refusal{unknown_format(*fmt, form_list())};
     }
     s.form = *form;
   }
@@ -92,15 +95,13 @@ Settings read_settings() {
     } else if (*code == "eucjp") {
       s.code = Code::kEucjp;
     } else {
-      platform::write_stderr(unknown_code(*code));
-      throw platform::ProgramExit{kExitFatal};
+      throw Refusal{unknown_code(*code)};
     }
   }
   if (const auto style = platform::get_env("QORROMAJI"); style && !style->empty()) {
     const auto romaji = romaji_style_from_name(*style);
     if (!romaji) {
-      platform::write_stderr(unknown_romaji(*style));
-      throw platform::ProgramExit{kExitFatal};
+      throw Refusal{unknown_romaji(*style)};
     }
     s.romaji = *romaji;
   }
@@ -108,8 +109,7 @@ Settings read_settings() {
     const bool digits = level->size() <= 2 && level->find_first_not_of("0123456789") == std::string::npos;
     s.level = digits ? std::stoi(*level) : -1;
     if (!is_level(s.level)) {
-      platform::write_stderr(unknown_level(*level));
-      throw platform::ProgramExit{kExitFatal};
+      throw Refusal{unknown_level(*level)};
     }
     s.grades = read_grades();
   }
@@ -128,10 +128,33 @@ std::string target_charset(const Settings& s, int fd) {
   return "";
 }
 
+Settings read_settings_or_exit() {
+  try {
+    return read_settings();
+  } catch (const Refusal& r) {
+    platform::write_stderr(r.message);
+    throw platform::ProgramExit{kExitFatal};
+  }
+}
+
 }  // namespace
 
+std::optional<std::string> refusal_before_run(std::string_view output_path) {
+  try {
+    read_settings();
+  } catch (const Refusal& r) {
+    return r.message;
+  }
+  if (!platform::is_console_name(output_path)) {
+    if (const int error = platform::can_create(std::string(output_path)); error != 0) {
+      return cant_open(output_path, error);
+    }
+  }
+  return std::nullopt;
+}
+
 int run(const std::vector<std::string_view>& args) {
-  const Settings settings = read_settings();
+  const Settings settings = read_settings_or_exit();
 
   const bool named_input = args.size() > 1 && !platform::is_console_name(args[1]);
   const bool named_output = args.size() > 2 && !platform::is_console_name(args[2]);

@@ -42,7 +42,9 @@ constexpr unsigned kVu = 0x8394;      // ヴ
 
 bool is_vowel(char c) { return c == 'a' || c == 'i' || c == 'u' || c == 'e' || c == 'o'; }
 bool is_kana_code(unsigned code) {
-  return code == kLong || (code >= kFirstHiragana && code <= kNasal) || (code >= 0x8340 && code <= 0x8396);
+  // 0x837F lies inside the katakana rows but is no character: a trail byte is never 0x7F.
+  return code == kLong || (code >= kFirstHiragana && code <= kNasal) ||
+         (code >= 0x8340 && code <= 0x8396 && code != 0x837F);
 }
 
 std::string spelling(unsigned code, RomajiStyle style) {

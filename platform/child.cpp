@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/interrupt.h"
+
 extern char** environ;
 
 namespace platform {
@@ -58,7 +60,15 @@ std::optional<int> start_program(const std::string& path, const std::vector<std:
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  // The termination signals stay blocked here until the child is on the list they are
+  // forwarded to, so that none is lost in between; the child itself takes them at once.
+  const TerminationSignalsBlocked blocked;
+  sigset_t child_mask = blocked.previous();
+  sigdelset(&child_mask, SIGINT);
+  sigdelset(&child_mask, SIGTERM);
+  sigdelset(&child_mask, SIGHUP);
+  posix_spawnattr_setsigmask(&attr, &child_mask);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, path.c_str(), &actions, &attr, args.data(), env.data());
   posix_spawnattr_destroy(&attr);
@@ -66,24 +76,36 @@ std::optional<int> start_program(const std::string& path, const std::vector<std:
   if (rc != 0) {
     return std::nullopt;
   }
+  note_child(static_cast<int>(pid));
   return static_cast<int>(pid);
 }
 
-int wait_program(int pid) {
+ChildEnd wait_child(int pid) {
+  // The child is taken off the forwarding list while it is still a zombie, so that its
+  // process id cannot have gone to another process when a late signal is passed on.
+  siginfo_t info{};
+  while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) {
-      return 1;
+  {
+    const TerminationSignalsBlocked blocked;
+    forget_child(pid);
+    while (waitpid(pid, &status, 0) < 0) {
+      if (errno != EINTR) {
+        return {1, 0};
+      }
     }
   }
   if (WIFEXITED(status)) {
-    return WEXITSTATUS(status);
+    return {WEXITSTATUS(status), 0};
   }
   if (WIFSIGNALED(status)) {
-    return 128 + WTERMSIG(status);
+    return {128 + WTERMSIG(status), WTERMSIG(status)};
   }
-  return 1;
+  return {1, 0};
 }
+
+int wait_program(int pid) { return wait_child(pid).status; }
 
 std::optional<Pipe> make_pipe() {
   int fds[2];
@@ -119,7 +141,7 @@ bool write_all(int fd, const void* bytes, std::size_t size) {
   const char* p = static_cast<const char*>(bytes);
   while (size > 0) {
     const ssize_t n = ::write(fd, p, size);
-    if (n < 0 && errno == EINTR) {
+    if (n < 0 && errno == EINTR && termination_signal() == 0) {
       continue;
     }
     if (n <= 0) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/process.h"
+
 namespace platform {
 
 // The standard streams a child starts with: file descriptors of the parent.
@@ -17,10 +19,14 @@ struct ChildStreams {
 
 // Starts a program without waiting for it. `extra_env` entries ("NAME=value") are added to
 // (or replace entries of) the parent's environment. Gives the process id, or none when the
-// program could not be started.
+// program could not be started. Until it has been waited for, a forwarded termination signal
+// goes on to it (see interrupt.h).
 std::optional<int> start_program(const std::string& path, const std::vector<std::string>& argv,
                                  ChildStreams streams,
                                  const std::vector<std::string>& extra_env = {});
+
+// Waits for a started child: how it ended.
+ChildEnd wait_child(int pid);
 
 // Waits for a started child: its exit status, 128 + signal number after an abnormal end.
 int wait_program(int pid);
@@ -39,7 +45,8 @@ int anonymous_file();
 // Closes a descriptor if it is open and sets it to -1.
 void close_fd(int& fd);
 
-// Writes all of `bytes` to `fd`; false on a write error (a reader that went away included).
+// Writes all of `bytes` to `fd`; false on a write error (a reader that went away included)
+// and when a forwarded termination signal cut the write short.
 bool write_all(int fd, const void* bytes, std::size_t size);
 
 // The size of a regular file; none for anything else (a pipe, a terminal, a directory).

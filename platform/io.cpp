@@ -23,13 +23,12 @@ bool names_directory(int fd) {
   return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Waits until fd is readable with SIGINT blocked outside the wait itself, so an interrupt
-// that arrives just before a blocking read still ends the wait. False once interrupted.
+// Waits until fd is readable with SIGINT (and the other termination signals) blocked outside
+// the wait itself, so an interrupt that arrives just before a blocking read still ends the
+// wait. False once interrupted.
 bool wait_readable(int fd) {
-  sigset_t block;
+  const sigset_t block = termination_signals();
   sigset_t old;
-  sigemptyset(&block);
-  sigaddset(&block, SIGINT);
   pthread_sigmask(SIG_BLOCK, &block, &old);
   bool readable = true;
   for (;;) {

@@ -161,3 +161,33 @@ TEST(ConsoleName, MatchesAnyCase) {
 }
 
 }  // namespace
+
+// The same file is the same inode, whatever name or descriptor reaches it; pipes and devices
+// are never "the same file", even when both sides are one and the same pipe or device.
+TEST(SameFile, OnlyOneRegularFileCounts) {
+  const std::string path = temp_file("records");
+  const std::string other = temp_file("other");
+  const std::string link = path + ".link";
+  std::filesystem::create_symlink(path, link);
+  auto in = platform::Reader::open(path, platform::Mode::kText);
+  ASSERT_TRUE(in.has_value());
+  EXPECT_TRUE(platform::is_same_file(*in, path));
+  EXPECT_TRUE(platform::is_same_file(*in, link));
+  EXPECT_FALSE(platform::is_same_file(*in, other));
+  EXPECT_FALSE(platform::is_same_file(*in, path + ".missing"));
+  {
+    auto out = platform::Writer::create(link + ".new", platform::Mode::kBinary);
+    ASSERT_TRUE(out.has_value());
+    EXPECT_FALSE(platform::is_same_file(*in, *out));
+  }
+  auto null_in = platform::Reader::open("/dev/null", platform::Mode::kText);
+  ASSERT_TRUE(null_in.has_value());
+  EXPECT_FALSE(platform::is_same_file(*null_in, "/dev/null"));
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  platform::Reader pipe_in(fds[0], platform::Mode::kText, true);
+  platform::Writer pipe_out(fds[1], platform::Mode::kBinary, true);
+  EXPECT_FALSE(platform::is_same_file(pipe_in, pipe_out));
+  EXPECT_FALSE(platform::is_same_file(pipe_in, "/proc/self/fd/" + std::to_string(fds[1])));
+  for (const std::string& p : {path, other, link, link + ".new"}) std::remove(p.c_str());
+}

@@ -1,16 +1,13 @@
 // Environment, program search and spawning on POSIX.
 #include "platform/process.h"
 
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
-extern char** environ;
+#include "platform/child.h"
 
 namespace platform {
 
@@ -20,6 +17,19 @@ std::optional<std::string> get_env(const char* name) {
     return std::nullopt;
   }
   return std::string(value);
+}
+
+std::string search_path() {
+  if (auto path = get_env("PATH")) {
+    return *path;
+  }
+  const std::size_t size = confstr(_CS_PATH, nullptr, 0);
+  std::string path(size, '\0');
+  if (size == 0 || confstr(_CS_PATH, path.data(), size) == 0) {
+    return "/bin:/usr/bin";  // what glibc gives
+  }
+  path.resize(size - 1);  // without the terminating NUL
+  return path;
 }
 
 std::string self_dir() {
@@ -82,30 +92,13 @@ std::optional<std::string> find_program(std::string_view name, const std::string
   }
 }
 
-std::optional<int> run_program(const std::string& path, const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  args.reserve(argv.size() + 1);
-  for (const std::string& a : argv) {
-    args.push_back(const_cast<char*>(a.c_str()));
-  }
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, args.data(), environ) != 0) {
+std::optional<ChildEnd> run_program(const std::string& path,
+                                    const std::vector<std::string>& argv) {
+  const auto pid = start_program(path, argv, {});
+  if (!pid) {
     return std::nullopt;
   }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) {
-      return std::nullopt;
-    }
-  }
-  if (WIFEXITED(status)) {
-    return WEXITSTATUS(status);
-  }
-  if (WIFSIGNALED(status)) {
-    return 128 + WTERMSIG(status);
-  }
-  return 1;
+  return wait_child(*pid);
 }
 
 }  // namespace platform

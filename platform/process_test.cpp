@@ -5,8 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -38,14 +43,49 @@ TEST(Process, SearchTakesOwnDirectoryThenPath) {
   fs::remove_all(b);
 }
 
-TEST(Process, RunGivesExitStatusOrNone) {
+TEST(Process, RunGivesExitStatusSignalOrNone) {
   const fs::path d = make_dir();
   make_script(d / "three", "exit 3");
   make_script(d / "args", "[ \"$1\" = x ] && [ \"$2\" = 'y z' ]");
-  EXPECT_EQ(platform::run_program((d / "three").string(), {" "}), 3);
-  EXPECT_EQ(platform::run_program((d / "args").string(), {" ", "x", "y z"}), 0);
+  make_script(d / "killed", "kill -XFSZ $$");
+  make_script(d / "exits129", "exit 129");
+  struct Case {
+    const char* name;
+    std::vector<std::string> argv;
+    int status, signal;
+  };
+  const Case cases[] = {
+      {"three", {" "}, 3, 0},
+      {"args", {" ", "x", "y z"}, 0, 0},
+      {"killed", {" "}, 128 + SIGXFSZ, SIGXFSZ},
+      {"exits129", {" "}, 129, 0},  // a status like a signal's is still an exit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto end = platform::run_program((d / c.name).string(), c.argv);
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->status, c.status);
+    EXPECT_EQ(end->signal, c.signal);
+  }
   EXPECT_FALSE(platform::run_program((d / "missing").string(), {" "}).has_value());
   fs::remove_all(d);
+}
+
+TEST(Process, UnsetPathMeansTheSystemDefaultNeverTheCurrentDirectory) {
+  const char* saved = std::getenv("PATH");
+  const std::string kept = saved != nullptr ? saved : "";
+  unsetenv("PATH");
+  const std::string path = platform::search_path();
+  setenv("PATH", "/x:/y", 1);
+  EXPECT_EQ(platform::search_path(), "/x:/y");
+  setenv("PATH", kept.c_str(), 1);
+  EXPECT_EQ(path, "/bin:/usr/bin");  // glibc's _CS_PATH
+  for (std::size_t at = 0; at <= path.size();) {  // no entry is empty or "."
+    const std::size_t colon = std::min(path.find(':', at), path.size());
+    const std::string entry = path.substr(at, colon - at);
+    EXPECT_FALSE(entry.empty() || entry == ".") << path;
+    at = colon + 1;
+  }
 }
 
 }  // namespace

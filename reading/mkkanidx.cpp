@@ -1,5 +1,6 @@
 // mkkanidx: writes the kan.idx that matches a kan.tbl, or nothing when the table cannot have one.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,8 +15,10 @@ namespace {
 int run(const std::vector<std::string_view>& args) {
   const std::string tbl_name(args.size() > 1 ? args[1] : "kan.tbl");
   const std::string idx_name(args.size() > 2 ? args[2] : "kan.idx");
-  auto tbl = platform::Reader::open(tbl_name, platform::Mode::kText);
-  if (!tbl) {
+  // Only a regular file is a table: a FIFO or a device such as /dev/zero would never end.
+  std::optional<platform::Reader> tbl;
+  if (platform::Reader::open_table(tbl_name, platform::Mode::kText, tbl) !=
+      platform::TableOpen::kOpened) {
     platform::write_stderr(reading::mkkanidx_cant_open(tbl_name));
     return reading::kExitFatal;
   }

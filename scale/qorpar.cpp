@@ -11,7 +11,9 @@
 #include <string>
 #include <thread>
 
+#include "output/output.h"
 #include "platform/child.h"
+#include "platform/interrupt.h"
 #include "platform/io.h"
 #include "platform/process.h"
 #include "scale/chunker.h"
@@ -216,9 +218,10 @@ int chunk(const std::vector<std::string_view>& args) {
     return kExitFailed;
   }
   platform::ignore_broken_pipe();
+  platform::forward_termination_signals();
   constexpr std::string_view kStages[] = {"vemlit", "super", "melko2"};
   const std::string own_dir = platform::self_dir();
-  const std::string path_list = platform::get_env("PATH").value_or("");
+  const std::string path_list = platform::search_path();
 
   std::optional<platform::Pipe> feed;
   if (file) {
@@ -269,6 +272,9 @@ int chunk(const std::vector<std::string_view>& args) {
     }
     platform::close_fd(errs[s]);
   }
+  if (platform::termination_signal() != 0) {
+    platform::die_by_signal(platform::termination_signal());
+  }
   return ok ? kExitOk : kExitFailed;
 }
 
@@ -303,12 +309,18 @@ void relay_stderr(int fd) {
 }
 
 int analyse(const Options& o) {
+  platform::forward_termination_signals();
+  const std::string input_name = is_console(o.paths, 0) ? "con" : o.paths[0];
+  const std::string output_name = is_console(o.paths, 1) ? "con" : o.paths[1];
+  // What output would refuse only after the whole text had gone through the chunks.
+  if (const auto refusal = output::refusal_before_run(output_name)) {
+    platform::write_stderr(*refusal);
+    return kExitFailed;
+  }
   auto in = open_input(o);
   if (!in) {
     return kExitFailed;
   }
-  const std::string input_name = is_console(o.paths, 0) ? "con" : o.paths[0];
-  const std::string output_name = is_console(o.paths, 1) ? "con" : o.paths[1];
   // output creates its file while the input is still being read: it must not be the input.
   if (is_console(o.paths, 1)
           ? platform::is_same_file(*in, platform::Writer::standard_output(platform::Mode::kBinary))
@@ -323,7 +335,7 @@ int analyse(const Options& o) {
   const std::int64_t block = o.block.value_or(default_block(std::max<std::int64_t>(total, 0), o));
 
   const std::string own_dir = platform::self_dir();
-  const std::string path_list = platform::get_env("PATH").value_or("");
+  const std::string path_list = platform::search_path();
   const auto parallel = platform::find_program("parallel", "", path_list);
   if (!parallel) {
     platform::write_stderr(kNoParallel);
@@ -375,15 +387,28 @@ int analyse(const Options& o) {
     return kExitFailed;
   }
   // Local jobs run this qorpar and the stages beside it; remote hosts find their own.
-  const auto parallel_pid = platform::start_program(
-      *parallel, argv, {to_parallel->read, to_output->write, from_parallel->write},
-      {"PATH=" + own_dir + ":" + path_list});
+  std::optional<int> parallel_pid;
+  {
+    // To GNU parallel a hangup means "finish the running jobs"; an interrupted qorpar stops
+    // them all.
+    const platform::TerminationSignalsBlocked until_marked;
+    parallel_pid = platform::start_program(
+        *parallel, argv, {to_parallel->read, to_output->write, from_parallel->write},
+        {"PATH=" + own_dir + ":" + path_list});
+    if (parallel_pid) {
+      platform::hang_up_as_termination(*parallel_pid);
+    }
+  }
   platform::close_fd(to_parallel->read);
   platform::close_fd(to_output->write);
   platform::close_fd(from_parallel->write);
-  std::thread relay(relay_stderr, from_parallel->read);
+  std::optional<std::thread> relay;
+  {
+    const platform::TerminationSignalsBlocked on_the_main_thread_only;
+    relay.emplace(relay_stderr, from_parallel->read);
+  }
   if (!parallel_pid) {
-    relay.join();
+    relay->join();
     platform::close_fd(to_parallel->write);
     platform::wait_program(*output_pid);
     platform::write_stderr(kNoParallel);
@@ -443,17 +468,23 @@ int analyse(const Options& o) {
   const bool read_ok = !in->error();
   platform::close_fd(to_parallel->write);
   const int parallel_status = platform::wait_program(*parallel_pid);
-  relay.join();
+  relay->join();
   const int output_status = platform::wait_program(*output_pid);
+  if (platform::termination_signal() != 0) {
+    platform::die_by_signal(platform::termination_signal());
+  }
   if (!read_ok) {
     platform::write_stderr(cant_open(input_name));
     return kExitFailed;
+  }
+  if (output_status != 0) {
+    return kExitFailed;  // output has said why; the chunks were cut short only by its end
   }
   if (parallel_status != 0 || !writing) {
     platform::write_stderr(kChunkFailed);
     return kExitFailed;
   }
-  return output_status == 0 ? kExitOk : kExitFailed;
+  return kExitOk;
 }
 
 }  // namespace

@@ -1,13 +1,21 @@
-// qorpar against qorout: the parallel result must be the serial result, byte for byte.
+// qorpar against qorout: the parallel result must be the serial result, byte for byte; and
+// an interrupted qorpar leaves nothing running.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -115,6 +123,111 @@ TEST_F(Qorpar, GivesTheSerialResultOnACorpusSliceInEveryForm) {
   for (const char* form : {"text", "kana", "romaji", "tsv", "json"}) {
     SCOPED_TRACE(form);
     expect_same(corpus, std::string("QORFMT=") + form, "32k");
+  }
+}
+
+struct Process {
+  int pid;
+  int parent;
+  char state;
+  std::string name;
+};
+
+std::vector<Process> processes() {
+  std::vector<Process> all;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string stat = read_file(entry.path() / "stat");  // "pid (name) S ppid ..."
+    const std::size_t open = stat.find('('), close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close + 4 >= stat.size()) {
+      continue;
+    }
+    all.push_back({std::atoi(stat.c_str()), std::atoi(stat.c_str() + close + 4), stat[close + 2],
+                   stat.substr(open + 1, close - open - 1)});
+  }
+  return all;
+}
+
+// Every process below `root`, children first.
+std::vector<Process> descendants(int root) {
+  const std::vector<Process> all = processes();
+  std::vector<Process> found;
+  std::vector<int> parents = {root};
+  for (std::size_t i = 0; i < parents.size(); ++i) {
+    for (const Process& p : all) {
+      if (p.parent == parents[i]) {
+        found.push_back(p);
+        parents.push_back(p.pid);
+      }
+    }
+  }
+  return found;
+}
+
+bool running(int pid) {
+  const std::string stat = read_file(fs::path("/proc") / std::to_string(pid) / "stat");
+  const std::size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z' &&
+         stat[close + 2] != 'X';
+}
+
+// qorpar reading a text from a pipe that stays open, so that it is in mid-run when the
+// signal comes to it alone: GNU parallel, output and the jobs must end with it, and
+// qorpar itself must end by that signal.
+TEST_F(Qorpar, TerminationSignalEndsEveryChildAndThenQorparByTheSameSignal) {
+  std::string text;
+  for (int i = 0; i < 8000; ++i) text += kKanji + kKana + kStop + "\r\n";  // two blocks of 64k
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    int feed[2];
+    ASSERT_EQ(pipe(feed), 0);
+    const fs::path err = dir_ / "err";
+    const pid_t qorpar = fork();
+    if (qorpar == 0) {
+      if (chdir(dir_.c_str()) != 0) _exit(127);
+      for (const int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, SIG_DFL);
+      dup2(feed[0], 0);
+      close(feed[0]);
+      close(feed[1]);
+      const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(e, 2);
+      const std::string path = std::string(QOR_BIN_DIR) + ":/usr/bin:/bin";
+      setenv("PATH", path.c_str(), 1);
+      execl(QOR_BIN_DIR "/qorpar", "qorpar", "-j", "2", "-b", "64k", "con", "out.txt", nullptr);
+      _exit(127);
+    }
+    close(feed[0]);
+    ASSERT_EQ(write(feed[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    std::vector<Process> below;
+    // Jobs (qorpar --chunk and its stages) come and go with the blocks; those running when
+    // the signal comes are in the list too.
+    bool output = false, parallel = false;
+    for (int i = 0; i < 1000 && !(output && parallel); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      below = descendants(qorpar);
+      for (const Process& p : below) {
+        output = output || p.name == "output";
+        parallel = parallel || p.name == "parallel";
+      }
+    }
+    ASSERT_TRUE(output && parallel);
+    kill(qorpar, sig);
+    int status = 0;
+    for (int i = 0; waitpid(qorpar, &status, WNOHANG) == 0; ++i) {
+      if (i == 2000) {
+        ADD_FAILURE() << "qorpar did not end";
+        kill(qorpar, SIGKILL);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    close(feed[1]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
+    for (const Process& p : below) {
+      EXPECT_FALSE(running(p.pid)) << p.name << " was left running";
+    }
+    for (const Process& p : below) {
+      if (running(p.pid)) kill(p.pid, SIGKILL);
+    }
+    EXPECT_EQ(read_file(err).find("Qorpar:"), std::string::npos) << read_file(err);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "words/segmenter.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <limits>
 #include <string_view>
@@ -66,6 +67,15 @@ Code record_code(const reading::MojiBuf& r) {
   return static_cast<Code>(r.i_r[0] << 8 | r.i_r[1]);
 }
 
+Segmenter::OwnReading own_reading(const reading::MojiBuf& r) {
+  Segmenter::OwnReading out;
+  for (std::size_t i = 0; i + 1 < r.read.size(); i += 2) {
+    if (r.read[i] < 0x81) break;
+    out.kana[out.length++] = kata_to_hira(static_cast<Code>(r.read[i] << 8 | r.read[i + 1]));
+  }
+  return out;
+}
+
 Codes record_reading(const reading::MojiBuf& r) {
   Codes out;
   for (std::size_t i = 0; i + 1 < r.read.size(); i += 2) {
@@ -77,7 +87,9 @@ Codes record_reading(const reading::MojiBuf& r) {
 
 // Levenshtein distance of two short readings.
 int distance(std::span<const Code> a, std::span<const Code> b) {
-  std::vector<int> row(b.size() + 1);
+  constexpr std::size_t kMax = 63;  // longer readings count as far apart as they differ in size
+  if (a.size() > kMax || b.size() > kMax) return static_cast<int>(std::max(a.size(), b.size()));
+  std::array<int, kMax + 1> row{};
   for (std::size_t j = 0; j <= b.size(); ++j) row[j] = static_cast<int>(j);
   for (std::size_t i = 1; i <= a.size(); ++i) {
     int diagonal = row[0];
@@ -102,6 +114,7 @@ constexpr int kPhraseInKanji = 80;
 constexpr int kNameOnly = 20;
 constexpr int kKanaSpellingCost = 5;
 constexpr int kUsuallyKanaCost = 15;
+constexpr int kParticleSpelling = 60;
 constexpr int kUserWord = -100000;  // a user's word is taken wherever it matches
 constexpr int kFallbackKanji = 120;
 constexpr int kFallbackKana = 60;  // dearer than any common kana word
@@ -131,13 +144,10 @@ Segmenter::Segmenter(const formats::WordDictionary& dictionary,
                      const formats::WordDictionary* user)
     : dictionary_(dictionary), user_(user) {}
 
-int Segmenter::word_cost(const formats::WordDictionary&, const WordEntry& e,
-                         std::size_t at) const {
+int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji) const {
   const std::size_t len = e.surface_length;
   int c = kWordBase - kPerCharacter * static_cast<int>(len);
   const bool common = (e.flags & formats::kPriority) != 0;
-  bool has_kanji = false;
-  for (std::size_t k = 0; k < len; ++k) has_kanji |= takes_reading(codes_[at + k]);
   if (common) c -= kCommon;
   if (len == 1 && has_kanji && !common) c += kRareSingleKanji;
   if (e.flags & formats::kIrregular) c += kOddSpelling;
@@ -150,7 +160,14 @@ int Segmenter::word_cost(const formats::WordDictionary&, const WordEntry& e,
   else if (phrase) c += kPhraseInKanji / 4;
   if (e.flags & formats::kFromNames) c += kNameOnly;
   if (e.flags & formats::kKanaSpelling) c += kKanaSpellingCost;
-  if ((e.flags & formats::kUsuallyKana) && has_kanji) c += kUsuallyKanaCost;
+  if ((e.flags & formats::kUsuallyKana) && has_kanji) {
+    c += kUsuallyKanaCost;
+    // A word usually written in kana, spelt as one kanji and a particle (彼の あの, 其の):
+    // the text far likelier holds the kanji's own word and the particle (彼 / の かれ / の).
+    if (len == 2 && takes_reading(codes_[at]) && one_of(codes_[at + 1], u8"のがはにをでともへや")) {
+      c += kParticleSpelling;
+    }
+  }
   return c;
 }
 
@@ -158,78 +175,109 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
                                      bool user) {
   const auto text = std::span<const Code>(codes_).subspan(at);
   dic.prefixes(text, [&](std::size_t length, std::span<const WordEntry> entries) {
-    const std::size_t first = edges_.size();
-    Codes own;
-    if (entries.size() > 1) {
-      for (std::size_t k = 0; k < length; ++k) {
-        own.insert(own.end(), own_readings_[at + k].begin(), own_readings_[at + k].end());
-      }
+    const std::size_t n = entries.size();
+    cost_.resize(n);
+    bool has_kanji = false;
+    for (std::size_t k = 0; k < length; ++k) has_kanji |= takes_reading(codes_[at + k]);
+    for (std::size_t k = 0; k < n; ++k) {
+      cost_[k] = user ? kUserWord * static_cast<int>(length) : word_cost(entries[k], at, has_kanji);
     }
-    for (const WordEntry& e : entries) {
+    if (!user && has_kanji) prefer(dic, at, length, entries);
+    // Of the entries of one class and form only the cheapest can be on the cheapest path:
+    // they meet their neighbours alike.
+    for (std::size_t k = 0; k < n; ++k) {
+      bool beaten = false;
+      for (std::size_t j = 0; j < n && !beaten; ++j) {
+        beaten = j != k && entries[j].word_class == entries[k].word_class &&
+                 entries[j].form == entries[k].form &&
+                 (cost_[j] < cost_[k] || (cost_[j] == cost_[k] && j < k));
+      }
+      if (beaten) continue;
       Edge edge;
       edge.start = static_cast<std::uint32_t>(at);
       edge.length = static_cast<std::uint32_t>(length);
-      edge.entry = &e;
+      edge.entry = &entries[k];
       edge.source = &dic;
       edge.kind = user ? kUser : kDictionary;
-      edge.cost = user ? kUserWord * static_cast<int>(length) : word_cost(dic, e, at);
+      edge.cost = cost_[k];
       edges_.push_back(edge);
     }
-    if (user) return;
-    // A single kanji right after another word-forming character is a suffix of the word
-    // before (予想外 がい, 背景色 しょく, ファイル名 めい): readings tagged as suffixes or
-    // counters first, else its ON readings. Before a digit it is read ON too (第 だい).
-    if (length == 1 && takes_reading(codes_[at])) {
-      const bool after_word = at > 0 && forms_words(classes_[at - 1], codes_[at - 1]);
-      const bool after_digit = at > 0 && (classes_[at - 1] == kClassDigit ||
-                                          (codes_[at - 1] >= '0' && codes_[at - 1] <= '9'));
-      const bool before_digit =
-          at + 1 < codes_.size() && (classes_[at + 1] == kClassDigit ||
-                                     (codes_[at + 1] >= '0' && codes_[at + 1] <= '9'));
-      for (std::size_t k = 0; k < entries.size(); ++k) {
-        const WordEntry& e = entries[k];
-        const bool on = (dic.shares(e)[0] & formats::kOnShare) != 0;
-        const bool attaches = e.word_class == WordClass::suffix || e.word_class == WordClass::counter;
-        int bonus = 0;
-        if (after_word) bonus = attaches ? (after_digit && e.word_class == WordClass::counter ? 25 : 15)
-                                         : (on ? 8 : 0);
-        else if (before_digit && on) bonus = 8;
-        edges_[first + k].cost -= bonus;
-      }
-    }
-    if (entries.size() < 2) return;
-    // The readings of one surface: a common reading that does not split over its kanji is the
-    // word's own (今日 きょう beside こんにち); then the reading more of the dictionary's
-    // longer words use (the builder's bias: 私 わたし of 私達, 私自身); then the spelling
-    // skkdic lists first for the reading; then the reading closest to what the reading stage's rules chose for the kanji
-    // from their neighbours; last, by a little, the reading with more senses, whose uses are
-    // the wider (空 そら beside から).
-    std::vector<int> rank(entries.size()), near(entries.size());
-    for (std::size_t k = 0; k < entries.size(); ++k) {
-      const WordEntry& e = entries[k];
-      rank[k] = e.rank == 0 ? 8 : std::min(2 * (e.rank - 1), 8);
-      rank[k] += 3 * e.bias;
-      if ((e.flags & formats::kSpecialReading) && (e.flags & formats::kPriority)) rank[k] -= 20;
-      // The rules can only compose a word's reading from its kanji's: the distance says
-      // nothing of a reading that does not split over them.
-      const bool special = (e.flags & formats::kSpecialReading) != 0;
-      near[k] = own.empty() || special ? 0 : 3 * std::min(distance(dic.reading(e), own), 5);
-    }
-    // Only readings of one word compete so: the same class and form (来 らい the prefix and
-    // 来 き the verb's stem are different words, which the path decides between).
-    for (std::size_t k = 0; k < entries.size(); ++k) {
-      int best_rank = rank[k], best_distance = near[k], most_senses = entries[k].senses;
-      for (std::size_t j = 0; j < entries.size(); ++j) {
-        if (entries[j].word_class != entries[k].word_class || entries[j].form != entries[k].form)
-          continue;
-        best_rank = std::min(best_rank, rank[j]);
-        best_distance = std::min(best_distance, near[j]);
-        most_senses = std::max<int>(most_senses, entries[j].senses);
-      }
-      edges_[first + k].cost += (rank[k] - best_rank) + (near[k] - best_distance) +
-                                std::min(most_senses - entries[k].senses, 3);
-    }
   });
+}
+
+void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t at, std::size_t length,
+                       std::span<const WordEntry> entries) {
+  const std::size_t n = entries.size();
+  // A single kanji right after another word-forming character is a suffix of the word
+  // before (予想外 がい, 背景色 しょく, ファイル名 めい): readings tagged as suffixes or
+  // counters first, else its ON readings. Before a digit it is read ON too (第 だい).
+  if (length == 1 && takes_reading(codes_[at])) {
+    const auto digit = [&](std::size_t i) {
+      return classes_[i] == kClassDigit || (codes_[i] >= '0' && codes_[i] <= '9');
+    };
+    const bool after_word = at > 0 && forms_words(classes_[at - 1], codes_[at - 1]);
+    const bool after_digit = at > 0 && digit(at - 1);
+    const bool before_digit = at + 1 < codes_.size() && digit(at + 1);
+    for (std::size_t k = 0; k < n; ++k) {
+      const WordEntry& e = entries[k];
+      const bool on = (dic.shares(e)[0] & formats::kOnShare) != 0;
+      const bool attaches =
+          e.word_class == WordClass::suffix || e.word_class == WordClass::counter;
+      int bonus = 0;
+      if (after_word) {
+        // What a suffix is, the dictionary marks rarely as common: there it counts as common.
+        if (attaches && !(e.flags & formats::kPriority)) bonus += kRareSingleKanji + kCommon;
+        bonus += (attaches ? 15 : 0) + (on ? 15 : 0);
+        if (after_digit && e.word_class == WordClass::counter) bonus += 10;
+      } else if (before_digit && on) {
+        bonus = 8;
+      }
+      cost_[k] -= bonus;
+    }
+  }
+  if (n < 2) return;
+  // The readings of one surface: a common reading that does not split over its kanji is the
+  // word's own (今日 きょう beside こんにち); then the reading more of the dictionary's
+  // longer words use (the builder's bias: 私 わたし of 私達, 私自身); then the spelling
+  // skkdic lists first for the reading; then the reading closest to what the reading stage's
+  // rules chose for the kanji from their neighbours; last, by a little, the reading with more
+  // senses, whose uses are the wider (空 そら beside から).
+  own_.clear();
+  for (std::size_t k = 0; k < length; ++k) {
+    const auto& r = own_readings_[at + k];
+    own_.insert(own_.end(), r.kana.begin(), r.kana.begin() + r.length);
+  }
+  rank_.resize(n);
+  near_.resize(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    const WordEntry& e = entries[k];
+    rank_[k] = (e.rank == 0 ? 8 : std::min(2 * (e.rank - 1), 8)) + 3 * e.bias;
+    // A compound's own reading (熟字訓) is its ordinary spelling; a single kanji's reading
+    // that KANJIDIC lacks, or one of a word usually written in kana, is not (彼 あれ).
+    if ((e.flags & formats::kSpecialReading) && (e.flags & formats::kPriority) && length > 1 &&
+        !(e.flags & formats::kUsuallyKana)) {
+      rank_[k] -= 20;
+    }
+    // The rules can only compose a word's reading from its kanji's: the distance says
+    // nothing of a reading that does not split over them.
+    const bool special = (e.flags & formats::kSpecialReading) != 0;
+    near_[k] = own_.empty() || special ? 0 : 3 * std::min(distance(dic.reading(e), own_), 5);
+  }
+  // Only readings of one word compete so: the same class and form (来 らい the prefix and
+  // 来 き the verb's stem are different words, which the path decides between).
+  for (std::size_t k = 0; k < n; ++k) {
+    int best_rank = rank_[k], best_distance = near_[k], most_senses = entries[k].senses;
+    for (std::size_t j = 0; j < n; ++j) {
+      if (entries[j].word_class != entries[k].word_class || entries[j].form != entries[k].form) {
+        continue;
+      }
+      best_rank = std::min(best_rank, rank_[j]);
+      best_distance = std::min(best_distance, near_[j]);
+      most_senses = std::max<int>(most_senses, entries[j].senses);
+    }
+    cost_[k] += (rank_[k] - best_rank) + (near_[k] - best_distance) +
+                std::min(most_senses - entries[k].senses, 3);
+  }
 }
 
 void Segmenter::add_fallback_edges(std::size_t at) {
@@ -276,7 +324,7 @@ void Segmenter::build_edges(std::span<const reading::MojiBuf> sentence) {
   for (std::size_t i = 0; i < n; ++i) {
     codes_[i] = record_code(sentence[i]);
     classes_[i] = sjis::moj_chk(sentence[i].i_r.data());
-    own_readings_[i] = record_reading(sentence[i]);
+    own_readings_[i] = own_reading(sentence[i]);
   }
   edges_.clear();
   numbers_.clear();
@@ -377,10 +425,11 @@ int Segmenter::connection(const Edge* before, const Edge& after) const {
 }
 
 void Segmenter::choose_path() {
+  // Edges are made in the order of their start, so every edge that ends where one starts
+  // is settled before it: one pass gives the cheapest path to each.
   const std::size_t n = codes_.size();
-  ending_at_.assign(n + 1, {});
-  std::stable_sort(edges_.begin(), edges_.end(),
-                   [](const Edge& x, const Edge& y) { return x.start < y.start; });
+  ending_head_.assign(n + 1, -1);
+  ending_next_.resize(edges_.size());
   constexpr int kNone = std::numeric_limits<int>::max();
   for (std::size_t k = 0; k < edges_.size(); ++k) {
     Edge& e = edges_[k];
@@ -389,26 +438,28 @@ void Segmenter::choose_path() {
       e.previous = -1;
     } else {
       e.total = kNone;
-      for (const int p : ending_at_[e.start]) {
+      for (int p = ending_head_[e.start]; p >= 0; p = ending_next_[static_cast<std::size_t>(p)]) {
         const Edge& before = edges_[static_cast<std::size_t>(p)];
         if (before.total == kNone) continue;
         const int t = before.total + e.cost + connection(&before, e);
-        if (t < e.total) {
+        if (t < e.total || (t == e.total && p < e.previous)) {
           e.total = t;
           e.previous = p;
         }
       }
     }
-    ending_at_[e.start + e.length].push_back(static_cast<int>(k));
+    const std::size_t end = e.start + e.length;
+    ending_next_[k] = ending_head_[end];
+    ending_head_[end] = static_cast<int>(k);
   }
-  Edge end;
-  end.start = static_cast<std::uint32_t>(n);
+  Edge last;
+  last.start = static_cast<std::uint32_t>(n);
   int best = -1, best_total = kNone;
-  for (const int p : ending_at_[n]) {
+  for (int p = ending_head_[n]; p >= 0; p = ending_next_[static_cast<std::size_t>(p)]) {
     const Edge& before = edges_[static_cast<std::size_t>(p)];
     if (before.total == kNone) continue;
-    const int t = before.total + connection(&before, end);
-    if (t < best_total) {
+    const int t = before.total + connection(&before, last);
+    if (t < best_total || (t == best_total && p < best)) {
       best_total = t;
       best = p;
     }
@@ -462,14 +513,16 @@ void Segmenter::apply(std::span<reading::MojiBuf> sentence) {
     const auto shares = e.source->shares(*e.entry);
     // The kana of each character, then lengths evened out where a share is longer than a
     // record holds: the excess goes to the next kanji of the word, else to the one before.
-    std::vector<std::size_t> begin(e.length), length(e.length);
+    // A surface is at most 255 characters (the dictionary's limit).
+    std::array<std::size_t, 256> begin{}, length{};
     std::size_t at = 0;
     for (std::size_t k = 0; k < e.length; ++k) {
       begin[k] = at;
       length[k] = shares[k] & formats::kShareLength;
       at += length[k];
     }
-    std::vector<std::size_t> holders;
+    std::vector<std::size_t>& holders = holders_;
+    holders.clear();
     for (std::size_t k = 0; k < e.length; ++k) {
       if (takes_reading(codes_[e.start + k]) && length[k] > 0) holders.push_back(k);
     }
@@ -515,7 +568,7 @@ void Segmenter::apply(std::span<reading::MojiBuf> sentence) {
   // 々 after a kanji that kept the reading stage's doubled reading (月々: 月 つきづき): the
   // second half belongs to the mark.
   for (std::size_t i = 1; i < n; ++i) {
-    if (codes_[i] != kRepeat || !own_readings_[i].empty()) continue;
+    if (codes_[i] != kRepeat || own_readings_[i].length != 0) continue;
     const Codes before = record_reading(sentence[i - 1]);
     if (before.size() < 2 || before.size() % 2 != 0 || !record_reading(sentence[i]).empty()) continue;
     const std::size_t half = before.size() / 2;

@@ -2,6 +2,7 @@
 // word dictionary, marks where each ends and shares its reading out over its kanji.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -37,6 +38,12 @@ class Segmenter {
 
   const Stats& stats() const { return stats_; }
 
+  // A record's reading as the reading stage left it, in hiragana (four kana at most).
+  struct OwnReading {
+    std::array<formats::Code, 4> kana{};
+    std::uint8_t length = 0;
+  };
+
   // For looking into a decision: the candidate words of the last sentence, and the path
   // chosen through them (indices into edges()).
   struct Edge;
@@ -59,8 +66,9 @@ class Segmenter {
   void build_edges(std::span<const reading::MojiBuf> sentence);
   void add_dictionary_edges(const formats::WordDictionary& dic, std::size_t at, bool user);
   void add_fallback_edges(std::size_t at);
-  int word_cost(const formats::WordDictionary& dic, const formats::WordEntry& e,
-                std::size_t at) const;
+  void prefer(const formats::WordDictionary& dic, std::size_t at, std::size_t length,
+              std::span<const formats::WordEntry> entries);
+  int word_cost(const formats::WordEntry& e, std::size_t at, bool has_kanji) const;
   int connection(const Edge* before, const Edge& after) const;
   void choose_path();
   void apply(std::span<reading::MojiBuf> sentence);
@@ -72,9 +80,12 @@ class Segmenter {
   // Scratch space for one sentence.
   formats::Codes codes_;
   std::vector<int> classes_;
-  std::vector<formats::Codes> own_readings_;  // the reading stage's reading of each record
+  std::vector<OwnReading> own_readings_;  // the reading stage's reading of each record
   std::vector<Edge> edges_;
-  std::vector<std::vector<int>> ending_at_;  // edges by the position where they end
+  std::vector<int> ending_head_, ending_next_;  // edges by the position where they end
+  std::vector<int> cost_, rank_, near_;         // the entries of one surface
+  formats::Codes own_;
+  std::vector<std::size_t> holders_;
   std::vector<int> path_;
   struct NumberShares {
     std::vector<formats::Codes> shares;

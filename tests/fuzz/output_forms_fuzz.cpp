@@ -20,7 +20,10 @@ using fuzz_files::check;
 // The form's whole text for the record file `data`, read as output reads it. With lines
 // kept, each run of records the reader gives stands for one input line, and the first bytes
 // of the input name the file, so that the line and file members are written too.
-std::string form_text(std::span<const unsigned char> data, output::Form form, output::Lines lines) {
+// The romaji style and the long marks are chosen by the input's length, so that every style
+// is tried without running each form four times.
+std::string form_text(std::span<const unsigned char> data, output::Form form,
+                      const output::FormOptions& options) {
   auto in = fuzz_files::reader_of(data, platform::Mode::kText);
   fuzz_files::Sink sink;
   if (!in || !sink.ok()) return {};
@@ -28,7 +31,8 @@ std::string form_text(std::span<const unsigned char> data, output::Form form, ou
   auto encoder = output::Encoder::open(out, "UTF-8");
   check(encoder.has_value());
   {
-    const auto formatter = output::make_formatter(form, *encoder, "\n", lines);
+    const output::Lines lines = options.lines;
+    const auto formatter = output::make_formatter(form, *encoder, "\n", options);
     const std::string_view file(reinterpret_cast<const char*>(data.data()),
                                 data.size() < 6 ? data.size() : 6);
     std::vector<reading::MojiBuf> block(1024);
@@ -49,9 +53,17 @@ std::string form_text(std::span<const unsigned char> data, output::Form form, ou
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const unsigned char> bytes(data, size);
+  output::FormOptions options;
+  constexpr output::RomajiStyle kStyles[] = {output::RomajiStyle::kHepburn,
+                                             output::RomajiStyle::kHepburnOu,
+                                             output::RomajiStyle::kPassport,
+                                             output::RomajiStyle::kKunrei};
+  options.romaji = kStyles[size % 4];
+  options.long_marks = size / 4 % 2 == 1;  // UTF-8 holds them
   for (const output::FormName& f : output::form_names()) {
     for (const output::Lines lines : {output::Lines::kSentences, output::Lines::kKept}) {
-      const std::string text = form_text(bytes, f.form, lines);
+      options.lines = lines;
+      const std::string text = form_text(bytes, f.form, options);
       check(fuzz_files::valid_utf8(text));
       if (f.form != output::Form::kJson) continue;
       check(text.empty() || text.back() == '\n');
