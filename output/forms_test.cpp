@@ -258,6 +258,7 @@ TEST(Aozora, MarksTheBaseWhereTheRuleWouldTakeItWrongly) {
        "日本《にほん》語《ご》\n"},
       {"a group right after a kanji without a reading", "凪 都=と", "凪｜都《と》\n"},
       {"a group after kana needs no mark", "の 都=と", "の都《と》\n"},
+      {"a group after 〆 or a lone ヶ", "〆 都=と | ヶ 都=と", "〆｜都《と》ヶ｜都《と》\n"},
       {"々 counts as a kanji", "佐=さ 々=さ 木=き |", "佐々木《ささき》\n"},
       {"ヶ does not", "霞=かすみ ヶ=が 関=せき |", "｜霞ヶ関《かすみがせき》\n"},
       {"a group right after a cut group", "学=がく 生=せい | 喫=きっ 茶=さ |",
