@@ -261,7 +261,13 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t at, std::
     // The rules can only compose a word's reading from its kanji's: the distance says
     // nothing of a reading that does not split over them.
     const bool special = (e.flags & formats::kSpecialReading) != 0;
-    near_[k] = own_.empty() || special ? 0 : 3 * std::min(distance(dic.reading(e), own_), 5);
+    // Between the readings of a verb or an adjective, which its okurigana decides and the
+    // rules see little of, it weighs less (行き いき beside ゆき).
+    const bool conjugates =
+        e.word_class == WordClass::verb || e.word_class == WordClass::adjective;
+    near_[k] = own_.empty() || special
+                   ? 0
+                   : (conjugates ? 1 : 3) * std::min(distance(dic.reading(e), own_), 5);
   }
   // Only readings of one word compete so: the same class and form (来 らい the prefix and
   // 来 き the verb's stem are different words, which the path decides between).
@@ -380,8 +386,7 @@ int Segmenter::connection(const Edge* before, const Edge& after) const {
       case WordForm::conditional:
         if (next != 0x82CE) c += 40;  // ば
         break;
-      case WordForm::volitional:
-        if (next != 0x82A4) c += kBadConnection;  // う
+      case WordForm::volitional:  // 読もう 食べろ: complete words
         break;
       case WordForm::stem:
         if (!kana_next) c += kBadConnection;
@@ -397,6 +402,12 @@ int Segmenter::connection(const Edge* before, const Edge& after) const {
                         b->word_class == WordClass::numeral || b->word_class == WordClass::suffix ||
                         b->word_class == WordClass::counter || b->word_class == WordClass::pronoun));
   if (a != nullptr) {
+    // する and its forms follow nouns that take する (勉強した); after another noun the same
+    // kana are likelier the end of a verb (話 / した is 話し / た).
+    if (a->word_class == WordClass::verb && one_of(next, u8"さしすせ") && b != nullptr &&
+        b->word_class == WordClass::noun && !(b->tags & formats::kTakesSuru)) {
+      c += 30;
+    }
     switch (a->word_class) {
       case WordClass::suffix:
       case WordClass::counter:
