@@ -3,7 +3,8 @@
 
 Run it from anywhere: python3 data/make_tables.py. It rewrites kanaro.tbl, segment.tbl,
 postbl1.tbl, postbl2.tbl, kan-standin.tbl, kangrade-standin.tbl, sample.txt and
-sample-words.txt beside itself.
+sample-words.txt beside itself, and the EUC-JP sources of the stand-in word dictionary,
+word-standin.edict and word-standin.kanjidic.
 The tables are written from the readable lists below; README.md explains the code letters.
 Python 3 standard library only.
 """
@@ -304,6 +305,116 @@ def standin_lines():
     return lines
 
 
+# ---------------------------------------------------------------- word-standin.edict, .kanjidic
+# The sources of a small stand-in word dictionary, built into word.dic when the Debian
+# packages edict and kanjidic are missing: the words of sample.txt and sample-words.txt in
+# EDICT's format, the readings of their kanji in KANJIDIC's. Both EUC-JP with LF line ends,
+# as the packages write them; mkworddic reads them like the real files.
+
+STANDIN_WORDS = [
+    "朝 [あさ] /(n-adv,n-t) morning/(P)/",
+    "雨 [あめ] /(n) rain/(P)/",
+    "降る [ふる] /(v5r,vi) to fall (rain)/(P)/",
+    "私 [わたし] /(pn,adj-no) I/(P)/",
+    "駅 [えき] /(n) station/(P)/",
+    "歩く [あるく] /(v5k,vi) to walk/(P)/",
+    "行く [いく] /(v5k-s,vi) to go/(P)/",
+    "電車 [でんしゃ] /(n) train/(P)/",
+    "乗る [のる] /(v5r,vi) to ride/(P)/",
+    "窓 [まど] /(n) window/(P)/",
+    "外 [そと] /(n) outside/(P)/",
+    "古い [ふるい] /(adj-i) old/(P)/",
+    "町並み [まちなみ] /(n) townscape/(P)/",
+    "見える [みえる] /(v1,vi) to be seen/(P)/",
+    "小さな [ちいさな] /(adj-pn) small/(P)/",
+    "喫茶店 [きっさてん] /(n) coffee shop/(P)/",
+    "コーヒー /(n) coffee/(P)/",
+    "飲む [のむ] /(v5m,vt) to drink/(P)/",
+    "新しい [あたらしい] /(adj-i) new/(P)/",
+    "本 [ほん] /(n) book/(P)/",
+    "読む [よむ] /(v5m,vt) to read/(P)/",
+    "日本語 [にほんご] /(n) Japanese (language)/(P)/",
+    "文字 [もじ] /(n) letter/character/(P)/",
+    "書く [かく] /(v5k,vt) to write/(P)/",
+    "漢字 [かんじ] /(n) kanji/(P)/",
+    "音読み [おんよみ] /(n) on reading/(P)/",
+    "訓読み [くんよみ] /(n) kun reading/(P)/",
+    "有る [ある] /(v5r-i,vi) (uk) to be/(P)/",
+    "読み方 [よみかた] /(n) way of reading/(P)/",
+    "前後 [ぜんご] /(n) before and after/(P)/",
+    "決まる [きまる] /(v5r,vi) to be decided/(P)/",
+    "午後 [ごご] /(n-adv,n-t) afternoon/(P)/",
+    "時 [じ] /(ctr) o'clock/",
+    "時 [とき] /(n) time/(P)/",
+    "止む [やむ] /(v5m,vi) (uk) to stop/(P)/",
+    "空 [そら] /(n) sky/(P)/",
+    "明るい [あかるい] /(adj-i) bright/(P)/",
+    "成る [なる] /(v5r,vi) (uk) to become/(P)/",
+    "分 [ふん] /(ctr) minute/(P)/",
+    "置き [おき] /(suf) (uk) at intervals of/",
+    "来る [くる] /(vk,vi) to come/(P)/",
+    "改札 [かいさつ] /(n,vs) ticket gate/(P)/",
+    "カード /(n) card/(P)/",
+    "使う [つかう] /(v5u,vt) to use/(P)/",
+    "帰り道 [かえりみち] /(n) the way home/(P)/",
+    "友達 [ともだち] /(n) friend/(P)/",
+    "会う [あう] /(v5u,vi) to meet/(P)/",
+    "言う [いう] /(v5u) to say/(P)/",
+    "学生 [がくせい] /(n) student/(P)/",
+    "高い [たかい] /(adj-i) high/(P)/",
+    "山 [やま] /(n) mountain/(P)/",
+    "見る [みる] /(v1,vt) to see/(P)/",
+    "手紙 [てがみ] /(n) letter/(P)/",
+    "家 [いえ] /(n) house/(P)/",
+    "帰る [かえる] /(v5r,vi) to go home/(P)/",
+    "居る [いる] /(v1,vi) (uk) to be/(P)/",
+    "について /(exp) about/(P)/",
+    "れる /(aux-v,v1) passive/(P)/",
+    "為る [する] /(vs-i) (uk) to do/(P)/",
+]
+
+# kanji, then its readings as KANJIDIC writes them (ON in katakana, KUN with the okurigana
+# after a dot)
+STANDIN_KANJIDIC = {
+    "朝": "チョウ あさ", "雨": "ウ あめ あま-", "降": "コウ お.りる ふ.る", "私": "シ わたくし わたし",
+    "駅": "エキ", "歩": "ホ ブ ある.く あゆ.む", "行": "コウ ギョウ い.く ゆ.く おこな.う",
+    "電": "デン", "車": "シャ くるま", "乗": "ジョウ の.る", "窓": "ソウ まど",
+    "外": "ガイ ゲ そと ほか", "古": "コ ふる.い", "町": "チョウ まち", "並": "ヘイ なみ なら.べる",
+    "見": "ケン み.る み.える", "小": "ショウ ちい.さい こ- お-", "喫": "キツ", "茶": "チャ サ",
+    "店": "テン みせ", "飲": "イン の.む", "新": "シン あたら.しい あら.た", "本": "ホン もと",
+    "読": "ドク トク よ.む", "日": "ニチ ジツ ひ -び -か", "語": "ゴ かた.る", "文": "ブン モン ふみ",
+    "字": "ジ あざ", "書": "ショ か.く", "漢": "カン", "音": "オン イン おと ね", "訓": "クン",
+    "方": "ホウ かた -がた", "前": "ゼン まえ", "後": "ゴ コウ のち うし.ろ あと",
+    "決": "ケツ き.める き.まる", "午": "ゴ うま", "時": "ジ とき", "空": "クウ そら あ.く から",
+    "明": "メイ ミョウ あか.るい あき.らか", "分": "ブン フン ブ わ.ける", "来": "ライ く.る きた.る",
+    "改": "カイ あらた.める", "札": "サツ ふだ", "使": "シ つか.う", "帰": "キ かえ.る",
+    "道": "ドウ みち", "友": "ユウ とも", "達": "タツ ダチ", "会": "カイ エ あ.う",
+    "言": "ゲン ゴン い.う こと", "学": "ガク まな.ぶ", "生": "セイ ショウ い.きる なま",
+    "高": "コウ たか.い", "山": "サン やま", "手": "シュ て", "紙": "シ かみ", "家": "カ ケ いえ や",
+    "有": "ユウ ウ あ.る", "止": "シ と.まる や.む", "成": "セイ な.る", "置": "チ お.く",
+    "居": "キョ い.る", "為": "イ ため な.す す.る",
+}
+
+
+def euc(text):
+    return text.encode("euc_jp")
+
+
+def write_euc(name, lines):
+    with open(os.path.join(HERE, name), "wb") as f:
+        for line in lines:
+            f.write(euc(line) + b"\n")
+
+
+def standin_kanjidic_lines():
+    lines = ["# KANJIDIC stand-in: the kanji of the samples"]
+    for kanji in sorted(STANDIN_KANJIDIC, key=euc):
+        b = euc(kanji)
+        jis = (b[0] - 0x80) << 8 | (b[1] - 0x80)
+        lines.append("%s %04X %s" % (kanji, jis, STANDIN_KANJIDIC[kanji]))
+    return lines
+
+
 # ---------------------------------------------------------------- samples
 
 SAMPLE = """\
@@ -336,6 +447,9 @@ def main():
     write_lines("kangrade-standin.tbl", grade_lines())
     write_lines("sample.txt", sample_lines(SAMPLE))
     write_lines("sample-words.txt", sample_lines(SAMPLE_WORDS))
+    write_euc("word-standin.edict", ["　？？？ /EDICT stand-in: the words of the samples/"]
+              + STANDIN_WORDS)
+    write_euc("word-standin.kanjidic", standin_kanjidic_lines())
     missing = sorted({ch for ch in SAMPLE + SAMPLE_WORDS
                       if 0x4E00 <= ord(ch) <= 0x9FFF and ch not in STANDIN})
     if missing:
@@ -343,6 +457,11 @@ def main():
     ungraded = sorted(set(STANDIN) - {k for kanji in GRADES.values() for k in kanji})
     if ungraded:
         sys.exit("kangrade-standin.tbl misses the stand-in's kanji " + "".join(ungraded))
+    words = "".join(STANDIN_WORDS)
+    unread = sorted({ch for ch in words if 0x4E00 <= ord(ch) <= 0x9FFF
+                     and ch not in STANDIN_KANJIDIC})
+    if unread:
+        sys.exit("word-standin.kanjidic misses the stand-in words' kanji " + "".join(unread))
 
 
 if __name__ == "__main__":

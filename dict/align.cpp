@@ -2,6 +2,7 @@
 // take in a compound, with sound changes; share_out: the fallback that always succeeds.
 #include "dict/align.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "formats/word_dictionary.h"
@@ -231,8 +232,19 @@ Shares word_shares(const Codes& word, const Codes& kana, const ReadingLookup& lo
         out.share.push_back(1);
         continue;
       }
-      out.share.push_back(static_cast<std::uint8_t>(r->kana.size() | (r->on ? 0x80 : 0)));
+      bool on = r->on;
+      // where an ON and a KUN reading sound alike (死 シ and し), a kanji with okurigana
+      // after it reads KUN (死ぬ)
+      if (on && i + 1 < word.size() && is_hiragana(word[i + 1])) {
+        const KanjiReadings* k = lookup(word[i] == kRepeat ? word[i - 1] : word[i]);
+        if (k && std::any_of(k->kun.begin(), k->kun.end(),
+                             [&](const Reading& kun) { return kun.kana == a->base[i]->kana; }))
+          on = false;
+      }
+      out.share.push_back(static_cast<std::uint8_t>(r->kana.size() | (on ? formats::kOnShare : 0)));
     }
+    // one kanji took a reading none of its own (日本 に): laid over the word, not its own
+    out.special = a->cost >= kUnknown;
     return out;
   }
   out.share = share_out(word, kana);

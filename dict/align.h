@@ -52,8 +52,9 @@ std::optional<Aligned> split_pair(const Codes& kana);
 // The share of a word's reading each of its characters takes, as word.dic stores it (length,
 // with 0x80 set on a kanji's ON reading). Where the alignment fails the reading is shared out
 // anyway: kana take their own kana where they can, every other character at least one kana,
-// the earlier ones as many as the reading allows up to four (今日 きょ う, 大人 おと な); then
-// `special` is set. `kana` in hiragana; the shares always sum to its length.
+// the earlier ones as many as the reading allows up to four (今日 きょ う, 大人 おと な). Then,
+// and where one kanji takes a reading not its own (日本 に), `special` is set. `kana` in hiragana;
+// the shares always sum to its length.
 struct Shares {
   std::vector<std::uint8_t> share;
   bool special = false;

@@ -17,7 +17,8 @@ constexpr int kMaxChildren = 16;
 
 volatile std::sig_atomic_t g_interrupted = 0;
 volatile std::sig_atomic_t g_termination = 0;
-std::atomic<int> g_children[kMaxChildren];  // process ids, 0 for a free slot
+// Process ids, 0 for a free slot; a negative one for a child that takes SIGHUP as SIGTERM.
+std::atomic<int> g_children[kMaxChildren];
 static_assert(std::atomic<int>::is_always_lock_free, "read in a signal handler");
 bool g_installed = false;
 
@@ -30,8 +31,11 @@ extern "C" void on_termination(int signal) {
   }
   g_interrupted = 1;
   for (std::atomic<int>& child : g_children) {
-    if (const int pid = child.load(); pid > 0) {
-      ::kill(pid, signal);
+    const int entry = child.load();
+    if (entry > 0) {
+      ::kill(entry, signal);
+    } else if (entry < 0) {
+      ::kill(-entry, signal == SIGHUP ? SIGTERM : signal);
     }
   }
   errno = saved;
@@ -115,6 +119,19 @@ void forget_child(int pid) {
   for (std::atomic<int>& child : g_children) {
     int expected = pid;
     if (child.compare_exchange_strong(expected, 0)) {
+      return;
+    }
+    expected = -pid;
+    if (child.compare_exchange_strong(expected, 0)) {
+      return;
+    }
+  }
+}
+
+void hang_up_as_termination(int pid) {
+  for (std::atomic<int>& child : g_children) {
+    int expected = pid;
+    if (child.compare_exchange_strong(expected, -pid)) {
       return;
     }
   }

@@ -54,4 +54,9 @@ class TerminationSignalsBlocked {
 void note_child(int pid);
 void forget_child(int pid);
 
+// For a child to which a hangup means "finish what you are doing" (GNU parallel): a SIGHUP
+// goes on to it as SIGTERM, so that it stops as the others do. Mark it with the termination
+// signals blocked from before its start, so that no hangup reaches it unchanged.
+void hang_up_as_termination(int pid);
+
 }  // namespace platform

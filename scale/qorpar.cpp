@@ -387,9 +387,18 @@ int analyse(const Options& o) {
     return kExitFailed;
   }
   // Local jobs run this qorpar and the stages beside it; remote hosts find their own.
-  const auto parallel_pid = platform::start_program(
-      *parallel, argv, {to_parallel->read, to_output->write, from_parallel->write},
-      {"PATH=" + own_dir + ":" + path_list});
+  std::optional<int> parallel_pid;
+  {
+    // To GNU parallel a hangup means "finish the running jobs"; an interrupted qorpar stops
+    // them all.
+    const platform::TerminationSignalsBlocked until_marked;
+    parallel_pid = platform::start_program(
+        *parallel, argv, {to_parallel->read, to_output->write, from_parallel->write},
+        {"PATH=" + own_dir + ":" + path_list});
+    if (parallel_pid) {
+      platform::hang_up_as_termination(*parallel_pid);
+    }
+  }
   platform::close_fd(to_parallel->read);
   platform::close_fd(to_output->write);
   platform::close_fd(from_parallel->write);

@@ -1,0 +1,384 @@
+// mkworddic: reads KANJIDIC, EDICT, compdic, enamdict, skkdic and segment.tbl, writes word.dic.
+#include "dict/mkworddic.h"
+
+#include <unistd.h>
+
+#include <map>
+
+#include "dict/euc.h"
+#include "dict/kanjidic.h"
+#include "dict/mkworddic_messages.h"
+#include "dict/source.h"
+#include "platform/exit.h"
+#include "platform/io.h"
+#include "sjislib/sjislib.h"
+
+namespace dict::worddic {
+
+using formats::WordClass;
+using formats::WordForm;
+using formats::WordSpec;
+
+namespace {
+
+std::string key_of(const WordSpec& w) {
+  std::string k;
+  for (std::uint16_t c : w.surface) put_code(k, c);
+  k.push_back('\0');
+  for (std::uint16_t c : w.reading) put_code(k, c);
+  k.push_back('\0');
+  k.push_back(static_cast<char>(w.word_class));
+  k.push_back(static_cast<char>(w.form));
+  return k;
+}
+
+std::string bytes_of(const Codes& c) {
+  std::string s;
+  for (std::uint16_t x : c) put_code(s, x);
+  return s;
+}
+
+// Flags that hold of an entry only when they hold of every source line that gives it: a word
+// one line marks as an odd spelling is no odd spelling when another line gives it plainly.
+constexpr std::uint8_t kOnlyWhenAll =
+    formats::kIrregular | formats::kKanaSpelling | formats::kFromNames | formats::kSpecialReading;
+
+bool all_kana(const Codes& c) { return !c.empty() && std::all_of(c.begin(), c.end(), is_kana); }
+
+}  // namespace
+
+WordBuilder::WordBuilder(const KanjiTable& kanji, const KanjiTable& names, const SkkRanks* skk)
+    : kanji_(lookup_in(kanji)), names_lookup_(lookup_in(names)), skk_(skk) {}
+
+std::size_t WordBuilder::add(WordSpec spec, std::optional<std::size_t> base) {
+  const std::string key = key_of(spec);
+  const auto [it, fresh] = index_.try_emplace(key, words_.size());
+  if (fresh) {
+    if (spec.form != WordForm::base) ++forms_;
+    if (spec.rank != 0) ++ranked_;
+    base_.push_back(base.value_or(words_.size()));
+    words_.push_back(std::move(spec));
+    return words_.size() - 1;
+  }
+  WordSpec& old = words_[it->second];
+  old.senses = std::max(old.senses, spec.senses);
+  old.tags |= spec.tags;
+  old.flags = static_cast<std::uint8_t>(((old.flags | spec.flags) & ~kOnlyWhenAll) |
+                                        (old.flags & spec.flags & kOnlyWhenAll));
+  if (old.rank == 0 && spec.rank != 0) {
+    old.rank = spec.rank;
+    ++ranked_;
+  }
+  return it->second;
+}
+
+void WordBuilder::weigh_readings() {
+  // The words by surface: every word (not its forms) whose surface holds a kanji.
+  std::unordered_map<std::string, std::vector<std::size_t>> by_surface;
+  for (std::size_t i = 0; i < words_.size(); ++i) {
+    const WordSpec& w = words_[i];
+    if (base_[i] != i || w.form != WordForm::base || (w.flags & formats::kFromNames)) continue;
+    if (std::none_of(w.surface.begin(), w.surface.end(), [](std::uint16_t c) { return c > 0x889E; }))
+      continue;
+    by_surface[bytes_of(w.surface)].push_back(i);
+  }
+  auto contains = [](const Codes& hay, const Codes& needle) {
+    return std::search(hay.begin(), hay.end(), needle.begin(), needle.end()) != hay.end();
+  };
+  std::vector<unsigned> held(words_.size(), 0);
+  constexpr std::size_t kLongestPart = 6;
+  for (const auto& [surface, longer] : by_surface) {
+    for (const std::size_t l : longer) {
+      const WordSpec& w = words_[l];
+      for (std::size_t from = 0; from < w.surface.size(); ++from) {
+        for (std::size_t n = 1; n <= kLongestPart && from + n <= w.surface.size(); ++n) {
+          if (n == w.surface.size()) continue;
+          const Codes part(w.surface.begin() + static_cast<long>(from),
+                           w.surface.begin() + static_cast<long>(from + n));
+          const auto it = by_surface.find(bytes_of(part));
+          if (it == by_surface.end()) continue;
+          for (const std::size_t p : it->second) {
+            if (contains(w.reading, words_[p].reading)) ++held[p];
+          }
+        }
+      }
+    }
+  }
+  // Where KANJIDIC lists each kanji's share among the kanji's readings of its kind: it lists
+  // the ordinary readings first (行 い.く before ゆ.く, 勝 か.つ before まさ.る).
+  auto order = [&](const WordSpec& w) {
+    int sum = 0;
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < w.surface.size() && k < w.shares.size(); ++k) {
+      const std::size_t n = w.shares[k] & formats::kShareLength;
+      const KanjiReadings* known = kanji_(w.surface[k]);
+      if (known != nullptr && n > 0 && at + n <= w.reading.size()) {
+        const Codes share(w.reading.begin() + static_cast<long>(at),
+                          w.reading.begin() + static_cast<long>(at + n));
+        const auto& list = (w.shares[k] & formats::kOnShare) ? known->on : known->kun;
+        const auto it = std::find_if(list.begin(), list.end(),
+                                     [&](const Reading& r) { return to_hiragana(r.kana) == share; });
+        if (it != list.end()) sum += static_cast<int>(std::min<long>(it - list.begin(), 3));
+      }
+      at += n;
+    }
+    return std::min(sum, 3);
+  };
+  // log2 of one more than the count, as a cost of at most 6: a reading many words use is
+  // likelier than one few do, and past a few dozen more makes little difference; then the
+  // place of its kanji's readings, a little.
+  std::vector<int> place(words_.size(), 0);
+  for (std::size_t i = 0; i < words_.size(); ++i) {
+    if (base_[i] == i) place[i] = order(words_[i]);
+  }
+  for (std::size_t i = 0; i < words_.size(); ++i) {
+    unsigned n = held[base_[i]] + 1, bits = 0;
+    while (n > 1 && bits < 6) {
+      n >>= 1;
+      ++bits;
+    }
+    words_[i].bias = static_cast<std::int8_t>(place[base_[i]] - static_cast<int>(bits));
+  }
+}
+
+void WordBuilder::add_spelling(const Codes& surface, const Codes& reading, const WordTagging& t,
+                               std::uint8_t extra_flags) {
+  const Shares shares = word_shares(surface, reading, kanji_);
+  const std::uint8_t flags = static_cast<std::uint8_t>(
+      t.flags | extra_flags | (shares.special ? formats::kSpecialReading : 0));
+  const std::uint8_t rank = skk_ ? skk_->rank(surface, reading) : 0;
+  const std::size_t base =
+      add({surface, reading, shares.share, t.word_class, flags, WordForm::base, rank, 0, t.senses,
+           t.tags});
+  for (const std::string& tag : t.conjugations) {
+    const WordClass cls = *conjugation_class(tag);
+    for (Inflected& f : inflect(surface, reading, tag)) {
+      std::optional<std::vector<std::uint8_t>> s = form_shares(surface, shares.share, f);
+      std::uint8_t form_flags = flags;
+      if (!s) {
+        const Shares own = word_shares(f.surface, f.reading, kanji_);
+        s = own.share;
+        if (own.special) form_flags |= formats::kSpecialReading;
+      }
+      add({std::move(f.surface), std::move(f.reading), std::move(*s), cls, form_flags, f.form, rank,
+           0, t.senses, 0},
+          base);
+    }
+  }
+}
+
+void WordBuilder::add_word(const EdictLine& line) {
+  const Codes reading = to_hiragana(line.has_reading ? line.reading : line.surface);
+  if (line.surface.empty() || !all_kana(reading)) {
+    ++skipped_;
+    return;
+  }
+  const WordTagging t = tagging(line);
+  word_surfaces_.insert(bytes_of(line.surface));
+  add_spelling(line.surface, reading, t, 0);
+  // a word usually written in kana is also found in kana, as the line gives its reading
+  if (!line.has_reading || line.reading == line.surface) return;
+  if (t.flags & formats::kUsuallyKana) {
+    add_spelling(line.reading, reading, t, formats::kKanaSpelling);
+  } else if (std::find(t.conjugations.begin(), t.conjugations.end(), "vk") !=
+             t.conjugations.end()) {
+    // 来る's forms are as often written in kana (きた, こない) as its stems are one kana long
+    WordTagging kana = t;
+    kana.conjugations = {"vk"};
+    add_spelling(line.reading, reading, kana, formats::kKanaSpelling);
+  }
+}
+
+void WordBuilder::add_name(const EdictLine& line) {
+  if (!wanted_name(line) || word_surfaces_.count(bytes_of(line.surface))) return;
+  const Codes reading = to_hiragana(line.has_reading ? line.reading : line.surface);
+  if (line.surface.empty() || !all_kana(reading)) {
+    ++skipped_;
+    return;
+  }
+  const Shares shares = word_shares(line.surface, reading, names_lookup_);
+  const std::uint8_t flags = static_cast<std::uint8_t>(
+      formats::kFromNames | (shares.special ? formats::kSpecialReading : 0));
+  const std::size_t before = words_.size();
+  add({line.surface, reading, shares.share, WordClass::name, flags, WordForm::base,
+       skk_ ? skk_->rank(line.surface, reading) : std::uint8_t{0}, 0});
+  names_ += words_.size() - before;
+}
+
+void WordBuilder::add_table_word(const TableWord& w) {
+  add({w.word, to_hiragana(w.word), std::vector<std::uint8_t>(w.word.size(), 1), w.word_class,
+       formats::kPriority, WordForm::base, 0, 0});
+}
+
+namespace {
+
+[[noreturn]] void fail(const std::string& message) {
+  platform::write_stderr(message);
+  throw platform::ProgramExit{platform::kExitFatal};
+}
+
+// A source that must be there, or none for an optional one that is missing (with a note).
+std::optional<Source> source(const std::string& path, bool required) {
+  Source s = open_source(path);
+  if (s.file) return s;
+  if (!required && s.error == SourceError::kOpen) {
+    platform::write_stderr(skipped_source(path));
+    return std::nullopt;
+  }
+  fail(s.error == SourceError::kOpen ? cant_open(path) : cant_read(path));
+}
+
+// Each line of an EUC-JP source, converted: f(Shift-JIS line, number). Lines of characters
+// Shift-JIS lacks are left out; bytes that are no EUC-JP end the run.
+template <typename F>
+void for_each_converted(const Source& s, const std::string& path, Converter& conv, const char* what,
+                        F f) {
+  for_each_line(s.text(), [&](std::string_view raw, long number) {
+    if (raw.empty()) return;
+    bool lost = false;
+    const auto line = conv.convert(raw, lost);
+    if (!line) fail(malformed(path, number, what));
+    if (!lost) f(*line, number);
+  });
+}
+
+KanjiReadings readings_of(const KanjiData& k, bool with_names) {
+  KanjiReadings r{k.info.on, k.info.kun, k.extra};
+  if (with_names) {
+    for (const Reading& n : k.nanori)
+      if (std::find(r.kun.begin(), r.kun.end(), n) == r.kun.end()) r.kun.push_back(n);
+  }
+  return r;
+}
+
+}  // namespace
+
+int run(const std::vector<std::string_view>& args) {
+  std::string edict_path = kDefaultEdict, compdic_path = kDefaultCompdic,
+              enamdict_path = kDefaultEnamdict, skk_path = kDefaultSkkdic,
+              kanjidic_path = kDefaultKanjidic, table_path, out_dir = ".";
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string_view a = args[i];
+    std::string* target = a == "-e"   ? &edict_path
+                          : a == "-c" ? &compdic_path
+                          : a == "-n" ? &enamdict_path
+                          : a == "-s" ? &skk_path
+                          : a == "-k" ? &kanjidic_path
+                          : a == "-t" ? &table_path
+                          : a == "-o" ? &out_dir
+                                      : nullptr;
+    if (!target || i + 1 >= args.size()) {
+      platform::write_stderr(bad_option(a));
+      return platform::kExitFatal;
+    }
+    *target = std::string(args[++i]);
+  }
+  std::optional<Converter> made = Converter::create();
+  if (!made) fail(no_iconv());
+  Converter& conv = *made;
+
+  // The required sources first, so that a mistake there is found before the long reading.
+  const std::optional<Source> kanjidic = source(kanjidic_path, true);
+  const std::optional<Source> edict = source(edict_path, true);
+  std::optional<Source> table;
+  std::string table_text;
+  if (!table_path.empty()) {
+    table = source(table_path, true);
+    table_text = std::string(table->text());
+  } else {
+    table_path = "segment.tbl";
+    auto in = sjis::open_table(table_path, platform::Mode::kBinary);
+    if (!in) fail(cant_open(table_path));
+    auto all = in->read_all();
+    if (!all || in->error()) fail(cant_read(table_path));
+    table_text = std::move(*all);
+  }
+
+  KanjiTable kanji, names;
+  std::vector<formats::KanjiSpec> kanji_specs;
+  for_each_converted(
+      *kanjidic, kanjidic_path, conv, "a KANJIDIC", [&](std::string_view line, long number) {
+        KanjiData d;
+        const KanjidicLine kind = parse_kanjidic_line(line, d);
+        if (kind == KanjidicLine::kSkip) return;
+        if (kind == KanjidicLine::kBad) fail(malformed(kanjidic_path, number, "a KANJIDIC"));
+        kanji[d.info.code] = readings_of(d, false);
+        names[d.info.code] = readings_of(d, true);
+        formats::KanjiSpec spec{d.info.code, {}};
+        for (const Reading& r : d.info.on) spec.readings.push_back({r.kana, true});
+        for (const Reading& r : d.info.kun) spec.readings.push_back({r.kana, false});
+        for (const Reading& r : d.nanori) {
+          const bool known =
+              std::any_of(spec.readings.begin(), spec.readings.end(),
+                          [&](const formats::KanjiReading& k) { return k.kana == r.kana; });
+          if (!known) spec.readings.push_back({r.kana, false});
+        }
+        if (!spec.readings.empty()) kanji_specs.push_back(std::move(spec));
+      });
+  if (kanji_specs.empty()) fail(no_kanji(kanjidic_path));
+
+  SkkRanks skk;
+  const std::optional<Source> skk_source = source(skk_path, false);
+  if (skk_source) {
+    for_each_converted(*skk_source, skk_path, conv, "an SKK dictionary",
+                       [&](std::string_view line, long number) {
+                         if (!skk.add_line(line))
+                           fail(malformed(skk_path, number, "an SKK dictionary"));
+                       });
+  }
+  WordBuilder builder(kanji, names, skk_source ? &skk : nullptr);
+
+  auto words_of = [&](const Source& s, const std::string& path, bool as_names) {
+    for_each_converted(s, path, conv, "an EDICT", [&](std::string_view line, long number) {
+      const std::optional<EdictLine> e = parse_edict_line(line);
+      if (!e) fail(malformed(path, number, "an EDICT"));
+      if (e->surface.empty() || e->surface[0] == 0x8140) return;  // the header line "　？？？"
+      as_names ? builder.add_name(*e) : builder.add_word(*e);
+    });
+  };
+  words_of(*edict, edict_path, false);
+  if (const std::optional<Source> compdic = source(compdic_path, false))
+    words_of(*compdic, compdic_path, false);
+  std::size_t table_words = 0;
+  long number = 0;
+  for_each_line(table_text, [&](std::string_view line, long) {
+    ++number;
+    if (line.empty()) return;
+    const std::optional<TableWord> w = segment_word(line);
+    if (!w) fail(malformed(table_path, number, "a segment.tbl"));
+    builder.add_table_word(*w);
+    ++table_words;
+  });
+  if (const std::optional<Source> enamdict = source(enamdict_path, false))
+    words_of(*enamdict, enamdict_path, true);
+
+  builder.weigh_readings();
+  const std::size_t forms = builder.forms(), names_count = builder.names(),
+                    ranked = builder.ranked();
+  std::size_t skipped = builder.skipped();
+  std::vector<WordSpec> words = builder.take();
+  std::size_t surfaces = 0;
+  {
+    std::unordered_set<std::string> seen;
+    for (const WordSpec& w : words) seen.insert(bytes_of(w.surface));
+    surfaces = seen.size();
+  }
+  const std::size_t given = words.size();
+  std::size_t dropped = 0;
+  const std::vector<unsigned char> bytes =
+      formats::build_word_dictionary(std::move(words), std::move(kanji_specs), &dropped);
+  skipped += dropped;
+
+  const std::string path = out_dir + "/word.dic";
+  auto out = platform::Writer::create(path, platform::Mode::kBinary);
+  if (!out) fail(cant_write(path));
+  out->write(bytes);
+  if (!out->close()) fail(cant_write(path));
+
+  auto screen = platform::Writer::standard_output(platform::Mode::kBinary);
+  screen.write(summary(surfaces, given - dropped, forms, names_count, skipped));
+  screen.write(sources_summary(kanji.size(), table_words, ranked));
+  return screen.close() ? platform::kExitOk : platform::kExitFatal;
+}
+
+}  // namespace dict::worddic

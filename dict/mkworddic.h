@@ -1,0 +1,68 @@
+// mkworddic: the word dictionary word.dic, built from EDICT and its companions.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace dict::worddic {
+
+// mkworddic [-e EDICT] [-c COMPDIC] [-n ENAMDICT] [-s SKKDIC] [-k KANJIDIC] [-t SEGMENT_TBL]
+//           [-o DIR]
+int run(const std::vector<std::string_view>& args);
+
+}  // namespace dict::worddic
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "dict/align.h"
+#include "dict/edict.h"
+#include "dict/wordgen.h"
+#include "formats/word_dictionary.h"
+
+namespace dict::worddic {
+
+// The entries of word.dic, gathered source by source. An entry that comes again (the same
+// surface, reading, class and form) is kept once, in its first place, with the flags merged.
+class WordBuilder {
+ public:
+  // `kanji` aligns the words, `names` the names (it holds the readings in names as well);
+  // `skk` ranks them when given. All three must outlive the builder.
+  WordBuilder(const KanjiTable& kanji, const KanjiTable& names, const SkkRanks* skk);
+
+  // A line of EDICT or compdic: its word, its forms, its kana spelling when it is (uk).
+  void add_word(const EdictLine& line);
+  // A line of enamdict, taken only when no word added so far has its surface.
+  void add_name(const EdictLine& line);
+  void add_table_word(const TableWord& word);
+
+  // Sets each entry's bias from how many longer words of the sources hold its word's surface
+  // with its reading (私 わたし in 私達, 私自身); call once every word is in.
+  void weigh_readings();
+
+  std::vector<formats::WordSpec> take() { return std::move(words_); }
+  const std::vector<formats::WordSpec>& words() const { return words_; }
+  std::size_t forms() const { return forms_; }
+  std::size_t names() const { return names_; }
+  std::size_t skipped() const { return skipped_; }  // lines with a reading that is not kana
+  std::size_t ranked() const { return ranked_; }
+
+ private:
+  // Adds an entry, or merges it into the one of the same surface, reading, class and form;
+  // gives its index. `base` is the index of the word it is a form of (none for a word itself).
+  std::size_t add(formats::WordSpec spec, std::optional<std::size_t> base = std::nullopt);
+  void add_spelling(const Codes& surface, const Codes& reading, const WordTagging& t,
+                    std::uint8_t extra_flags);
+
+  ReadingLookup kanji_, names_lookup_;
+  const SkkRanks* skk_;
+  std::vector<formats::WordSpec> words_;
+  std::vector<std::size_t> base_;                       // per entry: the word it is a form of
+  std::unordered_map<std::string, std::size_t> index_;  // surface, reading, class, form
+  std::unordered_set<std::string> word_surfaces_;       // of EDICT and compdic
+  std::size_t forms_ = 0, names_ = 0, skipped_ = 0, ranked_ = 0;
+};
+
+}  // namespace dict::worddic

@@ -1,0 +1,409 @@
+// mkworddic's word-level choices on small fixtures: the forms of each conjugation class with
+// their shares, readings that do not split over their kanji, EDICT's tags as classes and
+// flags, names only where EDICT lacks the surface, skkdic's ranks, segment.tbl's words.
+#include "dict/mkworddic.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <string>
+
+namespace dict::worddic {
+namespace {
+
+using formats::WordClass;
+using formats::WordForm;
+
+// The tests are written in UTF-8 and turned into Shift-JIS codes as the builders see them.
+std::string to_sjis(std::string_view utf8) {
+  iconv_t cd = iconv_open("SHIFT_JIS", "UTF-8");
+  std::string out(utf8.size() * 2 + 8, '\0');
+  char* src = const_cast<char*>(utf8.data());
+  std::size_t left = utf8.size(), room = out.size();
+  char* dst = out.data();
+  const std::size_t r = iconv(cd, &src, &left, &dst, &room);
+  iconv_close(cd);
+  EXPECT_NE(r, static_cast<std::size_t>(-1)) << utf8;
+  out.resize(out.size() - room);
+  return out;
+}
+Codes sj(std::string_view utf8) { return decode(to_sjis(utf8)); }
+
+// A kanji with its readings: ON readings in katakana, KUN in hiragana, blank-separated.
+void add_kanji(KanjiTable& t, std::string_view kanji, std::string_view readings) {
+  KanjiReadings& k = t[sj(kanji)[0]];
+  std::string_view rest = readings;
+  while (!rest.empty()) {
+    const std::size_t blank = rest.find(' ');
+    const Codes r = sj(rest.substr(0, blank));
+    const bool on = is_katakana(r[0]);
+    (on ? k.on : k.kun).push_back({to_hiragana(r), on});
+    rest = blank == std::string_view::npos ? std::string_view{} : rest.substr(blank + 1);
+  }
+}
+
+KanjiTable fixture_kanji() {
+  KanjiTable t;
+  for (auto [k, r] : std::initializer_list<std::pair<std::string_view, std::string_view>>{
+           {"読", "ドク よ"},
+           {"書", "ショ か"},
+           {"泳", "エイ およ"},
+           {"帰", "キ かえ"},
+           {"待", "タイ ま"},
+           {"買", "バイ か"},
+           {"話", "ワ はな"},
+           {"死", "シ し"},
+           {"遊", "ユウ あそ"},
+           {"行", "コウ ギョウ い ゆ おこな"},
+           {"食", "ショク た く"},
+           {"愛", "アイ"},
+           {"来", "ライ く きた"},
+           {"高", "コウ たか"},
+           {"信", "シン"},
+           {"今", "コン キン いま"},
+           {"日", "ニチ ジツ ひ か"},
+           {"大", "ダイ タイ おお"},
+           {"人", "ジン ニン ひと と"},
+           {"佐", "サ"},
+           {"木", "ボク モク き こ"},
+           {"学", "ガク まな"},
+           {"校", "コウ"},
+           {"部", "ブ"},
+           {"屋", "オク や"},
+           {"良", "リョウ よ"},
+           {"外", "ガイ ゲ そと ほか"},
+           {"私", "シ わたし"},
+           {"山", "サン やま"},
+           {"田", "デン た"},
+           {"有", "ユウ ウ あ"}}) {
+    add_kanji(t, k, r);
+  }
+  return t;
+}
+
+EdictLine line(std::string_view utf8) {
+  const std::optional<EdictLine> e = parse_edict_line(to_sjis(utf8));
+  EXPECT_TRUE(e) << utf8;
+  return e.value_or(EdictLine{});
+}
+
+// An entry as the tests write it: surface, reading, form, shares joined by "|", "*" on ON.
+struct Seen {
+  std::string text;
+  bool operator==(const Seen&) const = default;
+};
+std::string utf8_of(const Codes& c) {
+  std::string sjis;
+  for (std::uint16_t x : c) put_code(sjis, x);
+  iconv_t cd = iconv_open("UTF-8", "SHIFT_JIS");
+  std::string out(sjis.size() * 3 + 8, '\0');
+  char* src = sjis.data();
+  std::size_t left = sjis.size(), room = out.size();
+  char* dst = out.data();
+  iconv(cd, &src, &left, &dst, &room);
+  iconv_close(cd);
+  out.resize(out.size() - room);
+  return out;
+}
+std::string shown(const formats::WordSpec& w) {
+  static constexpr const char* kForms[] = {"base",       "irrealis", "continuative", "conditional",
+                                           "volitional", "sound",    "stem"};
+  std::string s = utf8_of(w.surface) + " " + kForms[static_cast<int>(w.form)] + " ";
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < w.shares.size(); ++i) {
+    const std::size_t n = w.shares[i] & formats::kShareLength;
+    if (i) s += "|";
+    s += utf8_of(Codes(w.reading.begin() + static_cast<long>(at),
+                       w.reading.begin() + static_cast<long>(std::min(at + n, w.reading.size()))));
+    if (w.shares[i] & formats::kOnShare) s += "*";
+    at += n;
+  }
+  return s;
+}
+std::vector<std::string> entries_of(const std::vector<std::string_view>& lines, WordClass only) {
+  const KanjiTable kanji = fixture_kanji();
+  WordBuilder b(kanji, kanji, nullptr);
+  for (std::string_view l : lines) b.add_word(line(l));
+  std::vector<std::string> out;
+  for (const formats::WordSpec& w : b.words())
+    if (w.word_class == only) out.push_back(shown(w));
+  return out;
+}
+
+TEST(Inflect, GivesEachConjugationClassItsForms) {
+  struct Case {
+    const char* name;
+    std::string_view edict;
+    std::vector<std::string> forms;
+  };
+  const Case cases[] = {
+      {"v5m",
+       "読む [よむ] /(v5m,vt) to read/(P)/",
+       {"読む base よ|む", "読ま irrealis よ|ま", "読み continuative よ|み",
+        "読め conditional よ|め", "読もう volitional よ|も|う", "読ん sound よ|ん"}},
+      {"v5k sounds い",
+       "書く [かく] /(v5k) to write/",
+       {"書く base か|く", "書か irrealis か|か", "書き continuative か|き",
+        "書け conditional か|け", "書こう volitional か|こ|う", "書い sound か|い"}},
+      {"v5g",
+       "泳ぐ [およぐ] /(v5g) to swim/",
+       {"泳ぐ base およ|ぐ", "泳が irrealis およ|が", "泳ぎ continuative およ|ぎ",
+        "泳げ conditional およ|げ", "泳ごう volitional およ|ご|う", "泳い sound およ|い"}},
+      {"v5s has no sound change",
+       "話す [はなす] /(v5s) to speak/",
+       {"話す base はな|す", "話さ irrealis はな|さ", "話し continuative はな|し",
+        "話せ conditional はな|せ", "話そう volitional はな|そ|う"}},
+      {"v5t",
+       "待つ [まつ] /(v5t) to wait/",
+       {"待つ base ま|つ", "待た irrealis ま|た", "待ち continuative ま|ち",
+        "待て conditional ま|て", "待とう volitional ま|と|う", "待っ sound ま|っ"}},
+      {"v5n",
+       "死ぬ [しぬ] /(v5n) to die/",
+       {"死ぬ base し|ぬ", "死な irrealis し|な", "死に continuative し|に",
+        "死ね conditional し|ね", "死のう volitional し|の|う", "死ん sound し|ん"}},
+      {"v5b",
+       "遊ぶ [あそぶ] /(v5b) to play/",
+       {"遊ぶ base あそ|ぶ", "遊ば irrealis あそ|ば", "遊び continuative あそ|び",
+        "遊べ conditional あそ|べ", "遊ぼう volitional あそ|ぼ|う", "遊ん sound あそ|ん"}},
+      {"v5r",
+       "帰る [かえる] /(v5r) to return/",
+       {"帰る base かえ|る", "帰ら irrealis かえ|ら", "帰り continuative かえ|り",
+        "帰れ conditional かえ|れ", "帰ろう volitional かえ|ろ|う", "帰っ sound かえ|っ"}},
+      {"v5u: わ in the irrealis",
+       "買う [かう] /(v5u) to buy/",
+       {"買う base か|う", "買わ irrealis か|わ", "買い continuative か|い",
+        "買え conditional か|え", "買おう volitional か|お|う", "買っ sound か|っ"}},
+      {"v5k-s: 行っ",
+       "行く [いく] /(v5k-s) to go/",
+       {"行く base い|く", "行か irrealis い|か", "行き continuative い|き",
+        "行け conditional い|け", "行こう volitional い|こ|う", "行っ sound い|っ"}},
+      {"v5r-i: no irrealis",
+       "有る [ある] /(v5r-i) to be/",
+       {"有る base あ|る", "有り continuative あ|り", "有れ conditional あ|れ",
+        "有ろう volitional あ|ろ|う", "有っ sound あ|っ"}},
+      {"v5aru: い beside り",
+       "なさる /(v5aru) to do/",
+       {"なさる base な|さ|る", "なさら irrealis な|さ|ら", "なさり continuative な|さ|り",
+        "なさい continuative な|さ|い", "なされ conditional な|さ|れ", "なさろう volitional な|さ|ろ|う",
+        "なさっ sound な|さ|っ"}},
+      {"v1",
+       "食べる [たべる] /(v1,vt) to eat/(P)/",
+       {"食べる base た|べ|る", "食べ stem た|べ", "食べれ conditional た|べ|れ",
+        "食べよう volitional た|べ|よ|う", "食べろ volitional た|べ|ろ"}},
+      {"vs-s",
+       "愛する [あいする] /(vs-s) to love/",
+       {"愛する base あい*|す|る", "愛さ irrealis あい*|さ", "愛し continuative あい*|し",
+        "愛す base あい*|す", "愛せ conditional あい*|せ"}},
+      {"vz",
+       "信ずる [しんずる] /(vz) to believe/",
+       {"信ずる base しん*|ず|る", "信ぜ irrealis しん*|ぜ", "信じ continuative しん*|じ",
+        "信ずれ conditional しん*|ず|れ", "信じよう volitional しん*|じ|よ|う"}},
+      {"vk: 来 changes its reading",
+       "来る [くる] /(vk) to come/(P)/",
+       {"来る base く|る", "来 irrealis こ", "来 continuative き", "来れ conditional く|れ",
+        "来よう volitional こ|よ|う", "くる base く|る", "こ irrealis こ", "き continuative き",
+        "くれ conditional く|れ", "こよう volitional こ|よ|う"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(entries_of({c.edict}, WordClass::verb), c.forms);
+  }
+}
+
+TEST(Inflect, GivesAdjectivesTheirStemsAndLeavesVerbalNounsNouns) {
+  EXPECT_EQ(
+      entries_of({"高い [たかい] /(adj-i) high/(P)/"}, WordClass::adjective),
+      (std::vector<std::string>{"高い base たか|い", "高 stem たか", "高く continuative たか|く",
+                                "高かっ sound たか|か|っ", "高けれ conditional たか|け|れ",
+                                "高かろ irrealis たか|か|ろ"}));
+  // いい conjugates as よい
+  EXPECT_EQ(entries_of({"良い [いい] /(adj-ix) good/(P)/"}, WordClass::adjective),
+            (std::vector<std::string>{"良い base い|い", "良 stem よ", "良く continuative よ|く",
+                                      "良かっ sound よ|か|っ", "良けれ conditional よ|け|れ",
+                                      "良かろ irrealis よ|か|ろ"}));
+  // a verbal noun stays one noun; する is a word of its own
+  EXPECT_EQ(entries_of({"学校 [がっこう] /(n,vs) school/(P)/"}, WordClass::noun),
+            (std::vector<std::string>{"学校 base がっ*|こう*"}));
+  EXPECT_TRUE(entries_of({"学校 [がっこう] /(n,vs) school/(P)/"}, WordClass::verb).empty());
+  // a word whose end does not fit its tag gets no forms
+  EXPECT_EQ(entries_of({"高 [たか] /(adj-i) odd/"}, WordClass::adjective),
+            (std::vector<std::string>{"高 base たか"}));
+}
+
+TEST(WordShares, SharesOutReadingsThatDoNotSplit) {
+  const KanjiTable kanji = fixture_kanji();
+  const ReadingLookup lookup = lookup_in(kanji);
+  struct Case {
+    const char* name;
+    std::string_view word, kana;
+    std::vector<std::uint8_t> shares;
+    bool special;
+  };
+  constexpr std::uint8_t on = formats::kOnShare;
+  const Case cases[] = {
+      {"front-loaded", "今日", "きょう", {2, 1}, true},
+      {"front-loaded too", "大人", "おとな", {2, 1}, true},
+      {"one kanji off its readings", "部屋", "へや", {1, 1}, true},
+      {"by the kanji's readings", "学校", "がっこう", {2 | on, 2 | on}, false},
+      {"々 repeats the kanji before it", "佐々木", "ささき", {1 | on, 1 | on, 1}, false},
+      {"a reading KANJIDIC lacks", "日本", "にほん", {1, 2}, true},
+      {"KUN before okurigana where ON reads the same", "死ぬ", "しぬ", {1, 1}, false},
+      {"trailing kana keep their own", "大人しい", "おとなしい", {2, 1, 1, 1}, true},
+      {"at most four kana a kanji where it can", "今日", "あいうえおか", {4, 2}, true},
+      {"more than four where it must", "今", "あいうえおか", {6}, true},
+      {"a kana of the word that does not match", "今日は", "きょうわ", {2, 1, 1}, true},
+      {"a reading too short for its word", "今日", "き", {1, 0}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Shares s = word_shares(sj(c.word), to_hiragana(sj(c.kana)), lookup);
+    EXPECT_EQ(s.share, c.shares);
+    EXPECT_EQ(s.special, c.special);
+  }
+}
+
+TEST(Tagging, MapsEdictTagsToClassAndFlags) {
+  struct Case {
+    std::string_view edict;
+    WordClass word_class;
+    std::uint8_t flags;
+    std::vector<std::string> conjugations;
+  };
+  using namespace formats;
+  const Case cases[] = {
+      {"外 [そと] /(n) outside/(P)/", WordClass::noun, kPriority, {}},
+      {"私 [わたし] /(pn,adj-no) I/(P)/", WordClass::pronoun, kPriority, {}},
+      {"静か [しずか] /(adj-na) quiet/(P)/", WordClass::adjectival_noun, kPriority, {}},
+      {"とても /(adv) very/(P)/", WordClass::adverb, kPriority, {}},
+      {"が /(prt) subject marker/", WordClass::particle, 0, {}},
+      {"だ /(cop,cop-da) be/", WordClass::auxiliary, 0, {}},
+      {"的 [てき] /(suf,adj-na) -like/", WordClass::suffix, 0, {}},
+      {"御 [お] /(pref) honorific/", WordClass::prefix, 0, {}},
+      {"本 [ほん] /(ctr) counter for long objects/", WordClass::counter, 0, {}},
+      {"しかし /(conj) however/(P)/", WordClass::conjunction, kPriority, {}},
+      {"ああ /(int) ah/", WordClass::interjection, 0, {}},
+      {"について /(exp) about/", WordClass::expression, kPhrase, {}},
+      {"この /(adj-pn) this/", WordClass::prenominal, 0, {}},
+      {"一 [いち] /(num) one/", WordClass::numeral, 0, {}},
+      // the first sense gives the class; every sense's conjugation gives forms
+      {"話 [はなし] /(n) (1) talk/(v5s) (2) odd/", WordClass::noun, 0, {"v5s"}},
+      {"高い [たかい] /(adj-i) high/(P)/", WordClass::adjective, kPriority, {"adj-i"}},
+      {"する /(vs-i) (uk) to do/(P)/", WordClass::verb, kPriority | kUsuallyKana, {"vs-i"}},
+      // reading and spelling tags, or senses all old: an irregular entry
+      {"一寸 [ちょっと] /(ateji) (adv) (uk) a little/(P)/",
+       WordClass::adverb,
+       kPriority | kUsuallyKana,
+       {}},
+      {"独逸 [どいつ] /(iK) (n) Germany/", WordClass::noun, kIrregular, {}},
+      {"外 [と] /(n) (1) (arch) outside/(2) (obs) other/", WordClass::noun, kIrregular, {}},
+      {"外 [と] /(n) (1) (arch) outside/(2) other/", WordClass::noun, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.edict));
+    const WordTagging t = tagging(line(c.edict));
+    EXPECT_EQ(t.word_class, c.word_class);
+    EXPECT_EQ(t.flags, c.flags);
+    EXPECT_EQ(t.conjugations, c.conjugations);
+  }
+}
+
+TEST(WordBuilder, EntersUsuallyKanaWordsInKanaAndKeepsOneOfEachEntry) {
+  const KanjiTable kanji = fixture_kanji();
+  WordBuilder b(kanji, kanji, nullptr);
+  b.add_word(line("有る [ある] /(v5r-i) (uk) to be/(P)/"));
+  b.add_word(line("ある /(v5r-i) to be/"));  // the kana spelling again, as its own line
+  b.add_word(line("外 [そと] /(n) outside/"));
+  b.add_word(line("外 [そと] /(n) outside/(P)/"));  // the same entry: flags merged
+  std::vector<std::string> kana;
+  for (const formats::WordSpec& w : b.words()) {
+    if (w.surface == sj("ある")) {
+      // given plainly by a line of its own, it is no mere kana spelling of 有る
+      EXPECT_EQ(w.flags, formats::kPriority | formats::kUsuallyKana);
+    }
+    if (w.surface == sj("外")) {
+      EXPECT_EQ(w.flags, formats::kPriority);
+    }
+    kana.push_back(shown(w));
+  }
+  EXPECT_EQ(kana, (std::vector<std::string>{
+                      "有る base あ|る", "有り continuative あ|り", "有れ conditional あ|れ",
+                      "有ろう volitional あ|ろ|う", "有っ sound あ|っ", "ある base あ|る",
+                      "あり continuative あ|り", "あれ conditional あ|れ", "あろう volitional あ|ろ|う",
+                      "あっ sound あ|っ", "外 base そと"}));
+}
+
+TEST(WordBuilder, TakesNamesOnlyWhereTheWordsLackTheSurface) {
+  const KanjiTable kanji = fixture_kanji();
+  WordBuilder b(kanji, kanji, nullptr);
+  b.add_word(line("山 [やま] /(n) mountain/(P)/"));
+  b.add_name(line("山 [さん] /(s) San/"));                         // EDICT has 山: left out
+  b.add_name(line("山田 [やまだ] /(s) Yamada/"));                  // a surname
+  b.add_name(line("山田 [やまた] /(p) Yamata/"));                  // a place, another reading
+  b.add_name(line("山田太郎 [やまだたろう] /(h) Yamada Tarou/"));  // a full name only
+  b.add_name(line("山田商事 [やまだしょうじ] /(c) Yamada Trading/"));
+  std::vector<std::string> names;
+  for (const formats::WordSpec& w : b.words()) {
+    if (w.word_class != WordClass::name) continue;
+    EXPECT_EQ(w.flags & formats::kFromNames, formats::kFromNames);
+    names.push_back(shown(w));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"山田 base やま|だ", "山田 base やま|た"}));
+  EXPECT_EQ(b.names(), 2u);
+}
+
+TEST(SkkRanks, RanksBySkkdicsCandidateOrder) {
+  SkkRanks skk;
+  for (std::string_view l :
+       {";; okuri-ari entries.", "よm /読/詠;和歌を詠む/", "たかi /高/", "そと /外/",
+        "ほか /他/外;よそ/", "かんじ /(concat \"x\")/漢字/幹事;manager/"}) {
+    EXPECT_TRUE(skk.add_line(to_sjis(l))) << l;
+  }
+  EXPECT_FALSE(skk.add_line(to_sjis("no candidates")));
+  struct Case {
+    std::string_view surface, reading;
+    std::uint8_t rank;
+  };
+  const Case cases[] = {
+      {"外", "そと", 1},     {"外", "ほか", 2},     {"他", "ほか", 1},
+      {"漢字", "かんじ", 1},                       // the Lisp candidate is no spelling
+      {"幹事", "かんじ", 2},                       // the annotation is not part of it
+      {"読む", "よむ", 1},   {"読ま", "よま", 1},  // a form by its stem too
+      {"詠む", "よむ", 2},   {"高い", "たかい", 1}, {"外", "がい", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.surface));
+    EXPECT_EQ(skk.rank(sj(c.surface), sj(c.reading)), c.rank);
+  }
+  const KanjiTable kanji = fixture_kanji();
+  WordBuilder b(kanji, kanji, &skk);
+  b.add_word(line("読む [よむ] /(v5m) to read/(P)/"));
+  for (const formats::WordSpec& w : b.words()) EXPECT_EQ(w.rank, 1) << shown(w);
+}
+
+TEST(SegmentWord, ReadsTheTablesWordsWithTheirClass) {
+  struct Case {
+    std::string_view line, word;
+    WordClass word_class;
+  };
+  const Case cases[] = {
+      {"３ました　　　　　　　２Ａ＃１ＡＨ", "ました", WordClass::auxiliary},
+      {"１は　　　　　　　　　１Ｐ　", "は", WordClass::particle},
+      {"２です　　　　　　　　２４Ｈ", "です", WordClass::auxiliary},
+      {"３しかし　　　　　　　３Ｃ　", "しかし", WordClass::conjunction},
+      {"２この　　　　　　　　２Ｋ　", "この", WordClass::prenominal},
+      {"２それ　　　　　　　　２１　", "それ", WordClass::pronoun},
+      {"２する　　　　　　　　２Ｅ＋", "する", WordClass::verb},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.word));
+    const auto w = segment_word(to_sjis(c.line));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->word, sj(c.word));
+    EXPECT_EQ(w->word_class, c.word_class);
+  }
+  EXPECT_FALSE(segment_word(to_sjis("ました")));
+  EXPECT_FALSE(segment_word(to_sjis("３　　　　　　　　　　２Ａ＃")));
+}
+
+}  // namespace
+}  // namespace dict::worddic
