@@ -58,4 +58,15 @@ std::string entry_line(const Entry& e) {
   return s;
 }
 
+std::string grade_lines(const std::map<std::uint16_t, KanjiData>& kanji) {
+  std::string s;
+  for (const auto& [code, k] : kanji) {
+    if (k.info.grade <= 0 || code < 0x100) continue;
+    put_code(s, code);
+    s += std::to_string(k.info.grade);
+    s.push_back('\n');
+  }
+  return s;
+}
+
 }  // namespace dict

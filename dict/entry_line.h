@@ -5,10 +5,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "dict/kana.h"
+#include "dict/kanjidic.h"
 
 namespace dict {
 
@@ -53,5 +55,10 @@ struct Entry {
 // The line of an entry without its line end: kind "１" when one reading serves every context
 // and no position rule exists, "２" for context rules only, "３" with position rules.
 std::string entry_line(const Entry& e);
+
+// kangrade.tbl: one line per kanji with a grade, in ascending code order: its two bytes, then
+// the grade in ASCII digits ("1" to "6", "8", "9", "10"); each line ends in LF, which the
+// writer turns into CR LF.
+std::string grade_lines(const std::map<std::uint16_t, KanjiData>& kanji);
 
 }  // namespace dict

@@ -282,6 +282,14 @@ int run(const std::vector<std::string_view>& args) {
     out->write(reading::kan_idx_bytes(idx.entries));
     if (!out->close()) fail(cant_write(idx_path));
   }
+  // The grade table: each kanji KANJIDIC gives a school grade, in ascending code order.
+  const std::string grade_path = out_dir + "/kangrade.tbl";
+  {
+    auto out = platform::Writer::create(grade_path, platform::Mode::kText);
+    if (!out) fail(cant_write(grade_path));
+    out->write(grade_lines(known));
+    if (!out->close()) fail(cant_write(grade_path));
+  }
   if (progress) platform::write_stderr("\n");
 
   auto out = platform::Writer::standard_output(platform::Mode::kBinary);

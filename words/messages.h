@@ -31,6 +31,9 @@ inline constexpr std::string_view kWriteError = "wordseg: write error\n";
 inline std::string cant_open(std::string_view path) {
   return "wordseg: can't open " + std::string(path) + "\n";
 }
+inline std::string output_is_input(std::string_view path) {
+  return "wordseg: can't write " + std::string(path) + ": it is the input file\n";
+}
 inline std::string cant_read(std::string_view path) {
   return "wordseg: can't read " + std::string(path) + "\n";
 }

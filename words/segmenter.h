@@ -66,6 +66,7 @@ class Segmenter {
   void build_edges(std::span<const reading::MojiBuf> sentence);
   void add_dictionary_edges(const formats::WordDictionary& dic, std::size_t at, bool user);
   void add_fallback_edges(std::size_t at);
+  void add_number_edges(std::size_t at);
   void prefer(const formats::WordDictionary& dic, std::size_t at, std::size_t length,
               std::span<const formats::WordEntry> entries);
   int word_cost(const formats::WordEntry& e, std::size_t at, bool has_kanji) const;

@@ -50,6 +50,10 @@ int run(const std::vector<std::string_view>& given) {
   const std::string in_name = reading::stage_input_name(args);
   std::optional<platform::Reader> in = reading::open_stage_input(args);
   if (!in) fatal(cant_open(in_name));
+  // Opening the output truncates it: refused first when it is the input itself.
+  if (reading::stage_output_is_input(args, *in)) {
+    fatal(output_is_input(reading::stage_output_name(args)));
+  }
   std::optional<platform::Writer> out = reading::open_stage_output(args);
   if (!out) fatal(cant_open(args[2]));
 
