@@ -1,5 +1,6 @@
 // Fuzzes output's record reader and every form of output: with UTF-8 asked for, whatever the
-// record bytes, every form's text is valid UTF-8, and every line of json is one JSON value.
+// record bytes, every form's text is valid UTF-8, and every line of a json form is one JSON
+// value.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -65,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       options.lines = lines;
       const std::string text = form_text(bytes, f.form, options);
       check(fuzz_files::valid_utf8(text));
-      if (f.form != output::Form::kJson) continue;
+      // json, and any form named for it (words-json), is JSON Lines.
+      if (!f.name.ends_with("json")) continue;
       check(text.empty() || text.back() == '\n');
       for (std::size_t at = 0; at < text.size();) {
         const std::size_t lf = text.find('\n', at);
