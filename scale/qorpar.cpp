@@ -174,7 +174,9 @@ bool copy_range(const std::string& path, std::int64_t offset, std::int64_t lengt
     const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(length, kCopyBuffer));
     const std::size_t n = read_block(*in, buf.data(), want);
     if (n == 0) {
-      platform::write_stderr(cant_open(path));
+      if (platform::termination_signal() == 0) {  // a signal cut the read short: no fault
+        platform::write_stderr(cant_open(path));
+      }
       return false;
     }
     if (!platform::write_all(fd, buf.data(), n)) {

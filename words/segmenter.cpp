@@ -210,6 +210,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       edge.start = static_cast<std::uint32_t>(at);
       edge.length = static_cast<std::uint32_t>(length);
       edge.entry = &entries[k];
+      edge.info = {entries[k].word_class, entries[k].form, entries[k].tags};
       edge.source = &dic;
       edge.kind = user ? kUser : kDictionary;
       edge.cost = cost_[k];
@@ -391,7 +392,7 @@ int Segmenter::connection(const Edge* before, const Edge& after) const {
   // `after` is null-like at the end of the sentence: its start equals the sentence length.
   const bool at_end = after.start >= codes_.size();
   const Code next = at_end ? 0 : codes_[after.start];
-  const WordEntry* a = after.kind == kDictionary ? after.entry : nullptr;
+  const Edge::Info* a = after.kind == kDictionary ? &after.info : nullptr;
   int c = 0;
   if (before == nullptr) {
     if (a != nullptr && (a->word_class == WordClass::particle ||
@@ -400,7 +401,7 @@ int Segmenter::connection(const Edge* before, const Edge& after) const {
     }
     return c;
   }
-  const WordEntry* b = before->kind == kDictionary ? before->entry : nullptr;
+  const Edge::Info* b = before->kind == kDictionary ? &before->info : nullptr;
   if (b != nullptr && continues(b->form)) {
     // A stem says what must follow it.
     const bool kana_next = is_hiragana(next);
