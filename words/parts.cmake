@@ -9,7 +9,3 @@ target_include_directories(words_userdic PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(words_userdic PUBLIC formats PRIVATE mkworddic_core kanji_align platform
   project_options)
 qor_test(words_userdic_test user_dictionary_test.cpp LIBS words_userdic)
-
-if(QOR_FUZZ)
-  add_subdirectory(fuzz)
-endif()
