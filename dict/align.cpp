@@ -29,6 +29,15 @@ bool geminates(std::uint16_t c) {  // く き ち つ become っ before another 
 // Characters that take a reading of a kanji: the kanji, and 々 repeating the one before it.
 bool takes_reading(std::uint16_t c) { return is_kanji(c) || c == kRepeat; }
 
+// Punctuation inside a word (アクセラレーテッド・コンピューティング, ＤＯＳ／Ｖ) is not read: it
+// takes no kana. The marks of the symbol row that stand for sounds are read: ー ゝ ゞ ヽ ヾ 々 〆
+// 〇.
+bool silent(std::uint16_t c) {
+  if (c < 0x80)
+    return !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
+  return c >= 0x8140 && c <= 0x81FC && c != kChoon && !(c >= 0x8152 && c <= 0x815A);
+}
+
 // A kanji's candidate readings inside a word, with the sound changes of compounds: a voiced
 // first kana (rendaku, 本棚 ほんだな; 発表 はっぴょう) and a last kana turned into っ before
 // another kanji (学校 がっこう).
@@ -121,6 +130,7 @@ std::optional<Aligned> align(const Codes& word, const Codes& kana, const Reading
       };
       if (!kanji) {
         if (j < m && kata_to_hira(c) == kana[j]) relax(j + 1, 0, std::nullopt, std::nullopt);
+        if (silent(c)) relax(j, 0, std::nullopt, std::nullopt);
         continue;
       }
       for (const Fit& f : fits) {
@@ -144,10 +154,12 @@ std::optional<Aligned> align(const Codes& word, const Codes& kana, const Reading
   out.cost = at(n, m).cost;
   out.per_char.resize(n);
   out.base.resize(n);
+  out.length.resize(n);
   for (std::size_t i = n, j = m; i > 0; --i) {
     const Step& s = at(i, j);
     out.per_char[i - 1] = s.reading;
     out.base[i - 1] = s.base;
+    out.length[i - 1] = j - s.from;
     j = s.from;
   }
   return out;
@@ -172,6 +184,7 @@ std::optional<Aligned> split_pair(const Codes& kana) {
       a.per_char.push_back(
           Reading{Codes(kana.begin() + static_cast<long>(cut), kana.end()), false});
       a.base = a.per_char;
+      a.length = {cut, m - cut};
       a.cost = 2 * kUnknown;
       return a;
     }
@@ -187,6 +200,7 @@ std::vector<std::uint8_t> share_out(const Codes& word, const Codes& kana) {
   // or is a kana of the word that does not match; a character with no kana at all (only when
   // the reading is too short for the word) costs most.
   auto step = [&](std::size_t i, std::size_t j, std::size_t len) {
+    if (silent(word[i])) return len == 0 ? 0 : 50 + static_cast<int>(len);
     if (len == 0) return 1000;
     if (len == 1 && is_kana(word[i]) && kata_to_hira(word[i]) == kana[j]) return 0;
     int cost = is_kana(word[i]) ? 50 : 0;
@@ -229,7 +243,7 @@ Shares word_shares(const Codes& word, const Codes& kana, const ReadingLookup& lo
     for (std::size_t i = 0; i < word.size(); ++i) {
       const auto& r = a->per_char[i];
       if (!r) {
-        out.share.push_back(1);
+        out.share.push_back(static_cast<std::uint8_t>(a->length[i]));
         continue;
       }
       bool on = r->on;
