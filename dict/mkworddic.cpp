@@ -61,21 +61,94 @@ Codes reading_of(const EdictLine& line) {
 WordBuilder::WordBuilder(const KanjiTable& kanji, const KanjiTable& names, const SkkRanks* skk)
     : kanji_(lookup_in(kanji)), names_lookup_(lookup_in(names)), skk_(skk) {}
 
-void WordBuilder::add(WordSpec spec) {
+std::size_t WordBuilder::add(WordSpec spec, std::optional<std::size_t> base) {
   const std::string key = key_of(spec);
   const auto [it, fresh] = index_.try_emplace(key, words_.size());
   if (fresh) {
     if (spec.form != WordForm::base) ++forms_;
     if (spec.rank != 0) ++ranked_;
+    base_.push_back(base.value_or(words_.size()));
     words_.push_back(std::move(spec));
-    return;
+    return words_.size() - 1;
   }
   WordSpec& old = words_[it->second];
+  old.senses = std::max(old.senses, spec.senses);
+  old.tags |= spec.tags;
   old.flags = static_cast<std::uint8_t>(((old.flags | spec.flags) & ~kOnlyWhenAll) |
                                         (old.flags & spec.flags & kOnlyWhenAll));
   if (old.rank == 0 && spec.rank != 0) {
     old.rank = spec.rank;
     ++ranked_;
+  }
+  return it->second;
+}
+
+void WordBuilder::weigh_readings() {
+  // The words by surface: every word (not its forms) whose surface holds a kanji.
+  std::unordered_map<std::string, std::vector<std::size_t>> by_surface;
+  for (std::size_t i = 0; i < words_.size(); ++i) {
+    const WordSpec& w = words_[i];
+    if (base_[i] != i || w.form != WordForm::base || (w.flags & formats::kFromNames)) continue;
+    if (std::none_of(w.surface.begin(), w.surface.end(), [](std::uint16_t c) { return c > 0x889E; }))
+      continue;
+    by_surface[bytes_of(w.surface)].push_back(i);
+  }
+  auto contains = [](const Codes& hay, const Codes& needle) {
+    return std::search(hay.begin(), hay.end(), needle.begin(), needle.end()) != hay.end();
+  };
+  std::vector<unsigned> held(words_.size(), 0);
+  constexpr std::size_t kLongestPart = 6;
+  for (const auto& [surface, longer] : by_surface) {
+    for (const std::size_t l : longer) {
+      const WordSpec& w = words_[l];
+      for (std::size_t from = 0; from < w.surface.size(); ++from) {
+        for (std::size_t n = 1; n <= kLongestPart && from + n <= w.surface.size(); ++n) {
+          if (n == w.surface.size()) continue;
+          const Codes part(w.surface.begin() + static_cast<long>(from),
+                           w.surface.begin() + static_cast<long>(from + n));
+          const auto it = by_surface.find(bytes_of(part));
+          if (it == by_surface.end()) continue;
+          for (const std::size_t p : it->second) {
+            if (contains(w.reading, words_[p].reading)) ++held[p];
+          }
+        }
+      }
+    }
+  }
+  // Where KANJIDIC lists each kanji's share among the kanji's readings of its kind: it lists
+  // the ordinary readings first (行 い.く before ゆ.く, 勝 か.つ before まさ.る).
+  auto order = [&](const WordSpec& w) {
+    int sum = 0;
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < w.surface.size() && k < w.shares.size(); ++k) {
+      const std::size_t n = w.shares[k] & formats::kShareLength;
+      const KanjiReadings* known = kanji_(w.surface[k]);
+      if (known != nullptr && n > 0 && at + n <= w.reading.size()) {
+        const Codes share(w.reading.begin() + static_cast<long>(at),
+                          w.reading.begin() + static_cast<long>(at + n));
+        const auto& list = (w.shares[k] & formats::kOnShare) ? known->on : known->kun;
+        const auto it = std::find_if(list.begin(), list.end(),
+                                     [&](const Reading& r) { return to_hiragana(r.kana) == share; });
+        if (it != list.end()) sum += static_cast<int>(std::min<long>(it - list.begin(), 3));
+      }
+      at += n;
+    }
+    return std::min(sum, 3);
+  };
+  // log2 of one more than the count, as a cost of at most 6: a reading many words use is
+  // likelier than one few do, and past a few dozen more makes little difference; then the
+  // place of its kanji's readings, a little.
+  std::vector<int> place(words_.size(), 0);
+  for (std::size_t i = 0; i < words_.size(); ++i) {
+    if (base_[i] == i) place[i] = order(words_[i]);
+  }
+  for (std::size_t i = 0; i < words_.size(); ++i) {
+    unsigned n = held[base_[i]] + 1, bits = 0;
+    while (n > 1 && bits < 6) {
+      n >>= 1;
+      ++bits;
+    }
+    words_[i].bias = static_cast<std::int8_t>(place[base_[i]] - static_cast<int>(bits));
   }
 }
 
@@ -85,7 +158,9 @@ void WordBuilder::add_spelling(const Codes& surface, const Codes& reading, const
   const std::uint8_t flags = static_cast<std::uint8_t>(
       t.flags | extra_flags | (shares.special ? formats::kSpecialReading : 0));
   const std::uint8_t rank = skk_ ? skk_->rank(surface, reading) : 0;
-  add({surface, reading, shares.share, t.word_class, flags, WordForm::base, rank, 0});
+  const std::size_t base =
+      add({surface, reading, shares.share, t.word_class, flags, WordForm::base, rank, 0, t.senses,
+           t.tags});
   for (const std::string& tag : t.conjugations) {
     const WordClass cls = *conjugation_class(tag);
     for (Inflected& f : inflect(surface, reading, tag)) {
@@ -97,7 +172,8 @@ void WordBuilder::add_spelling(const Codes& surface, const Codes& reading, const
         if (own.special) form_flags |= formats::kSpecialReading;
       }
       add({std::move(f.surface), std::move(f.reading), std::move(*s), cls, form_flags, f.form, rank,
-           0});
+           0, t.senses, 0},
+          base);
     }
   }
 }
@@ -287,6 +363,7 @@ int run(const std::vector<std::string_view>& args) {
   if (const std::optional<Source> enamdict = source(enamdict_path, false))
     words_of(*enamdict, enamdict_path, true);
 
+  builder.weigh_readings();
   const std::size_t forms = builder.forms(), names_count = builder.names(),
                     ranked = builder.ranked();
   std::size_t skipped = builder.skipped();

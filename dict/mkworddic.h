@@ -38,6 +38,10 @@ class WordBuilder {
   void add_name(const EdictLine& line);
   void add_table_word(const TableWord& word);
 
+  // Sets each entry's bias from how many longer words of the sources hold its word's surface
+  // with its reading (私 わたし in 私達, 私自身); call once every word is in.
+  void weigh_readings();
+
   std::vector<formats::WordSpec> take() { return std::move(words_); }
   const std::vector<formats::WordSpec>& words() const { return words_; }
   std::size_t forms() const { return forms_; }
@@ -46,13 +50,16 @@ class WordBuilder {
   std::size_t ranked() const { return ranked_; }
 
  private:
-  void add(formats::WordSpec spec);
+  // Adds an entry, or merges it into the one of the same surface, reading, class and form;
+  // gives its index. `base` is the index of the word it is a form of (none for a word itself).
+  std::size_t add(formats::WordSpec spec, std::optional<std::size_t> base = std::nullopt);
   void add_spelling(const Codes& surface, const Codes& reading, const WordTagging& t,
                     std::uint8_t extra_flags);
 
   ReadingLookup kanji_, names_lookup_;
   const SkkRanks* skk_;
   std::vector<formats::WordSpec> words_;
+  std::vector<std::size_t> base_;                       // per entry: the word it is a form of
   std::unordered_map<std::string, std::size_t> index_;  // surface, reading, class, form
   std::unordered_set<std::string> word_surfaces_;       // of EDICT and compdic
   std::size_t forms_ = 0, names_ = 0, skipped_ = 0, ranked_ = 0;

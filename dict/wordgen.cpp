@@ -141,6 +141,9 @@ WordTagging tagging(const EdictLine& line) {
   }
   if (all_old) out.flags |= formats::kIrregular;
   if (line.common) out.flags |= formats::kPriority;
+  if (line.has("exp")) out.flags |= formats::kPhrase;
+  if (line.has("vs")) out.tags |= formats::kTakesSuru;
+  out.senses = static_cast<std::uint8_t>(std::min<std::size_t>(line.senses.size(), 255));
   return out;
 }
 
@@ -162,8 +165,12 @@ std::vector<Inflected> inflect(const Codes& s, const Codes& r, std::string_view 
         {row.conditional, WordForm::conditional},
         {row.volitional, WordForm::volitional},
         {row.sound, WordForm::sound_change}};
-    for (const auto& [kana, form] : stems)
-      if (kana != 0) add(plus(ss, {kana}), plus(rs, {kana}), form);
+    for (const auto& [kana, form] : stems) {
+      if (kana == 0) continue;
+      // The volitional is written with its う: 読もう is one word, as でしょう and だろう are.
+      if (form == WordForm::volitional) add(plus(ss, {kana, kU}), plus(rs, {kana, kU}), form);
+      else add(plus(ss, {kana}), plus(rs, {kana}), form);
+    }
     return out;
   }
   if (tag == "v1" || tag == "v1-s") {
@@ -172,7 +179,7 @@ std::vector<Inflected> inflect(const Codes& s, const Codes& r, std::string_view 
     add(s, r, WordForm::base);
     add(ss, rs, WordForm::stem);  // 食べ: before ない, ます, た, て
     add(plus(ss, {kRe}), plus(rs, {kRe}), WordForm::conditional);
-    add(plus(ss, {kYo}), plus(rs, {kYo}), WordForm::volitional);
+    add(plus(ss, {kYo, kU}), plus(rs, {kYo, kU}), WordForm::volitional);
     add(plus(ss, {kRo}), plus(rs, {kRo}), WordForm::volitional);  // the imperative 食べろ
     return out;
   }
@@ -189,7 +196,7 @@ std::vector<Inflected> inflect(const Codes& s, const Codes& r, std::string_view 
       add(plus(ss, {kShi}), plus(rs, {kShi}), WordForm::continuative);
       add(plus(ss, {kSa}), plus(rs, {kSa}), WordForm::irrealis);
       add(plus(ss, {kSe}), plus(rs, {kSe}), WordForm::irrealis);
-      add(plus(ss, {kShi, kYo}), plus(rs, {kShi, kYo}), WordForm::volitional);
+      add(plus(ss, {kShi, kYo, kU}), plus(rs, {kShi, kYo, kU}), WordForm::volitional);
       add(plus(ss, {kSu, kRe}), plus(rs, {kSu, kRe}), WordForm::conditional);
     }
     return out;
@@ -201,7 +208,7 @@ std::vector<Inflected> inflect(const Codes& s, const Codes& r, std::string_view 
     add(plus(ss, {kZe}), plus(rs, {kZe}), WordForm::irrealis);
     add(plus(ss, {kJi}), plus(rs, {kJi}), WordForm::continuative);
     add(plus(ss, {kZu, kRe}), plus(rs, {kZu, kRe}), WordForm::conditional);
-    add(plus(ss, {kJi, kYo}), plus(rs, {kJi, kYo}), WordForm::volitional);
+    add(plus(ss, {kJi, kYo, kU}), plus(rs, {kJi, kYo, kU}), WordForm::volitional);
     return out;
   }
   if (tag == "vk") {  // 来る くる: 来 こ, 来 き, 来れ くれ, 来よ こよ
@@ -213,14 +220,14 @@ std::vector<Inflected> inflect(const Codes& s, const Codes& r, std::string_view 
       add(ss, plus(rs, {kKo}), WordForm::irrealis);
       add(ss, plus(rs, {kKi}), WordForm::continuative);
       add(plus(ss, {kRe}), plus(rs, {kKu, kRe}), WordForm::conditional);
-      add(plus(ss, {kYo}), plus(rs, {kKo, kYo}), WordForm::volitional);
+      add(plus(ss, {kYo, kU}), plus(rs, {kKo, kYo, kU}), WordForm::volitional);
     } else if (ends_with(s, {kKu, kRu})) {
       const Codes ss = cut(s, 2);
       add(s, r, WordForm::base);
       add(plus(ss, {kKo}), plus(rs, {kKo}), WordForm::irrealis);
       add(plus(ss, {kKi}), plus(rs, {kKi}), WordForm::continuative);
       add(plus(ss, {kKu, kRe}), plus(rs, {kKu, kRe}), WordForm::conditional);
-      add(plus(ss, {kKo, kYo}), plus(rs, {kKo, kYo}), WordForm::volitional);
+      add(plus(ss, {kKo, kYo, kU}), plus(rs, {kKo, kYo, kU}), WordForm::volitional);
     }
     return out;
   }

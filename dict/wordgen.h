@@ -24,6 +24,8 @@ struct WordTagging {
   formats::WordClass word_class = formats::WordClass::noun;
   std::uint8_t flags = 0;
   std::vector<std::string> conjugations;
+  std::uint8_t senses = 0;  // how many senses the line gives
+  std::uint16_t tags = 0;   // formats::WordTag bits
 };
 WordTagging tagging(const EdictLine& line);
 // The class a part-of-speech tag gives, or none for tags that are no part of speech.

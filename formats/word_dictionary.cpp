@@ -11,7 +11,7 @@ namespace formats {
 
 namespace {
 
-constexpr char kMagic[8] = {'Q', 'O', 'R', 'W', 'D', 'I', 'C', '1'};
+constexpr char kMagic[8] = {'Q', 'O', 'R', 'W', 'D', 'I', 'C', '2'};
 constexpr std::size_t kRootSize = 65536;
 // kan.idx caps the tables at 2 GiB; a word dictionary keeps well below its u32 offsets too.
 constexpr std::size_t kMaxFile = std::size_t{1} << 31;
@@ -102,6 +102,7 @@ std::vector<unsigned char> build_word_dictionary(std::vector<WordSpec> words,
       e.rank = w.rank;
       e.bias = w.bias;
       e.senses = w.senses;
+      e.tags = w.tags;
       for (const Code c : w.reading) append(pool, c);
       pool.insert(pool.end(), w.shares.begin(), w.shares.end());
       entries.push_back(e);
@@ -169,7 +170,7 @@ std::optional<WordDictionary> WordDictionary::from_bytes(std::span<const unsigne
     return offset % 4 == 0 && offset <= bytes.size() && count * size <= bytes.size() - offset;
   };
   if (!section(h.root_offset, kRootSize, 4) || !section(h.nodes_offset, h.node_count, 16) ||
-      !section(h.entries_offset, h.entry_count, 12) ||
+      !section(h.entries_offset, h.entry_count, sizeof(WordEntry)) ||
       !section(h.kanji_offset, h.kanji_count, 8) || !section(h.pool_offset, h.pool_size, 1) ||
       h.node_count == 0) {
     return std::nullopt;

@@ -61,6 +61,11 @@ enum WordFlag : std::uint8_t {
   kPhrase = 128,         // EDICT tags it exp: a phrase of several words (間がない, 手を出す)
 };
 
+// More of what the sources say of an entry.
+enum WordTag : std::uint16_t {
+  kTakesSuru = 1,  // a noun EDICT tags vs: it takes する (勉強 / した, but not 話 / した)
+};
+
 // The conjugated form an entry stands for; kBase for words that do not conjugate and for the
 // dictionary form of those that do.
 enum class WordForm : std::uint8_t {
@@ -68,7 +73,7 @@ enum class WordForm : std::uint8_t {
   irrealis,       // 読ま 高かろ
   continuative,   // 読み 食べ 高く
   conditional,    // 読め 高けれ
-  volitional,     // 読も
+  volitional,     // 読もう 食べよう, and the imperative 食べろ
   sound_change,   // 書い 帰っ 読ん 高かっ
   stem,           // an adjective's or ichidan verb's bare stem before its endings
 };
@@ -80,7 +85,7 @@ inline constexpr std::uint8_t kShareLength = 0x7F;
 
 #pragma pack(push, 1)
 struct Header {
-  char magic[8];  // "QORWDIC1"
+  char magic[8];  // "QORWDIC2"
   std::uint32_t node_count;
   std::uint32_t entry_count;
   std::uint32_t kanji_count;
@@ -115,8 +120,10 @@ struct WordEntry {
                           // of the sources hold the surface with this reading
   std::uint8_t senses;    // how many senses EDICT gives for this reading (at most 255), 0 when
                           // the source has none: a reading with many uses is a common one
+  std::uint16_t tags;     // WordTag bits
+  std::uint16_t unused;
 };
-static_assert(sizeof(WordEntry) == 12);
+static_assert(sizeof(WordEntry) == 16);
 
 struct KanjiEntry {
   Code code;
@@ -138,6 +145,7 @@ struct WordSpec {
   std::uint8_t rank = 0;
   std::int8_t bias = 0;
   std::uint8_t senses = 0;
+  std::uint16_t tags = 0;
 };
 
 struct KanjiReading {

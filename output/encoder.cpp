@@ -42,6 +42,7 @@ Encoder::Encoder(Encoder&& other) noexcept
       charset_(std::move(other.charset_)),
       from_utf8_(std::exchange(other.from_utf8_, kNoConversion)),
       text_(std::move(other.text_)),
+      carrier_(std::move(other.carrier_)),
       converted_(std::move(other.converted_)),
       replaced_(other.replaced_) {}
 
@@ -51,6 +52,7 @@ Encoder::~Encoder() {
 }
 
 void Encoder::unicode(std::string_view utf8, std::string_view fallback) {
+  if (out_ == nullptr && carrier_ && carrier_(utf8, text_)) return;
   if (out_ == nullptr || cd_ == kNoConversion) {
     text_ += fallback;
     return;

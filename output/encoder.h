@@ -4,9 +4,11 @@
 
 #include <iconv.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/io.h"
 
@@ -37,6 +39,10 @@ class Encoder {
   // the text before it, converted to the output's charset. Where the charset has no form for
   // it, and in a collecting encoder, `fallback` (Shift-JIS) takes its place.
   void unicode(std::string_view utf8, std::string_view fallback);
+  // A collecting encoder's caller may take such text itself: the carrier appends its own
+  // stand-in for `utf8` to the text and gives true, or gives false to have the fallback.
+  using Carrier = std::function<bool(std::string_view utf8, std::string& text)>;
+  void set_carrier(Carrier carrier) { carrier_ = std::move(carrier); }
   unsigned long replaced() const { return replaced_; }  // characters with no form there
 
  private:
@@ -49,6 +55,7 @@ class Encoder {
   std::string charset_;            // the iconv name of the output's charset
   iconv_t from_utf8_ = reinterpret_cast<iconv_t>(-1);  // opened by the first unicode()
   std::string text_;  // Shift-JIS text not yet written
+  Carrier carrier_;
   std::string converted_;
   unsigned long replaced_ = 0;
 };

@@ -11,12 +11,12 @@
 #include "output/kana.h"
 #include "output/markup.h"
 #include "output/romaji.h"
+#include "output/running.h"
 #include "output/words.h"
 
 namespace output {
 namespace {
 
-bool ends_line(const reading::MojiBuf& r) { return r.i_r[0] == 0x81 && r.i_r[1] == 0x42; }  // 。
 bool ends_sentence(const reading::MojiBuf& r) {
   return r.i_r[0] == 0x81 && (r.i_r[1] == 0x42 || r.i_r[1] == 0x41);  // 。 、
 }
@@ -24,50 +24,11 @@ bool ends_sentence(const reading::MojiBuf& r) {
 // melko2 works on sentences of at most this many records; json keeps its sentences.
 constexpr std::size_t kSentenceRecords = 1024;
 
-// The running-text forms share their lines: a line break after every "。" and at the end, or,
-// with lines kept, one line per input line. Each form is a Form class with put() and
-// close_line(), called without a virtual call per record.
-template <class Form>
-class RunningText final : public Formatter {
- public:
-  RunningText(Encoder& out, std::string_view line_end, Lines lines, Form form = Form())
-      : out_(out), line_end_(line_end), break_at_full_stop_(lines == Lines::kSentences),
-        form_(std::move(form)) {}
-
-  void record(const reading::MojiBuf& r) override { records(std::span(&r, 1)); }
-  void records(std::span<const reading::MojiBuf> rs) override {
-    std::string& text = out_.text();  // the encoder's buffer: a flush empties it in place
-    for (const reading::MojiBuf& r : rs) {
-      form_.put(r, text);
-      open_line_ = true;
-      if (break_at_full_stop_ && ends_line(r)) close_output_line();
-      out_.maybe_flush();
-    }
-  }
-  void end_line() override { close_output_line(); }  // an empty input line too gives its line
-  void finish() override {
-    if (open_line_) close_output_line();
-    out_.flush();
-  }
-
- private:
-  void close_output_line() {
-    form_.close_line(out_.text());  // writes what is held back
-    out_.text() += line_end_;
-    open_line_ = false;
-  }
-  Encoder& out_;
-  std::string_view line_end_;
-  bool break_at_full_stop_;
-  bool open_line_ = false;
-  Form form_;
-};
-
 // 漢字（かんじ）を読（よ）む。: every run of records with a reading is followed by the
 // run's reading; a record without one ends the run, so a reading always belongs to the
 // characters right before it. With a grade level, a run keeps its reading only when one of
 // its kanji is not graded at or below the level.
-class TextForm {
+class TextForm : public FormBase {
  public:
   TextForm() = default;
   TextForm(const Grades* grades, int level)
@@ -102,7 +63,7 @@ class TextForm {
   bool needed_ = true;  // a kanji of the run is above the level
 };
 
-class KanaForm {
+class KanaForm : public FormBase {
  public:
   void put(const reading::MojiBuf& r, std::string& text) {
     if (has_reading(r)) {
@@ -123,17 +84,23 @@ bool is_trail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 void append_escaped(std::string_view sjis, Quoting q, std::string& out) {
   for (std::size_t i = 0; i < sjis.size(); ++i) {
     const auto b = static_cast<unsigned char>(sjis[i]);
-    const bool pair = i + 1 < sjis.size();
-    if (is_lead(b) && pair && (q == Quoting::kTsv || is_trail(static_cast<unsigned char>(sjis[i + 1])))) {
+    if (is_lead(b) && i + 1 < sjis.size() && is_trail(static_cast<unsigned char>(sjis[i + 1]))) {
       out += sjis.substr(i, 2);
       ++i;
       continue;
     }
-    if (is_lead(b) && q == Quoting::kJson) {
-      // A first half with no second half: left to the converter it would take the next byte
-      // (a control byte, or the backslash of an escape) as its second half, and the line
-      // would stop being JSON. It becomes the replacement character itself.
-      out += "\\uFFFD";
+    if (is_lead(b)) {
+      // A first half with no second half: taken as it is, it would swallow the next byte (a
+      // tab, a control byte, the backslash of an escape) as its second half, and the line
+      // would lose a column or stop being JSON. JSON gets the replacement character itself,
+      // TSV the byte's escape.
+      if (q == Quoting::kJson) {
+        out += "\\uFFFD";
+      } else {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", b);
+        out += hex;
+      }
       continue;
     }
     if (b == '\\') {
@@ -291,6 +258,8 @@ std::optional<Form> form_from_name(std::string_view name) {
   return std::nullopt;
 }
 
+bool counts_from_start(Form form) { return form == Form::kWordsTsv || form == Form::kWordsJson; }
+
 bool always_utf8(Form form) {
   for (const FormName& f : kFormNames) {
     if (f.form == form) return f.utf8_only;
@@ -311,9 +280,8 @@ std::unique_ptr<Formatter> make_formatter(Form form, Encoder& out, std::string_v
   const Lines lines = o.lines;
   switch (form) {
     case Form::kText:
-      return std::make_unique<RunningText<TextForm>>(out, line_end, lines,
-                                                     TextForm(o.grades, o.level));
-    case Form::kKana: return std::make_unique<RunningText<KanaForm>>(out, line_end, lines);
+      return std::make_unique<Running<TextForm>>(out, line_end, lines, TextForm(o.grades, o.level));
+    case Form::kKana: return std::make_unique<Running<KanaForm>>(out, line_end, lines, KanaForm());
     case Form::kTsv: return std::make_unique<TsvForm>(out, line_end, lines);
     case Form::kJson: return std::make_unique<JsonForm>(out, line_end, lines);
     case Form::kRomaji: return make_romaji(out, line_end, o);

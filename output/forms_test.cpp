@@ -258,6 +258,7 @@ TEST(Aozora, MarksTheBaseWhereTheRuleWouldTakeItWrongly) {
        "日本《にほん》語《ご》\n"},
       {"a group right after a kanji without a reading", "凪 都=と", "凪｜都《と》\n"},
       {"a group after kana needs no mark", "の 都=と", "の都《と》\n"},
+      {"a group after 〆 or a lone ヶ", "〆 都=と | ヶ 都=と", "〆｜都《と》ヶ｜都《と》\n"},
       {"々 counts as a kanji", "佐=さ 々=さ 木=き |", "佐々木《ささき》\n"},
       {"ヶ does not", "霞=かすみ ヶ=が 関=せき |", "｜霞ヶ関《かすみがせき》\n"},
       {"a group right after a cut group", "学=がく 生=せい | 喫=きっ 茶=さ |",
@@ -282,6 +283,9 @@ TEST(Romaji, WritesWordsAsPeopleDo) {
       {"は へ を that are no particle", "は な | へ や | を |", "hana heya wo\n"},
       {"auxiliaries and て go on their verb, っ on what follows",
        "書=か い/E7 | て/P | 、/Y | 帰=かえ っ/E9 | た/AH | 。/Y |", "kaite, kaetta.\n"},
+      {"after an irrealis or a sound change the next word goes on", "書=か か/E8 | れ る/A+ | 読=よ ん/E6 | だ/4H |",
+       "kakareru yonda\n"},
+      {"ながら after a continuative", "飲=の み/E# | な が ら/P | 本=ほん | を/P |", "nominagara hon o\n"},
       {"です stands apart", "学=ガク 生=セイ/1 | で す/4H | 。 |", "gakusei desu.\n"},
       {"quotes and brackets sit on their words",
        "「 ま た | 」 と/P | 言=い っ/E9 | た/AH | 。 |", "\"mata\" to itta.\n"},
@@ -320,6 +324,26 @@ TEST(Romaji, WritesLongVowelsInEachStyle) {
       {"kunrei marks them with a circumflex", words, "tôkyô ôsaka kûki kôhî omou\n",
        style(RomajiStyle::kKunrei)},
   });
+}
+
+TEST(Romaji, HandsMarkedVowelsToTheCarrierOfACollectingEncoder) {
+  Encoder collect = Encoder::collect();
+  FormOptions o;
+  o.long_marks = true;
+  const auto f = make_formatter(Form::kRomaji, collect, "\n", o);
+  f->records(records("と う き ょ う |"));
+  f->finish();
+  EXPECT_EQ(collect.text(), "toukyou\n");  // no carrier: the fallback
+
+  Encoder carried = Encoder::collect();
+  carried.set_carrier([](std::string_view utf8, std::string& text) {
+    text += "[" + std::string(utf8) + "]";
+    return true;
+  });
+  const auto g = make_formatter(Form::kRomaji, carried, "\n", o);
+  g->records(records("と う き ょ う |"));
+  g->finish();
+  EXPECT_EQ(carried.text(), "t[ō]ky[ō]\n");
 }
 
 TEST(Romanize, SpellsEachStyle) {

@@ -137,7 +137,10 @@ class AozoraForm : public GroupForm<AozoraForm> {
   void open_line(std::string&) { after_kanji_ = false; }
   void plain(const reading::MojiBuf& r) {
     append_character(r, text());
-    after_kanji_ = is_kanji(r) || is_repeat_mark(code_of(r));
+    // What Aozora's rule may count into a base: kanji, 々, 〆, 〇 and the small ヶ and ヵ.
+    const unsigned code = code_of(r);
+    after_kanji_ = is_kanji(r) || is_repeat_mark(code) || code == 0x8159 || code == 0x815A ||
+                   is_small_ke(code);
   }
   void group(const Group& g) {
     std::string& t = text();

@@ -402,15 +402,18 @@ class RomajiForm : public FormBase {
     }
     word_ += sjis;
   }
-  // Whether the word goes on the one before it: an auxiliary after a conjugating word, or て,
-  // で, ば after a continuative.
+  // Whether the word goes on the one before it: anything after an irrealis or a sound-change
+  // form (書か れる, 読ん だ, 書い て), which stand only before their endings; an auxiliary
+  // after a conjugating word; て, で, ば, ながら, たり after a continuative.
   bool continues() const {
     const bool conjugating = last_pos_ == 'E' || last_pos_ == 'M' || last_pos_ == 'A';
     if (!conjugating) return false;
+    if (last_conj_ == '8' || last_conj_ == '6' || last_conj_ == '7' || last_conj_ == '9') return true;
     if (pos_ == 'A') return true;
-    const bool continuative = last_conj_ == '#' || last_conj_ == '7' || last_conj_ == '9' ||
-                              last_conj_ == '6' || last_conj_ == '8' || last_conj_ == 'Q';
-    return pos_ == 'P' && continuative && (word_ == "te" || word_ == "de" || word_ == "ba");
+    const bool continuative = last_conj_ == '#' || last_conj_ == 'Q';
+    return pos_ == 'P' && continuative &&
+           (word_ == "te" || word_ == "de" || word_ == "ba" || word_ == "nagara" ||
+            word_ == "tari" || word_ == "dari");
   }
   void end_word(std::string& text) {
     write_kana();

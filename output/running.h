@@ -1,4 +1,4 @@
-// The line layout that the running-text forms of groups, kana and words share.
+// The line layout that every running-text form shares.
 #pragma once
 
 #include <span>
@@ -14,7 +14,8 @@ namespace output {
 
 inline bool is_full_stop(const reading::MojiBuf& r) { return r.i_r[0] == 0x81 && r.i_r[1] == 0x42; }
 
-// Lines: a line after every "。" and at the end, or with lines kept one per input line. The
+// The running-text forms share their lines: a line after every "。" and at the end, or with
+// lines kept one per input line (an empty input line too gives its line). The
 // Form is called without a virtual call per record:
 //   start(text, line_end)  once, before anything else (a page's head)
 //   note(records)          each run of records before its records are put (word ends)

@@ -1,0 +1,724 @@
+// Numbers and counters: a number is read element by element (digit, unit, counter), and where
+// two elements meet the first one's spoken ending decides the sound change of both: the
+// gemination of いち ろく はち じゅう ひゃく, the voicing of the next element's first kana.
+#include "words/numbers.h"
+
+#include <array>
+#include <cstdint>
+
+namespace words {
+
+using formats::Code;
+using formats::Codes;
+
+namespace {
+
+// Readings are written here in hiragana (UTF-8, as the source is) and turned into Shift-JIS
+// codes by the compiler: hiragana run in the same order in both (ぁ U+3041 is 0x829F, ん
+// U+3093 is 0x82F1). Anything else in a reading stops the build.
+struct Kana {
+  std::array<Code, 6> code{};
+  std::uint8_t size = 0;
+  Codes codes() const { return Codes(code.begin(), code.begin() + size); }
+};
+consteval Kana operator""_k(const char* s, std::size_t n) {
+  Kana k;
+  for (std::size_t i = 0; i < n; i += 3) {
+    if (i + 2 >= n || k.size == k.code.size()) throw "a reading is at most six hiragana";
+    const unsigned u = (static_cast<unsigned char>(s[i]) & 0x0Fu) << 12 |
+                       (static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6 |
+                       (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
+    if (u < 0x3041 || u > 0x3093) throw "a reading is hiragana only";
+    k.code[k.size++] = static_cast<Code>(0x829F + (u - 0x3041));
+  }
+  return k;
+}
+
+constexpr Code kSmallTsu = 0x82C1;          // っ
+constexpr Code kN = 0x82F1;                 // ん
+constexpr Code kWa = 0x82ED;                // わ
+constexpr Code kBa = 0x82CE, kPa = 0x82CF;  // ば ぱ
+
+constexpr Code kZeroMark = 0x815A;   // 〇
+constexpr Code kZeroKanji = 0x97EB;  // 零
+constexpr Code kGen = 0x8CB3;        // 元
+constexpr Code kNani = 0x89BD;       // 何
+constexpr Code kYear = 0x944E;       // 年
+constexpr Code kTwo = 0x93F1;        // 二
+constexpr Code kFour = 0x8E6C;       // 四
+constexpr Code kSeven = 0x8EB5;      // 七
+constexpr Code kNine = 0x8BE3;       // 九
+constexpr Code kTen = 0x8F5C;        // 十
+constexpr std::array<Code, 9> kKanjiDigits = {0x88EA, kTwo,   0x8E4F, kFour, 0x8CDC,
+                                              0x985A, kSeven, 0x94AA, kNine};  // 一 .. 九
+constexpr std::array<Kana, 10> kDigitReadings = {"ぜろ"_k, "いち"_k,  "に"_k,   "さん"_k,
+                                                 "よん"_k, "ご"_k,    "ろく"_k, "なな"_k,
+                                                 "はち"_k, "きゅう"_k};
+
+// What a number ends in as it is spoken, the element the next one meets: 0 to 9 a digit (0
+// for a number that is zero), then the units.
+enum End : int {
+  kEndZero = 0,
+  kEndTen = 10,
+  kEndHundred,
+  kEndThousand,
+  kEndMan,
+  kEndOku,
+  kEndCho,
+  kEndKei,  // 京 and beyond, reached only by long digit runs
+  kEndNan,  // the question word 何
+};
+constexpr std::array<Kana, 8> kUnitSpoken = {"じゅう"_k, "ひゃく"_k, "せん"_k, "まん"_k,
+                                             "おく"_k,   "ちょう"_k, "けい"_k, "なん"_k};
+
+// The row of an element's first kana, which decides after which numbers it geminates.
+enum class Row : std::uint8_t { kOther, kK, kS, kT, kH, kW };
+// What an ん at the end of the number does to the element after it.
+enum class AfterN : std::uint8_t {
+  kNone,
+  kVoicedAfter3,  // さん and なん voice it: 三階 さんがい, 三百 さんびゃく, 三千 さんぜん
+  kVoicedAfterN,  // so do せん and まん: 千本 せんぼん
+  kSemivoicedAfterN,  // every ん makes it p: 三分 さんぷん, 四分 よんぷん, 千歩 せんぽ
+};
+// Counters whose small numbers have forms of their own, read from the numerals alone.
+enum class Special : std::uint8_t { kNone, kDays, kPeople, kNative, kAge };
+
+enum Suffix : std::uint8_t { kMe = 1, kKan = 2, kSei = 4, kDai = 8, kDo = 16 };
+
+// A unit of a number or a counter: its characters, the reading of each, and how it meets the
+// number before it. `four`, `seven` and `nine` are how 四 七 九 read right before it.
+struct Element {
+  std::array<Code, 2> surface{};
+  std::uint8_t length = 1;
+  std::array<Kana, 2> reading{};
+  Row row = Row::kOther;
+  AfterN after_n = AfterN::kNone;
+  Kana four = "よん"_k, seven = "なな"_k, nine = "きゅう"_k;
+  Special special = Special::kNone;
+  std::uint8_t suffixes = 0;
+};
+
+// 十 百 千 within a group of four places, 万 億 兆 between groups. They meet the digit before
+// them as a counter does: 六百 ろっぴゃく, 三千 さんぜん, 八千 はっせん, 十兆 じゅっちょう.
+constexpr std::array<Element, 3> kSmallUnits = {{
+    {.surface = {kTen}, .reading = {"じゅう"_k}},
+    {.surface = {0x9553},
+     .reading = {"ひゃく"_k},
+     .row = Row::kH,  // 百
+     .after_n = AfterN::kVoicedAfter3},
+    {.surface = {0x90E7},
+     .reading = {"せん"_k},
+     .row = Row::kS,  // 千
+     .after_n = AfterN::kVoicedAfter3},
+}};
+constexpr std::array<Element, 3> kLargeUnits = {{
+    {.surface = {0x969C}, .reading = {"まん"_k}},                    // 万
+    {.surface = {0x89AD}, .reading = {"おく"_k}},                    // 億
+    {.surface = {0x929B}, .reading = {"ちょう"_k}, .row = Row::kT},  // 兆
+}};
+
+constexpr Code kMonth = 0x8C8E;  // 月
+constexpr Kana kGetsu = "げつ"_k, kKa = "か"_k, kOwnKana = ""_k;
+
+// The counters, by the sound-change class of their first kana. A counter of two characters
+// comes before the one-character counter it starts with.
+constexpr Element kCounters[] = {
+    {.surface = {kYear},
+     .reading = {"ねん"_k},
+     .four = "よ"_k,
+     .seven = "しち"_k,
+     .suffixes = kMe | kKan | kSei | kDai | kDo},
+    {.surface = {kMonth}, .reading = {"がつ"_k}, .four = "し"_k, .seven = "しち"_k, .nine = "く"_k},
+    // months counted: ヶ ヵ and 箇 read か; the kana か and カ keep their own kana
+    {.surface = {0x8396, kMonth},
+     .length = 2,
+     .reading = {kKa, kGetsu},
+     .row = Row::kK,
+     .suffixes = kMe | kKan},  // ヶ月
+    {.surface = {0x8395, kMonth},
+     .length = 2,
+     .reading = {kKa, kGetsu},
+     .row = Row::kK,
+     .suffixes = kMe | kKan},  // ヵ月
+    {.surface = {0x89D3, kMonth},
+     .length = 2,
+     .reading = {kKa, kGetsu},
+     .row = Row::kK,
+     .suffixes = kMe | kKan},  // 箇月
+    {.surface = {0x82A9, kMonth},
+     .length = 2,
+     .reading = {kOwnKana, kGetsu},
+     .row = Row::kK,
+     .suffixes = kMe | kKan},  // か月
+    {.surface = {0x834A, kMonth},
+     .length = 2,
+     .reading = {kOwnKana, kGetsu},
+     .row = Row::kK,
+     .suffixes = kMe | kKan},  // カ月
+    {.surface = {0x8396, 0x8F8A}, .length = 2, .reading = {kKa, "しょ"_k}, .row = Row::kK},  // ヶ所
+    {.surface = {0x89D3, 0x8F8A}, .length = 2, .reading = {kKa, "しょ"_k}, .row = Row::kK},  // 箇所
+    {.surface = {0x82A9, 0x8F8A},
+     .length = 2,
+     .reading = {kOwnKana, "しょ"_k},
+     .row = Row::kK},  // か所
+    {.surface = {0x90A2, 0x8B49},
+     .length = 2,
+     .reading = {"せい"_k, "き"_k},
+     .row = Row::kS},  // 世紀
+    {.surface = {0x93FA},
+     .reading = {"にち"_k},
+     .seven = "しち"_k,
+     .nine = "く"_k,  // 日
+     .special = Special::kDays,
+     .suffixes = kMe | kKan},
+    {.surface = {0x8E9E},
+     .reading = {"じ"_k},
+     .four = "よ"_k,
+     .seven = "しち"_k,
+     .nine = "く"_k,
+     .suffixes = kKan},  // 時
+    {.surface = {0x95AA},
+     .reading = {"ふん"_k},
+     .row = Row::kH,  // 分
+     .after_n = AfterN::kSemivoicedAfterN,
+     .suffixes = kKan},
+    {.surface = {0x9562}, .reading = {"びょう"_k}, .suffixes = kKan},                        // 秒
+    {.surface = {0x8F54}, .reading = {"しゅう"_k}, .row = Row::kS, .suffixes = kMe | kKan},  // 週
+    {.surface = {0x906C},
+     .reading = {"にん"_k},
+     .four = "よ"_k,
+     .seven = "しち"_k,  // 人
+     .special = Special::kPeople,
+     .suffixes = kMe},
+    {.surface = {0x82C2}, .reading = {kOwnKana}, .special = Special::kNative},  // つ
+    {.surface = {0x967B},
+     .reading = {"ほん"_k},
+     .row = Row::kH,  // 本
+     .after_n = AfterN::kVoicedAfterN,
+     .suffixes = kMe},
+    {.surface = {0x9474},
+     .reading = {"はい"_k},
+     .row = Row::kH,  // 杯
+     .after_n = AfterN::kVoicedAfterN,
+     .suffixes = kMe},
+    {.surface = {0x9543},
+     .reading = {"ひき"_k},
+     .row = Row::kH,  // 匹
+     .after_n = AfterN::kVoicedAfterN,
+     .suffixes = kMe},
+    {.surface = {0x955B},
+     .reading = {"ひょう"_k},
+     .row = Row::kH,  // 票
+     .after_n = AfterN::kVoicedAfterN},
+    {.surface = {0x95E0},
+     .reading = {"ほ"_k},
+     .row = Row::kH,  // 歩
+     .after_n = AfterN::kSemivoicedAfterN,
+     .suffixes = kMe},
+    {.surface = {0x94AD},
+     .reading = {"はつ"_k},
+     .row = Row::kH,  // 発
+     .after_n = AfterN::kSemivoicedAfterN,
+     .suffixes = kMe},
+    {.surface = {0x9491},
+     .reading = {"はく"_k},
+     .row = Row::kH,  // 泊
+     .after_n = AfterN::kSemivoicedAfterN,
+     .suffixes = kMe},
+    {.surface = {0x9473},
+     .reading = {"はい"_k},
+     .row = Row::kH,  // 敗
+     .after_n = AfterN::kSemivoicedAfterN},
+    {.surface = {0x89F1}, .reading = {"かい"_k}, .row = Row::kK, .suffixes = kMe},  // 回
+    {.surface = {0x8A4B},
+     .reading = {"かい"_k},
+     .row = Row::kK,  // 階
+     .after_n = AfterN::kVoicedAfter3},
+    {.surface = {0x8CAC},
+     .reading = {"けん"_k},
+     .row = Row::kK,  // 軒
+     .after_n = AfterN::kVoicedAfter3,
+     .suffixes = kMe},
+    {.surface = {0x8CC2}, .reading = {"こ"_k}, .row = Row::kK, .suffixes = kMe},             // 個
+    {.surface = {0x8C8F}, .reading = {"けん"_k}, .row = Row::kK, .suffixes = kMe},           // 件
+    {.surface = {0x8BC8}, .reading = {"きょく"_k}, .row = Row::kK, .suffixes = kMe},         // 曲
+    {.surface = {0x8BC7}, .reading = {"きょく"_k}, .row = Row::kK},                          // 局
+    {.surface = {0x8AAA}, .reading = {"かん"_k}, .row = Row::kK, .suffixes = kMe},           // 巻
+    {.surface = {0x8AFA}, .reading = {"き"_k}, .row = Row::kK, .suffixes = kMe},             // 期
+    {.surface = {0x8DCE}, .reading = {"さい"_k}, .row = Row::kS, .special = Special::kAge},  // 歳
+    {.surface = {0x8DCB}, .reading = {"さい"_k}, .row = Row::kS, .special = Special::kAge},  // 才
+    {.surface = {0x8DFB}, .reading = {"さつ"_k}, .row = Row::kS, .suffixes = kMe},           // 冊
+    {.surface = {0x8ED0}, .reading = {"しゃ"_k}, .row = Row::kS},                            // 社
+    {.surface = {0x8FCD}, .reading = {"しょう"_k}, .row = Row::kS, .suffixes = kMe},         // 章
+    {.surface = {0x8F9F}, .reading = {"しょう"_k}, .row = Row::kS},                          // 勝
+    {.surface = {0x91AB},
+     .reading = {"そく"_k},
+     .row = Row::kS,  // 足
+     .after_n = AfterN::kVoicedAfter3},
+    {.surface = {0x935F}, .reading = {"てん"_k}, .row = Row::kT, .suffixes = kMe},    // 点
+    {.surface = {0x93AA}, .reading = {"とう"_k}, .row = Row::kT, .suffixes = kMe},    // 頭
+    {.surface = {0x92CA}, .reading = {"つう"_k}, .row = Row::kT, .suffixes = kMe},    // 通
+    {.surface = {0x929A}, .reading = {"ちょう"_k}, .row = Row::kT, .suffixes = kMe},  // 丁
+    {.surface = {0x8948},
+     .reading = {"わ"_k},
+     .row = Row::kW,  // 羽
+     .after_n = AfterN::kVoicedAfter3},
+    {.surface = {0x9687}, .reading = {"まい"_k}, .suffixes = kMe},    // 枚
+    {.surface = {0x91E4}, .reading = {"だい"_k}, .suffixes = kMe},    // 台
+    {.surface = {0x9378}, .reading = {"ど"_k}, .suffixes = kMe},      // 度
+    {.surface = {0x897E}, .reading = {"えん"_k}, .four = "よ"_k},     // 円
+    {.surface = {0x94D4}, .reading = {"ばん"_k}, .suffixes = kMe},    // 番
+    {.surface = {0x8D86}, .reading = {"ごう"_k}},                     // 号
+    {.surface = {0x88CA}, .reading = {"い"_k}},                       // 位
+    {.surface = {0x8A84}, .reading = {"わり"_k}},                     // 割
+    {.surface = {0x947B}, .reading = {"ばい"_k}},                     // 倍
+    {.surface = {0x96BC}, .reading = {"めい"_k}},                     // 名
+    {.surface = {0x8D73}, .reading = {"ぎょう"_k}, .suffixes = kMe},  // 行
+    {.surface = {0x8CEA}, .reading = {"ご"_k}},                       // 語
+    {.surface = {0x8FF0}, .reading = {"じょう"_k}},                   // 条
+    {.surface = {0x9594}, .reading = {"ぶ"_k}, .suffixes = kMe},      // 部
+};
+
+// What may follow a counter: 一人目, 三年間, 一年生, 1990年代, 2019年度.
+struct SuffixEntry {
+  Code code;
+  Kana reading;
+  Suffix bit;
+};
+constexpr SuffixEntry kSuffixes[] = {
+    {0x96DA, "め"_k, kMe},     // 目
+    {0x8AD4, "かん"_k, kKan},  // 間
+    {0x90B6, "せい"_k, kSei},  // 生
+    {0x91E3, "だい"_k, kDai},  // 代
+    {0x9378, "ど"_k, kDo},     // 度
+};
+
+// The forms of small numbers before 日 (days of the month and days counted) and つ, each
+// split front-loaded over the numeral and the counter.
+constexpr std::array<std::array<Kana, 2>, 10> kDays = {{
+    {"つい"_k, "たち"_k},
+    {"ふつ"_k, "か"_k},
+    {"みっ"_k, "か"_k},
+    {"よっ"_k, "か"_k},
+    {"いつ"_k, "か"_k},
+    {"むい"_k, "か"_k},
+    {"なの"_k, "か"_k},
+    {"よう"_k, "か"_k},
+    {"ここの"_k, "か"_k},
+    {"とお"_k, "か"_k},
+}};
+constexpr std::array<Kana, 9> kNativeNumbers = {"ひと"_k, "ふた"_k, "みっ"_k, "よっ"_k,  "いつ"_k,
+                                                "むっ"_k, "なな"_k, "やっ"_k, "ここの"_k};
+
+int digit_value(Code c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 0x824F && c <= 0x8258) return c - 0x824F;  // ０ .. ９
+  return -1;
+}
+int kanji_digit(Code c) {
+  for (std::size_t i = 0; i < kKanjiDigits.size(); ++i) {
+    if (kKanjiDigits[i] == c) return static_cast<int>(i) + 1;
+  }
+  return -1;
+}
+int unit_index(const std::array<Element, 3>& units, Code c) {
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    if (units[i].surface[0] == c) return static_cast<int>(i);
+  }
+  return -1;
+}
+bool is_comma(Code c) { return c == ',' || c == 0x8143; }  // ， too
+bool is_point(Code c) { return c == '.' || c == 0x8144; }  // ． too
+
+bool geminates(int end, Row row) {
+  switch (row) {
+    case Row::kK:
+    case Row::kH:
+      return end == 1 || end == 6 || end == 8 || end == kEndTen || end == kEndHundred;
+    case Row::kS:
+    case Row::kT:
+      return end == 1 || end == 8 || end == kEndTen;
+    case Row::kW:
+      return end == 6 || end == 8 || end == kEndTen || end == kEndHundred;
+    case Row::kOther:
+      return false;
+  }
+  return false;
+}
+
+enum class Change { kNone, kVoiced, kSemivoiced };
+
+Code changed(Code c, Change change) {
+  if (change == Change::kNone) return c;
+  if (c == kWa) return change == Change::kVoiced ? kBa : kPa;
+  // か..ぢ and つ..と: the voiced kana follows its plain one.
+  const bool ksta = (c >= 0x82A9 && c <= 0x82C0 && (c - 0x82A9) % 2 == 0) ||
+                    (c >= 0x82C2 && c <= 0x82C7 && (c - 0x82C2) % 2 == 0);
+  if (ksta) return change == Change::kVoiced ? static_cast<Code>(c + 1) : c;
+  // は ひ ふ へ ほ: then the voiced and the semivoiced kana.
+  if (c >= 0x82CD && c <= 0x82D9 && (c - 0x82CD) % 3 == 0) {
+    return static_cast<Code>(c + (change == Change::kVoiced ? 1 : 2));
+  }
+  return c;
+}
+
+// A number as read so far.
+struct Number {
+  std::vector<Codes> shares;
+  int end = kEndZero;
+  std::uint64_t value = 0;  // exact for kanji numerals; only small values matter
+  std::uint64_t group = 0;  // the group below the last large unit
+  std::uint64_t pending_value = 0;
+  bool pending = false;         // the last element is a digit a unit may multiply
+  bool pending_single = false;  // ... and it is one digit 1-9 (a run of digits is not)
+  bool digits = false;          // written with digits somewhere
+  bool positional = false;      // kanji digits in a row: 二〇一八
+  bool needs_counter = false;   // 何, 元 and a lone 〇 are numbers only before a counter
+  bool question = false;        // 何: no value, so none of the forms of small numbers
+  bool closed = false;          // nothing more may follow (零, 元)
+  int small_level = 4;  // the last small unit of the current group (十 1 ... 千 3); 4 none
+  int large_level = 4;  // the last large unit (万 1 ... 兆 3); 4 none
+  bool group_empty = true;
+
+  std::uint64_t total() const { return value + group + (pending ? pending_value : 0); }
+};
+
+// The spoken form of the number's last element, when the characters carry none (digits).
+Codes spoken_end(int end, const Element& next) {
+  switch (end) {
+    case 4:
+      return next.four.codes();
+    case 7:
+      return next.seven.codes();
+    case 9:
+      return next.nine.codes();
+    default:
+      break;
+  }
+  if (end < 10) return kDigitReadings[static_cast<std::size_t>(end)].codes();
+  return kUnitSpoken[static_cast<std::size_t>(end - kEndTen)].codes();
+}
+
+// The element `next` meets the number: 四 七 九 take the form it asks for, the number's last
+// kana geminates where it should, and the readings of `next` are returned, changed.
+std::array<Codes, 2> meet(Number& n, const Element& next, bool multiplier) {
+  Codes* last = n.shares.empty() || n.shares.back().empty() ? nullptr : &n.shares.back();
+  if (last != nullptr && multiplier && (n.end == 4 || n.end == 7 || n.end == 9)) {
+    *last = spoken_end(n.end, next);
+  }
+  const Codes spoken = last != nullptr ? *last : spoken_end(n.end, next);
+  const bool ends_in_n = !spoken.empty() && spoken.back() == kN;
+  const bool gem = geminates(n.end, next.row);
+  Change change = Change::kNone;
+  if (gem) {
+    if (last != nullptr && last->size() >= 2) last->back() = kSmallTsu;
+    if (next.row == Row::kH || next.row == Row::kW) change = Change::kSemivoiced;
+  } else {
+    switch (next.after_n) {
+      case AfterN::kNone:
+        break;
+      case AfterN::kVoicedAfter3:
+        if (n.end == 3 || n.end == kEndNan) change = Change::kVoiced;
+        break;
+      case AfterN::kVoicedAfterN:
+        if (n.end == 3 || n.end == kEndNan || n.end == kEndThousand || n.end == kEndMan) {
+          change = Change::kVoiced;
+        }
+        break;
+      case AfterN::kSemivoicedAfterN:
+        if (ends_in_n) change = Change::kSemivoiced;
+        break;
+    }
+  }
+  std::array<Codes, 2> out = {next.reading[0].codes(), next.reading[1].codes()};
+  // The change falls on the counter's first kana: on its first character, or on the second
+  // where the first is a kana of its own (か月 げつ is not changed: k-row counters only
+  // geminate the number).
+  Codes& first = out[0].empty() ? out[1] : out[0];
+  if (!first.empty()) first.front() = changed(first.front(), change);
+  return out;
+}
+
+// A run of digits at text[at]: its characters, with "," between groups of three and one
+// decimal point. Sets the number's end as spoken: after a decimal point the last digit, else
+// the place of the last non-zero digit (20 ends in 十, 1000 in 千, 30000 in 万).
+std::size_t read_digits(std::span<const Code> text, std::size_t at, Number& n) {
+  const std::size_t begin = at;
+  std::vector<int> places;  // the digits before the point
+  int decimal_last = -1;
+  std::uint64_t value = 0;
+  bool single = true;
+  while (at < text.size() && digit_value(text[at]) >= 0) {
+    places.push_back(digit_value(text[at]));
+    ++at;
+  }
+  // "1,000": commas after a first group of one to three digits, between groups of three.
+  if (!places.empty() && places.size() <= 3) {
+    while (at + 3 < text.size() && is_comma(text[at]) && digit_value(text[at + 1]) >= 0 &&
+           digit_value(text[at + 2]) >= 0 && digit_value(text[at + 3]) >= 0 &&
+           !(at + 4 < text.size() && digit_value(text[at + 4]) >= 0)) {
+      for (std::size_t k = 1; k <= 3; ++k) places.push_back(digit_value(text[at + k]));
+      at += 4;
+    }
+  }
+  if (at + 1 < text.size() && is_point(text[at]) && digit_value(text[at + 1]) >= 0) {
+    ++at;
+    while (at < text.size() && digit_value(text[at]) >= 0) {
+      decimal_last = digit_value(text[at]);
+      ++at;
+    }
+    single = false;
+  }
+  for (const int d : places)
+    value = value < 100000000000000000u ? value * 10 + static_cast<std::uint64_t>(d) : value;
+  if (places.size() != 1) single = false;
+  if (decimal_last >= 0) {
+    n.end = decimal_last;
+  } else {
+    n.end = kEndZero;
+    for (std::size_t p = 0; p < places.size(); ++p) {
+      if (places[places.size() - 1 - p] == 0) continue;
+      if (p == 0)
+        n.end = places.back();
+      else if (p < 4)
+        n.end = kEndTen + static_cast<int>(p) - 1;
+      else if (p < 16)
+        n.end = kEndMan + static_cast<int>(p / 4) - 1;
+      else
+        n.end = kEndKei;
+      break;
+    }
+  }
+  for (std::size_t k = begin; k < at; ++k) n.shares.emplace_back();
+  n.pending = true;
+  n.pending_value = value;
+  n.pending_single = single && value >= 1;
+  n.digits = true;
+  n.group_empty = false;
+  return at - begin;
+}
+
+// Reads the numerals of a number from text[at] into `n`; returns where they end.
+std::size_t read_numerals(std::span<const Code> text, std::size_t at, Number& n) {
+  const std::size_t begin = at;
+  while (at < text.size() && !n.closed) {
+    const Code c = text[at];
+    const bool first = at == begin;
+    const int d = kanji_digit(c);
+    const int small = unit_index(kSmallUnits, c);
+    const int large = unit_index(kLargeUnits, c);
+    if (digit_value(c) >= 0) {
+      // Digits start a number, or follow a large unit of a number written in digits (1万2000).
+      if (!first && !(n.digits && !n.pending && n.small_level == 4 && n.large_level < 4)) break;
+      at += read_digits(text, at, n);
+      continue;
+    }
+    if (d > 0 || c == kZeroMark) {
+      if (n.digits) break;
+      const int v = d > 0 ? d : 0;
+      const bool after_digit = n.pending && !n.shares.empty();
+      if (after_digit || n.positional) {
+        // Kanji digits in a row are read one by one, as a code or a year is written.
+        if (!n.positional && n.shares.size() != 1) break;
+        n.positional = true;
+      } else if (!first && c == kZeroMark) {
+        break;
+      }
+      n.shares.push_back(d > 0 ? kDigitReadings[static_cast<std::size_t>(d)].codes()
+                               : "ぜろ"_k.codes());
+      n.end = v;
+      if (n.positional) {
+        n.pending_value = n.pending_value < 100000000000000000u
+                              ? n.pending_value * 10 + static_cast<std::uint64_t>(v)
+                              : n.pending_value;
+      } else {
+        n.pending_value = static_cast<std::uint64_t>(v);
+      }
+      n.pending = true;
+      n.pending_single = !n.positional && v >= 1;
+      n.group_empty = false;
+      n.needs_counter = c == kZeroMark && !n.positional;
+      ++at;
+      continue;
+    }
+    if (c == kZeroKanji) {
+      if (!first) break;
+      n.shares.push_back("れい"_k.codes());
+      n.end = kEndZero;
+      n.closed = true;
+      ++at;
+      continue;
+    }
+    if (small >= 0) {
+      const int level = small + 1;
+      if (n.positional || level >= n.small_level) break;
+      if (n.pending && !n.pending_single && n.end != kEndNan) break;  // 12百 is no number
+      const Element& unit = kSmallUnits[static_cast<std::size_t>(small)];
+      const std::uint64_t mult = n.pending && n.end != kEndNan ? n.pending_value : 1;
+      std::array<Codes, 2> r =
+          n.pending ? meet(n, unit, true) : std::array<Codes, 2>{unit.reading[0].codes(), {}};
+      n.shares.push_back(std::move(r[0]));
+      std::uint64_t place = 1;
+      for (int k = 0; k < level; ++k) place *= 10;
+      n.group += mult * place;
+      n.pending = false;
+      n.small_level = level;
+      n.group_empty = false;
+      n.end = kEndTen + small;
+      n.needs_counter = false;
+      ++at;
+      continue;
+    }
+    if (large >= 0) {
+      const int level = large + 1;
+      if (n.positional || n.group_empty || level >= n.large_level) break;
+      const Element& unit = kLargeUnits[static_cast<std::size_t>(large)];
+      std::array<Codes, 2> r = meet(n, unit, n.pending);
+      n.shares.push_back(std::move(r[0]));
+      std::uint64_t place = 1;
+      for (int k = 0; k < 4 * level; ++k) place *= 10;
+      const std::uint64_t g = n.group + (n.pending ? n.pending_value : 0);
+      n.value += (g == 0 ? 1 : g) * place;
+      n.group = 0;
+      n.pending = false;
+      n.pending_value = 0;
+      n.small_level = 4;
+      n.large_level = level;
+      n.group_empty = true;
+      n.end = kEndMan + large;
+      n.needs_counter = false;
+      ++at;
+      continue;
+    }
+    break;
+  }
+  return at - begin;
+}
+
+const Element* counter_at(std::span<const Code> text, std::size_t at) {
+  const Element* best = nullptr;
+  for (const Element& e : kCounters) {
+    if (at + e.length > text.size()) continue;
+    bool match = true;
+    for (std::size_t k = 0; k < e.length; ++k) match = match && text[at + k] == e.surface[k];
+    if (match && (best == nullptr || e.length > best->length)) best = &e;
+  }
+  return best;
+}
+
+const SuffixEntry* suffix_at(std::span<const Code> text, std::size_t at, const Element& counter) {
+  if (at >= text.size()) return nullptr;
+  for (const SuffixEntry& s : kSuffixes) {
+    if (s.code == text[at] && (counter.suffixes & s.bit) != 0) return &s;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t start) {
+  if (start >= text.size()) return std::nullopt;
+  Number n;
+  std::size_t at = start;
+  if (text[start] == kGen) {
+    // 元 is a number only in 元年, the first year of an era.
+    if (start + 1 >= text.size() || text[start + 1] != kYear) return std::nullopt;
+    n.shares.push_back("がん"_k.codes());
+    n.end = kEndKei;  // nothing changes after it
+    n.closed = true;
+    n.needs_counter = true;
+    ++at;
+  } else if (text[start] == kNani) {
+    // 何 counts only before a unit or a counter: 何本 なんぼん, 何百 なんびゃく.
+    n.shares.push_back("なん"_k.codes());
+    n.end = kEndNan;
+    n.question = true;
+    n.pending = true;
+    n.group_empty = false;
+    n.needs_counter = true;
+    ++at;
+    if (at < text.size() &&
+        (unit_index(kSmallUnits, text[at]) >= 0 || unit_index(kLargeUnits, text[at]) >= 0)) {
+      at += read_numerals(text, at, n);
+    }
+  } else {
+    at += read_numerals(text, at, n);
+  }
+  if (n.shares.empty()) return std::nullopt;
+  NumberReading out;
+  const std::size_t number_length = at - start;
+  const Element* counter = counter_at(text, at);
+  const std::uint64_t value = n.total();
+  const bool kanji = !n.digits && !n.positional && !n.question && text[start] != kGen;
+  if (counter != nullptr && counter->special == Special::kNative) {
+    // 一つ .. 九つ: a single numeral.
+    const bool one_numeral = number_length == 1 && value >= 1 && value <= 9;
+    if (!one_numeral || n.question) counter = nullptr;
+  }
+  if (counter == nullptr && n.needs_counter) return std::nullopt;
+  if (counter != nullptr) {
+    const std::size_t after = at + counter->length;
+    const SuffixEntry* suffix = suffix_at(text, after, *counter);
+    const bool single = number_length == 1;
+    std::array<Codes, 2> r;
+    bool done = false;
+    if (kanji) {
+      switch (counter->special) {
+        case Special::kDays:
+          if (single && value >= 1 && value <= 10 && !(value == 1 && suffix != nullptr)) {
+            // 一日 ついたち is the first of the month; a day counted is 一日 いちにち (一日目).
+            n.shares.back() = kDays[value - 1][0].codes();
+            r = {kDays[value - 1][1].codes(), {}};
+            done = true;
+          } else if (value == 20 && number_length == 2 && text[start] == kTwo) {
+            n.shares = {"は"_k.codes(), "つ"_k.codes()};
+            r = {"か"_k.codes(), {}};
+            done = true;
+          } else if (value > 10 && value % 10 == 4 && text[at - 1] == kFour) {
+            n.shares.back() = "よっ"_k.codes();
+            r = {"か"_k.codes(), {}};
+            done = true;
+          }
+          break;
+        case Special::kPeople:
+          if (single && (value == 1 || value == 2)) {
+            n.shares.back() = (value == 1 ? "ひと"_k : "ふた"_k).codes();
+            r = {"り"_k.codes(), {}};
+            done = true;
+          }
+          break;
+        case Special::kNative:
+          n.shares.back() = kNativeNumbers[value - 1].codes();
+          r = {Codes{}, {}};
+          done = true;
+          break;
+        case Special::kAge:
+          if (value == 20 && number_length == 2 && text[start] == kTwo) {
+            n.shares = {"は"_k.codes(), "た"_k.codes()};
+            r = {"ち"_k.codes(), {}};
+            done = true;
+          }
+          break;
+        case Special::kNone:
+          break;
+      }
+    }
+    if (!done) {
+      if (counter->special == Special::kNative)
+        r = {Codes{}, {}};
+      else
+        r = meet(n, *counter, true);
+    }
+    for (std::size_t k = 0; k < counter->length; ++k) n.shares.push_back(std::move(r[k]));
+    out.counter = counter->length;
+    if (suffix != nullptr) {
+      n.shares.push_back(suffix->reading.codes());
+      ++out.counter;
+    }
+  }
+  out.length = n.shares.size();
+  out.shares = std::move(n.shares);
+  return out;
+}
+
+}  // namespace words

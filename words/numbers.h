@@ -1,0 +1,42 @@
+// Numbers and their counters: how a number written in digits or kanji numerals reads, with
+// the sound changes where it meets the counter after it (一本 いっぽん, 3本 ぼん, 十分 じゅっぷん).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "formats/word_dictionary.h"
+
+namespace words {
+
+struct NumberReading {
+  std::size_t length = 0;              // characters covered from `start`
+  std::vector<formats::Codes> shares;  // per character: its reading in hiragana; empty for
+                                       // digits, separators and kana (つ of 一つ, か of 1か月)
+  std::size_t counter = 0;  // how many of the covered characters are the counter
+                            // with its suffix (年間, 人目); 0 = none
+};
+
+// The number that starts at text[start], with the counter after it when there is one; none
+// when text[start] starts no number.
+//
+// A number is a run of half- or full-width digits (with "," between groups of three and one
+// decimal point), kanji numerals (〇一二三四五六七八九 and 十百千万億兆, 零 alone), digits with
+// kanji units (3千, 1万2000, 1.5億), or 何 and 元 before a counter (何本, 元年). Digits keep
+// no reading: they are written as they are in every form. Only the counter after them gets
+// one, changed by the number as spoken (1本 ぽん, 3本 ぼん, 20分 ぷん, 1000本 ぼん).
+//
+// Which reading wins is the segmenter's choice, not this function's: any numeral run that is
+// plausibly a number is read, so 一 of 一緒 and 十分 (じゅうぶん, "enough") come back as
+// numbers too. `counter` is the evidence: a run of numerals followed by a counter is a count,
+// a lone numeral is the weakest case, and a dictionary word that covers the same span should
+// win unless the context shows a number (digits next to it, a second counter).
+//
+// Readings that cannot be split over the characters are front-loaded, each character at least
+// one kana: 一人 ひと り, 一日 つい たち, 二十日 は つ か. After digits the number has no
+// reading to carry such a form, so 1人 gives 人 にん and 1日 gives 日 にち.
+std::optional<NumberReading> read_number(std::span<const formats::Code> text, std::size_t start);
+
+}  // namespace words

@@ -1,0 +1,308 @@
+// Numbers and counters: how each reads, character by character, worked out by hand from how
+// the numbers are spoken.
+#include "words/numbers.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <string>
+#include <string_view>
+
+namespace words {
+namespace {
+
+using formats::Codes;
+
+std::string convert(std::string_view text, const char* from, const char* to) {
+  iconv_t cd = iconv_open(to, from);
+  std::string out(text.size() * 4 + 4, '\0');
+  char* src = const_cast<char*>(text.data());
+  std::size_t left = text.size(), room = out.size();
+  char* dst = out.data();
+  iconv(cd, &src, &left, &dst, &room);
+  iconv_close(cd);
+  out.resize(out.size() - room);
+  return out;
+}
+
+Codes codes(std::string_view utf8) {
+  const std::string sjis = convert(utf8, "UTF-8", "CP932");
+  Codes out;
+  for (std::size_t i = 0; i < sjis.size(); ++i) {
+    const auto b = static_cast<unsigned char>(sjis[i]);
+    if (((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) && i + 1 < sjis.size()) {
+      out.push_back(static_cast<formats::Code>(b << 8 | static_cast<unsigned char>(sjis[i + 1])));
+      ++i;
+    } else {
+      out.push_back(b);
+    }
+  }
+  return out;
+}
+
+std::string utf8(const Codes& c) {
+  std::string sjis;
+  for (const auto code : c) {
+    if (code > 0xFF) sjis.push_back(static_cast<char>(code >> 8));
+    sjis.push_back(static_cast<char>(code & 0xFF));
+  }
+  return convert(sjis, "CP932", "UTF-8");
+}
+
+// The shares joined by "|", then "/" and how many characters are the counter; "none" when
+// no number starts there.
+std::string read(std::string_view text, std::size_t start = 0) {
+  const Codes t = codes(text);
+  const auto r = read_number(t, start);
+  if (!r) return "none";
+  EXPECT_EQ(r->length, r->shares.size());
+  std::string out;
+  for (std::size_t i = 0; i < r->shares.size(); ++i) {
+    if (i > 0) out += "|";
+    out += utf8(r->shares[i]);
+  }
+  return out + "/" + std::to_string(r->counter);
+}
+
+struct Case {
+  const char* text;
+  const char* expected;
+};
+
+void check(const Case* begin, const Case* end) {
+  for (const Case* c = begin; c != end; ++c) {
+    SCOPED_TRACE(c->text);
+    EXPECT_EQ(read(c->text), c->expected);
+  }
+}
+
+TEST(ReadNumber, CounterAfterDigitsReadsAsAfterThatNumber) {
+  const Case cases[] = {
+      {"2018年", "||||ねん/1"},
+      {"12月", "||がつ/1"},
+      {"6日", "|にち/1"},
+      {"3時", "|じ/1"},
+      {"4時", "|じ/1"},
+      {"5分", "|ふん/1"},
+      {"10分", "||ぷん/1"},
+      {"20分", "||ぷん/1"},
+      {"15分", "||ふん/1"},
+      {"3分", "|ぷん/1"},
+      {"4分", "|ぷん/1"},
+      {"1本", "|ぽん/1"},
+      {"3本", "|ぼん/1"},
+      {"4本", "|ほん/1"},
+      {"6本", "|ぽん/1"},
+      {"100本", "|||ぽん/1"},
+      {"1000本", "||||ぼん/1"},
+      {"10000本", "|||||ぼん/1"},
+      {"3人", "|にん/1"},
+      {"1人", "|にん/1"},
+      {"2人", "|にん/1"},
+      {"1回", "|かい/1"},
+      {"3階", "|がい/1"},
+      {"1杯", "|ぱい/1"},
+      {"3杯", "|ばい/1"},
+      {"1匹", "|ぴき/1"},
+      {"3匹", "|びき/1"},
+      {"1個", "|こ/1"},
+      {"1歳", "|さい/1"},
+      {"1冊", "|さつ/1"},
+      {"1枚", "|まい/1"},
+      {"1台", "|だい/1"},
+      {"1度", "|ど/1"},
+      {"1円", "|えん/1"},
+      {"1週", "|しゅう/1"},
+      {"1ヶ月", "|か|げつ/2"},
+      {"1か月", "||げつ/2"},
+      {"1年間", "|ねん|かん/2"},
+      {"1時間", "|じ|かん/2"},
+      {"1分間", "|ぷん|かん/2"},
+      {"1秒", "|びょう/1"},
+      {"1番", "|ばん/1"},
+      {"1号", "|ごう/1"},
+      {"1位", "|い/1"},
+      {"1割", "|わり/1"},
+      {"1倍", "|ばい/1"},
+      {"1名", "|めい/1"},
+      {"1点", "|てん/1"},
+      {"1軒", "|けん/1"},
+      {"3軒", "|げん/1"},
+      {"1足", "|そく/1"},
+      {"3足", "|ぞく/1"},
+      {"1頭", "|とう/1"},
+      {"1羽", "|わ/1"},
+      {"3羽", "|ば/1"},
+      {"6羽", "|ぱ/1"},
+      {"1件", "|けん/1"},
+      {"1社", "|しゃ/1"},
+      {"1歩", "|ぽ/1"},
+      {"1発", "|ぱつ/1"},
+      {"3発", "|ぱつ/1"},
+      {"1泊", "|ぱく/1"},
+      {"1人目", "|にん|め/2"},
+      {"1つ", "|/1"},
+      {"1日目", "|にち|め/2"},
+      {"1月", "|がつ/1"},
+      {"1万", "|まん/0"},
+      {"1億", "|おく/0"},
+      {"1km", "/0"},
+      {"１２月", "||がつ/1"},
+      {"３本", "|ぼん/1"},
+      {"1年生", "|ねん|せい/2"},
+      {"1990年代", "||||ねん|だい/2"},
+  };
+  check(std::begin(cases), std::end(cases));
+}
+
+TEST(ReadNumber, DigitsWithUnitsSeparatorsAndPoints) {
+  const Case cases[] = {
+      {"3千円", "|ぜん|えん/1"},
+      {"8千円", "|せん|えん/1"},
+      {"6百円", "|ぴゃく|えん/1"},
+      {"1万2000円", "|まん|||||えん/1"},
+      {"2億5000万円", "|おく|||||まん|えん/1"},
+      {"1,000本", "|||||ぼん/1"},
+      {"1,000", "||||/0"},
+      {"1.5本", "|||ほん/1"},
+      {"0.1本", "|||ぽん/1"},
+      {"1.5万人", "|||まん|にん/1"},
+      {"0本", "|ほん/1"},
+      {"12,34本", "|/0"},  // not a group of three: the comma ends the number
+      {"12百", "|/0"},     // 百 multiplies one digit only
+  };
+  check(std::begin(cases), std::end(cases));
+}
+
+TEST(ReadNumber, KanjiNumeralsWithTheirSoundChanges) {
+  const Case cases[] = {
+      {"千四百万", "せん|よん|ひゃく|まん/0"},
+      {"六百", "ろっ|ぴゃく/0"},
+      {"三百", "さん|びゃく/0"},
+      {"八百", "はっ|ぴゃく/0"},
+      {"三千", "さん|ぜん/0"},
+      {"八千", "はっ|せん/0"},
+      {"一千", "いっ|せん/0"},
+      {"十兆", "じゅっ|ちょう/0"},
+      {"一億", "いち|おく/0"},
+      {"百万", "ひゃく|まん/0"},
+      {"二十三", "に|じゅう|さん/0"},
+      {"九十九", "きゅう|じゅう|きゅう/0"},
+      {"七", "なな/0"},
+      {"零", "れい/0"},
+      {"一本", "いっ|ぽん/1"},
+      {"三本", "さん|ぼん/1"},
+      {"百本", "ひゃっ|ぽん/1"},
+      {"千本", "せん|ぼん/1"},
+      {"十分", "じゅっ|ぷん/1"},
+      {"二十分", "に|じゅっ|ぷん/1"},
+      {"十五分", "じゅう|ご|ふん/1"},
+      {"四分", "よん|ぷん/1"},
+      {"六回", "ろっ|かい/1"},
+      {"六冊", "ろく|さつ/1"},
+      {"八歳", "はっ|さい/1"},
+      {"一年", "いち|ねん/1"},
+      {"四年", "よ|ねん/1"},
+      {"一月", "いち|がつ/1"},
+      {"四月", "し|がつ/1"},
+      {"七月", "しち|がつ/1"},
+      {"九月", "く|がつ/1"},
+      {"十二月", "じゅう|に|がつ/1"},
+      {"四時", "よ|じ/1"},
+      {"九時", "く|じ/1"},
+      {"四時間", "よ|じ|かん/2"},
+      {"一ヶ月", "いっ|か|げつ/2"},
+      {"三ヶ月", "さん|か|げつ/2"},
+      {"一か月", "いっ||げつ/2"},
+      {"一番", "いち|ばん/1"},
+      {"一度", "いち|ど/1"},
+      {"一人", "ひと|り/1"},
+      {"二人", "ふた|り/1"},
+      {"三人", "さん|にん/1"},
+      {"四人", "よ|にん/1"},
+      {"十一人", "じゅう|いち|にん/1"},
+      {"一人目", "ひと|り|め/2"},
+      {"元年", "がん|ねん/1"},
+      {"何本", "なん|ぼん/1"},
+      {"何分", "なん|ぷん/1"},
+      {"何階", "なん|がい/1"},
+      {"何百", "なん|びゃく/0"},
+      {"何千人", "なん|ぜん|にん/1"},
+      {"一羽", "いち|わ/1"},
+      {"三羽", "さん|ば/1"},
+      {"百回目", "ひゃっ|かい|め/2"},
+      {"二十歳", "は|た|ち/1"},
+      {"二十五歳", "に|じゅう|ご|さい/1"},
+  };
+  check(std::begin(cases), std::end(cases));
+}
+
+TEST(ReadNumber, DaysAndNativeCounts) {
+  const Case cases[] = {
+      {"一日", "つい|たち/1"},
+      {"二日", "ふつ|か/1"},
+      {"三日", "みっ|か/1"},
+      {"四日", "よっ|か/1"},
+      {"五日", "いつ|か/1"},
+      {"六日", "むい|か/1"},
+      {"七日", "なの|か/1"},
+      {"八日", "よう|か/1"},
+      {"九日", "ここの|か/1"},
+      {"十日", "とお|か/1"},
+      {"十一日", "じゅう|いち|にち/1"},
+      {"十四日", "じゅう|よっ|か/1"},
+      {"十七日", "じゅう|しち|にち/1"},
+      {"十九日", "じゅう|く|にち/1"},
+      {"二十日", "は|つ|か/1"},
+      {"二十四日", "に|じゅう|よっ|か/1"},
+      {"三十日", "さん|じゅう|にち/1"},
+      {"一日目", "いち|にち|め/2"},
+      {"三日間", "みっ|か|かん/2"},
+      {"一つ", "ひと|/1"},
+      {"二つ", "ふた|/1"},
+      {"三つ", "みっ|/1"},
+      {"四つ", "よっ|/1"},
+      {"五つ", "いつ|/1"},
+      {"六つ", "むっ|/1"},
+      {"七つ", "なな|/1"},
+      {"八つ", "やっ|/1"},
+      {"九つ", "ここの|/1"},
+      {"十つ", "じゅう/0"},  // つ counts up to nine
+  };
+  check(std::begin(cases), std::end(cases));
+}
+
+TEST(ReadNumber, WhatIsNoNumberOrWhereTheNumberStops) {
+  const Case cases[] = {
+      {"万", "none"},
+      {"億円", "none"},
+      {"何", "none"},
+      {"何か", "none"},
+      {"何つ", "none"},
+      {"元気", "none"},
+      {"〇", "none"},
+      {"緒", "none"},
+      {"", "none"},
+      {"一緒", "いち/0"},                          // the dictionary word wins by cost, not here
+      {"二〇一八年", "に|ぜろ|いち|はち|ねん/1"},  // kanji digits in a row: one by one
+      {"十十", "じゅう/0"},
+      {"百千", "ひゃく/0"},  // units only fall within a group
+      {"万一", "none"},
+      {"一万一", "いち|まん|いち/0"},
+      {"三十三四", "さん|じゅう|さん/0"},
+      {"2一", "/0"},
+      {"一2", "いち/0"},
+      {"12x", "|/0"},
+  };
+  check(std::begin(cases), std::end(cases));
+}
+
+TEST(ReadNumber, StartsWhereAsked) {
+  EXPECT_EQ(read("令和元年", 2), "がん|ねん/1");
+  EXPECT_EQ(read("第3回", 1), "|かい/1");
+  EXPECT_EQ(read("統一", 1), "いち/0");
+  EXPECT_EQ(read("12", 5), "none");
+}
+
+}  // namespace
+}  // namespace words

@@ -1,0 +1,5 @@
+# Parts of the word stage that stand alone: numbers with their counters, the user dictionary.
+add_library(words_numbers STATIC numbers.cpp)
+target_include_directories(words_numbers PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(words_numbers PUBLIC formats PRIVATE project_options)
+qor_test(words_numbers_test numbers_test.cpp LIBS words_numbers)
