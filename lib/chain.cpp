@@ -4,6 +4,7 @@
 #include "platform/io.h"
 #include "platform/process.h"
 #include "pos/melko2.h"
+#include "words/user_dictionary.h"
 
 #ifndef QOR_INSTALLED_DATA_DIR
 #define QOR_INSTALLED_DATA_DIR ""
@@ -111,9 +112,17 @@ Loaded load_tables(const TableOptions& options) {
       return fail(not_found(options, "word.dic") + " (the word stage needs it; --no-words runs without)");
     }
     if (!options.user_dictionary.empty()) {
-      tables->user_dictionary = formats::WordDictionary::open(options.user_dictionary);
+      try {
+        auto specs = words::load_user_dictionary(
+            options.user_dictionary, words::dictionary_aligner(*tables->word_dictionary));
+        tables->user_bytes = formats::build_word_dictionary(std::move(specs), {});
+      } catch (const words::UserDictionaryError& e) {
+        result.error = e.what();
+        return result;
+      }
+      tables->user_dictionary = formats::WordDictionary::from_bytes(tables->user_bytes);
       if (!tables->user_dictionary) {
-        return fail("can't open " + options.user_dictionary + " as a word dictionary");
+        return fail("can't use the words of " + options.user_dictionary);
       }
     }
   }

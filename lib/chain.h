@@ -22,7 +22,7 @@ namespace qor::detail {
 struct TableOptions {
   std::string directory;  // the only place to look when set; else TBL, ".", the data directories
   bool words = true;            // the word stage, from word.dic (found like the tables)
-  std::string user_dictionary;  // a compiled word dictionary of the user's own; empty: none
+  std::string user_dictionary;  // the user's own words (CSV, as wordseg reads it); empty: none
 };
 
 // Everything the stages read, loaded at start and never changed, so threads share it.
@@ -33,6 +33,7 @@ struct Tables {
   pos::PosTable words, codes;
   std::optional<Charsets> charsets;
   std::optional<formats::WordDictionary> word_dictionary;  // none without the word stage
+  std::vector<unsigned char> user_bytes;  // the user dictionary compiled, which it reads
   std::optional<formats::WordDictionary> user_dictionary;
 };
 
