@@ -258,6 +258,8 @@ std::optional<Form> form_from_name(std::string_view name) {
   return std::nullopt;
 }
 
+bool counts_from_start(Form form) { return form == Form::kWordsTsv || form == Form::kWordsJson; }
+
 bool always_utf8(Form form) {
   for (const FormName& f : kFormNames) {
     if (f.form == form) return f.utf8_only;

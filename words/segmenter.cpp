@@ -32,7 +32,7 @@ enum Kind : std::uint8_t {
 };
 
 // Character classes as the reading stage gives them.
-constexpr int kClassAscii = 2, kClassSymbol = 4, kClassDigit = 5, kClassLatin = 6,
+constexpr int kClassAscii = 2, kClassDigit = 5, kClassLatin = 6,
               kClassHiragana = 7, kClassKatakana = 8, kClassKanji = 11;
 constexpr Code kRepeat = 0x8158;  // 々
 constexpr Code kChoon = 0x815B;   // ー
