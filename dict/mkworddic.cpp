@@ -172,7 +172,7 @@ void WordBuilder::add_spelling(const Codes& surface, const Codes& reading, const
         if (own.special) form_flags |= formats::kSpecialReading;
       }
       add({std::move(f.surface), std::move(f.reading), std::move(*s), cls, form_flags, f.form, rank,
-           0, t.senses, 0},
+           0, t.senses, static_cast<std::uint16_t>(t.tags & ~formats::kTakesSuru)},
           base);
     }
   }

@@ -239,8 +239,9 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t at, std::
           e.word_class == WordClass::suffix || e.word_class == WordClass::counter;
       int bonus = 0;
       if (after_word) {
-        // What a suffix is, the dictionary marks rarely as common: there it counts as common.
-        if (attaches && !(e.flags & formats::kPriority)) bonus += kRareSingleKanji + kCommon;
+        // What a suffix is, the dictionary marks rarely as common: there it counts as common,
+        // when it is the kanji's ON reading (名 めい, not the variant 中 ぢゅう).
+        if (attaches && on && !(e.flags & formats::kPriority)) bonus += kRareSingleKanji + kCommon;
         bonus += (attaches ? 15 : 0) + (on ? 15 : 0);
         if (after_digit && e.word_class == WordClass::counter) bonus += 10;
       } else if (before_digit && on) {
@@ -447,6 +448,13 @@ int Segmenter::connection(const Edge* before, const Edge& after) const {
     if (a->word_class == WordClass::verb && one_of(next, u8"さしすせ") && b != nullptr &&
         b->word_class == WordClass::noun && !(b->tags & formats::kTakesSuru)) {
       c += 30;
+    }
+    // An object with を goes with a verb that takes one: を行った is おこなった (行う, vt),
+    // not いった (行く, vi).
+    if (a->word_class == WordClass::verb && b != nullptr && b->word_class == WordClass::particle &&
+        before->length == 1 && codes_[before->start] == 0x82F0 &&  // を
+        (a->tags & formats::kIntransitive) && !(a->tags & formats::kTransitive)) {
+      c += 20;
     }
     switch (a->word_class) {
       case WordClass::suffix:

@@ -97,8 +97,9 @@ TEST(UserDictionary, GoodRecordsInUtf8) {
       {"suru noun is a noun", "勉強,べんきょう,vs\n", {"勉強 べんきょう 41 noun base"}},
       {"empty tag is n", "本,ほん,\n", {"本 ほん 2 noun base"}},
       {"blanks around fields", "  本 ,\tほん , adv \n", {"本 ほん 2 adverb base"}},
-      {"comma in quotes", "\"東,京\",とうきょう\n", {"東,京 とうきょう 221 noun base"}},
-      {"doubled quote", "\"a\"\"b\",えーびー\n", {"a\"b えーびー 211 noun base"}},
+      // punctuation inside a word takes no kana, as in the word dictionary
+      {"comma in quotes", "\"東,京\",とうきょう\n", {"東,京 とうきょう 401 noun base"}},
+      {"doubled quote", "\"a\"\"b\",えーびー\n", {"a\"b えーびー 202 noun base"}},
       {"quoted tag and reading", "\"本\",\"ほん\",\"n\"\n", {"本 ほん 2 noun base"}},
       {"CR LF, no final line end",
        "本,ほん\r\n木,き",
@@ -125,7 +126,7 @@ TEST(UserDictionary, ShiftJisFileIsTakenAsItIs) {
   // Shift-JIS bytes are no valid UTF-8, so the file is read as Shift-JIS.
   const std::string text =
       sjis("# 自分の言葉\r\n東京,トウキョウ\r\n\"ｶﾀ,ｶﾅ\",かたかな,n\r\n表,ひょう\r\n");
-  EXPECT_EQ(parse(text), (Entries{"東京 とうきょう 41 noun base", "ｶﾀ,ｶﾅ かたかな 11110 noun base",
+  EXPECT_EQ(parse(text), (Entries{"東京 とうきょう 41 noun base", "ｶﾀ,ｶﾅ かたかな 11011 noun base",
                                   "表 ひょう 3 noun base"}));
 }
 
@@ -151,7 +152,7 @@ TEST(UserDictionary, ReadmeExample) {
       parse("# my words\n東京都庁,とうきょうとちょう\n\"ＡＢＣ,ｄｅｆ\",エービーシーデフ\n"
             "ググる,ぐぐる,v5r\n"),
       (Entries{"東京都庁 とうきょうとちょう 4221 noun base",
-               "ＡＢＣ,ｄｅｆ えーびーしーでふ 2111111 noun base", "ググる ぐぐる 111 verb base",
+               "ＡＢＣ,ｄｅｆ えーびーしーでふ 2210111 noun base", "ググる ぐぐる 111 verb base",
                "ググら ぐぐら 111 verb irrealis", "ググり ぐぐり 111 verb continuative",
                "ググれ ぐぐれ 111 verb conditional", "ググろう ぐぐろう 1111 verb volitional",
                "ググっ ぐぐっ 111 verb sound_change"}));
