@@ -3,6 +3,7 @@
 #include "dict/align.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "formats/word_dictionary.h"
@@ -29,34 +30,50 @@ bool geminates(std::uint16_t c) {  // く き ち つ become っ before another 
 // Characters that take a reading of a kanji: the kanji, and 々 repeating the one before it.
 bool takes_reading(std::uint16_t c) { return is_kanji(c) || c == kRepeat; }
 
+// Punctuation inside a word (アクセラレーテッド・コンピューティング, ＤＯＳ／Ｖ) is not read: it
+// takes no kana. The marks of the symbol row that stand for sounds are read: ー ゝ ゞ ヽ ヾ 々 〆
+// 〇.
+bool silent(std::uint16_t c) {
+  if (c < 0x80)
+    return !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
+  return c >= 0x8140 && c <= 0x81FC && c != kChoon && !(c >= 0x8152 && c <= 0x815A);
+}
+
 // A kanji's candidate readings inside a word, with the sound changes of compounds: a voiced
 // first kana (rendaku, 本棚 ほんだな; 発表 はっぴょう) and a last kana turned into っ before
 // another kanji (学校 がっこう).
 struct Fit {
-  Reading reading, base;  // as the word has it; before the sound change
+  std::array<std::uint16_t, kReadingKana> kana;  // as the word has it
+  std::uint8_t length;
+  const Reading* base;  // before the sound change
   int cost;
 };
-std::vector<Fit> candidates(const KanjiReadings* k, bool last) {
-  std::vector<Fit> out;
-  if (!k) return out;
-  auto add = [&](const Reading& r, const Reading& base, int cost) {
-    out.push_back({r, base, cost});
-    if (!last && geminates(r.kana.back())) {
-      Reading g = r;
-      g.kana.back() = kSmallTsu;
-      out.push_back({g, base, cost + 1});
+// Appends the fits of a kanji to `out`, in the order they are tried.
+void candidates(const KanjiReadings* k, bool last, std::vector<Fit>& out) {
+  if (!k) return;
+  auto add = [&](const Fit& f) {
+    out.push_back(f);
+    if (!last && geminates(f.kana[f.length - 1])) {
+      Fit g = f;
+      g.kana[g.length - 1] = kSmallTsu;
+      ++g.cost;
+      out.push_back(g);
     }
   };
   auto add_all = [&](const std::vector<Reading>& rs, int base) {
     for (const Reading& r : rs) {
-      add(r, r, base);
+      if (r.kana.empty() || r.kana.size() > kReadingKana) continue;  // no reading holds more
+      Fit f{{}, static_cast<std::uint8_t>(r.kana.size()), &r, base};
+      std::copy(r.kana.begin(), r.kana.end(), f.kana.begin());
+      add(f);
       for (const Voicing& v : kVoicing) {
         if (r.kana[0] != v.plain) continue;
         for (std::uint16_t changed : {v.voiced, v.half}) {
           if (!changed) continue;
-          Reading w = r;
+          Fit w = f;
           w.kana[0] = changed;
-          add(w, r, base + 1);
+          w.cost = base + 1;
+          add(w);
         }
       }
     }
@@ -64,7 +81,6 @@ std::vector<Fit> candidates(const KanjiReadings* k, bool last) {
   add_all(k->on, 0);
   add_all(k->kun, 0);
   add_all(k->extra, 1);
-  return out;
 }
 
 }  // namespace
@@ -93,49 +109,48 @@ KanjiTable kanji_table(const formats::WordDictionary& dictionary) {
 std::optional<Aligned> align(const Codes& word, const Codes& kana, const ReadingLookup& lookup) {
   const std::size_t n = word.size(), m = kana.size();
   constexpr int kInf = std::numeric_limits<int>::max() / 2;
+  constexpr int kNoReading = -1, kUnknownReading = -2;
   struct Step {
     int cost = kInf;
-    std::size_t from = 0;
-    std::optional<Reading> reading, base;
+    std::uint32_t from = 0;
+    int fit = kNoReading;  // index into `fits`, or one of the two marks
   };
   std::vector<Step> dp((n + 1) * (m + 1));
   auto at = [&](std::size_t i, std::size_t j) -> Step& { return dp[i * (m + 1) + j]; };
   at(0, 0).cost = 0;
+  std::vector<Fit> fits;
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint16_t c = word[i];
     const bool kanji = takes_reading(c) && (is_kanji(c) || i > 0);
-    std::vector<Fit> fits;
+    const std::size_t first = fits.size();
     if (kanji) {
       const std::uint16_t own = c == kRepeat ? word[i - 1] : c;
       const bool last = i + 1 == n || !takes_reading(word[i + 1]);
-      fits = candidates(lookup(own), last);
+      candidates(lookup(own), last, fits);
     }
     for (std::size_t j = 0; j <= m; ++j) {
       const Step& here = at(i, j);
       if (here.cost >= kInf) continue;
-      auto relax = [&](std::size_t j2, int cost, std::optional<Reading> r,
-                       std::optional<Reading> base) {
+      auto relax = [&](std::size_t j2, int cost, int fit) {
         Step& next = at(i + 1, j2);
         if (here.cost + cost < next.cost)
-          next = {here.cost + cost, j, std::move(r), std::move(base)};
+          next = {here.cost + cost, static_cast<std::uint32_t>(j), fit};
       };
       if (!kanji) {
-        if (j < m && kata_to_hira(c) == kana[j]) relax(j + 1, 0, std::nullopt, std::nullopt);
+        if (j < m && kata_to_hira(c) == kana[j]) relax(j + 1, 0, kNoReading);
+        if (silent(c)) relax(j, 0, kNoReading);
         continue;
       }
-      for (const Fit& f : fits) {
-        const Codes& r = f.reading.kana;
-        if (j + r.size() <= m &&
-            std::equal(r.begin(), r.end(), kana.begin() + static_cast<long>(j))) {
-          relax(j + r.size(), f.cost, f.reading, f.base);
+      for (std::size_t f = first; f < fits.size(); ++f) {
+        const Fit& fit = fits[f];
+        if (j + fit.length <= m && std::equal(fit.kana.begin(), fit.kana.begin() + fit.length,
+                                              kana.begin() + static_cast<long>(j))) {
+          relax(j + fit.length, fit.cost, static_cast<int>(f));
         }
       }
       for (std::size_t len = 1; len <= kReadingKana && j + len <= m; ++len) {
         if (!can_start(kana[j])) break;
-        const Reading r{
-            Codes(kana.begin() + static_cast<long>(j), kana.begin() + static_cast<long>(j + len)),
-            false};
-        relax(j + len, kUnknown, r, r);
+        relax(j + len, kUnknown, kUnknownReading);
       }
     }
   }
@@ -144,10 +159,19 @@ std::optional<Aligned> align(const Codes& word, const Codes& kana, const Reading
   out.cost = at(n, m).cost;
   out.per_char.resize(n);
   out.base.resize(n);
+  out.length.resize(n);
   for (std::size_t i = n, j = m; i > 0; --i) {
     const Step& s = at(i, j);
-    out.per_char[i - 1] = s.reading;
-    out.base[i - 1] = s.base;
+    out.length[i - 1] = j - s.from;
+    if (s.fit == kUnknownReading) {
+      const Reading r{Codes(kana.begin() + s.from, kana.begin() + static_cast<long>(j)), false};
+      out.per_char[i - 1] = r;
+      out.base[i - 1] = r;
+    } else if (s.fit >= 0) {
+      const Fit& f = fits[static_cast<std::size_t>(s.fit)];
+      out.per_char[i - 1] = Reading{Codes(f.kana.begin(), f.kana.begin() + f.length), f.base->on};
+      out.base[i - 1] = *f.base;
+    }
     j = s.from;
   }
   return out;
@@ -172,6 +196,7 @@ std::optional<Aligned> split_pair(const Codes& kana) {
       a.per_char.push_back(
           Reading{Codes(kana.begin() + static_cast<long>(cut), kana.end()), false});
       a.base = a.per_char;
+      a.length = {cut, m - cut};
       a.cost = 2 * kUnknown;
       return a;
     }
@@ -187,6 +212,7 @@ std::vector<std::uint8_t> share_out(const Codes& word, const Codes& kana) {
   // or is a kana of the word that does not match; a character with no kana at all (only when
   // the reading is too short for the word) costs most.
   auto step = [&](std::size_t i, std::size_t j, std::size_t len) {
+    if (silent(word[i])) return len == 0 ? 0 : 50 + static_cast<int>(len);
     if (len == 0) return 1000;
     if (len == 1 && is_kana(word[i]) && kata_to_hira(word[i]) == kana[j]) return 0;
     int cost = is_kana(word[i]) ? 50 : 0;
@@ -229,7 +255,7 @@ Shares word_shares(const Codes& word, const Codes& kana, const ReadingLookup& lo
     for (std::size_t i = 0; i < word.size(); ++i) {
       const auto& r = a->per_char[i];
       if (!r) {
-        out.share.push_back(1);
+        out.share.push_back(static_cast<std::uint8_t>(a->length[i]));
         continue;
       }
       bool on = r->on;

@@ -35,6 +35,7 @@ KanjiTable kanji_table(const formats::WordDictionary& dictionary);
 struct Aligned {
   std::vector<std::optional<Reading>> per_char;  // set for the kanji, empty for the kana
   std::vector<std::optional<Reading>> base;  // the same before a sound change (学 がく for がっ)
+  std::vector<std::size_t> length;           // the kana each character takes (0 for a ・)
   int cost = 0;                              // how far the readings stray from KANJIDIC's
 };
 inline constexpr int kUnknown = 100;  // the cost of a reading KANJIDIC does not give (日本 に)

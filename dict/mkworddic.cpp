@@ -45,6 +45,17 @@ constexpr std::uint8_t kOnlyWhenAll =
 
 bool all_kana(const Codes& c) { return !c.empty() && std::all_of(c.begin(), c.end(), is_kana); }
 
+// The reading of a line: what it gives in brackets, else the word itself (a kana word), in
+// hiragana; the punctuation of a kana word is not read (アクセラレーテッド・コンピューティング).
+Codes reading_of(const EdictLine& line) {
+  if (line.has_reading) return to_hiragana(line.reading);
+  Codes r;
+  for (std::uint16_t c : line.surface)
+    if (is_kana(c) || !(c >= 0x8140 && c <= 0x81FC && !(c >= 0x8152 && c <= 0x815A)))
+      r.push_back(kata_to_hira(c));
+  return r;
+}
+
 }  // namespace
 
 WordBuilder::WordBuilder(const KanjiTable& kanji, const KanjiTable& names, const SkkRanks* skk)
@@ -161,14 +172,14 @@ void WordBuilder::add_spelling(const Codes& surface, const Codes& reading, const
         if (own.special) form_flags |= formats::kSpecialReading;
       }
       add({std::move(f.surface), std::move(f.reading), std::move(*s), cls, form_flags, f.form, rank,
-           0, t.senses, 0},
+           0, t.senses, static_cast<std::uint16_t>(t.tags & ~formats::kTakesSuru)},
           base);
     }
   }
 }
 
 void WordBuilder::add_word(const EdictLine& line) {
-  const Codes reading = to_hiragana(line.has_reading ? line.reading : line.surface);
+  const Codes reading = reading_of(line);
   if (line.surface.empty() || !all_kana(reading)) {
     ++skipped_;
     return;
@@ -191,7 +202,7 @@ void WordBuilder::add_word(const EdictLine& line) {
 
 void WordBuilder::add_name(const EdictLine& line) {
   if (!wanted_name(line) || word_surfaces_.count(bytes_of(line.surface))) return;
-  const Codes reading = to_hiragana(line.has_reading ? line.reading : line.surface);
+  const Codes reading = reading_of(line);
   if (line.surface.empty() || !all_kana(reading)) {
     ++skipped_;
     return;

@@ -253,6 +253,8 @@ TEST(WordShares, SharesOutReadingsThatDoNotSplit) {
       {"more than four where it must", "今", "あいうえおか", {6}, true},
       {"a kana of the word that does not match", "今日は", "きょうわ", {2, 1, 1}, true},
       {"a reading too short for its word", "今日", "き", {1, 0}, true},
+      {"punctuation takes no kana", "ドス・ブイ", "どすぶい", {1, 1, 0, 1, 1}, false},
+      {"not even when shared out", "今日・明日", "きょうあした", {3, 1, 0, 1, 1}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -119,16 +119,25 @@ std::optional<WordClass> conjugation_class(std::string_view t) {
 WordTagging tagging(const EdictLine& line) {
   WordTagging out;
   bool classed = false;
+  // A word tagged a prefix and also something that stands alone (数 すう: pref, n, n-suf)
+  // is not only a prefix: it takes the class that does not ask for a word after it.
+  bool prefix_first = false;
   bool all_old = !line.senses.empty();
   for (const EdictSense& s : line.senses) {
     bool old = false;
     for (const std::string& t : s.tags) {
-      if (!classed) {
-        if (const auto c = tag_class(t)) {
+      if (const auto c = tag_class(t)) {
+        if (!classed) {
           out.word_class = *c;
           classed = true;
+          prefix_first = *c == formats::WordClass::prefix;
+        } else if (prefix_first && *c != formats::WordClass::prefix) {
+          out.word_class = *c;
+          prefix_first = false;
         }
       }
+      if (t == "vt") out.tags |= formats::kTransitive;
+      if (t == "vi") out.tags |= formats::kIntransitive;
       if (conjugation_class(t) &&
           std::find(out.conjugations.begin(), out.conjugations.end(), t) == out.conjugations.end())
         out.conjugations.push_back(t);

@@ -152,7 +152,7 @@ int run(const std::vector<std::string_view>& args) {
       platform::write_stderr(kSteps[step].no_start);
       return kExitFailed;
     }
-    // From here on the stage's files stay for inspection.
+    // A stage that failed on its own leaves the files for inspection.
     if (end->signal != 0) {
       platform::write_stderr(killed_by(kSteps[step].program, end->signal));
       return kExitFailed;

@@ -63,7 +63,9 @@ enum WordFlag : std::uint8_t {
 
 // More of what the sources say of an entry.
 enum WordTag : std::uint16_t {
-  kTakesSuru = 1,  // a noun EDICT tags vs: it takes する (勉強 / した, but not 話 / した)
+  kTakesSuru = 1,     // a noun EDICT tags vs: it takes する (勉強 / した, but not 話 / した)
+  kTransitive = 2,    // a verb EDICT tags vt: it takes an object with を (行う)
+  kIntransitive = 4,  // a verb EDICT tags vi (行く)
 };
 
 // The conjugated form an entry stands for; kBase for words that do not conjugate and for the

@@ -60,6 +60,12 @@ Loaded load_tables(const TableOptions& options) {
   Loaded result;
   auto fail = [&](std::string message) {
     result.error = std::move(message);
+    // The table is the message's last word but for the word stage's note.
+    for (const char* t : {"kan.tbl", "kan.idx", "segment.tbl", "kanaro.tbl", "postbl1.tbl",
+                          "postbl2.tbl", "word.dic"}) {
+      if (result.error.find(t) != std::string::npos) result.table = t;
+    }
+    result.unreadable = result.error.starts_with("can't read");
     return result;
   };
 
@@ -169,10 +175,12 @@ void by_sentence(std::span<reading::MojiBuf> line, std::size_t limit, Pass pass)
 
 }  // namespace
 
-void Chain::analyse(std::span<reading::MojiBuf> line) {
+void Chain::analyse(std::span<reading::MojiBuf> line, bool carried) {
   tables_.reading->analyse(line);
-  for (reading::MojiBuf& r : line) {
-    if (is_carried(r)) r.k_c = 'E';  // a character CP932 cannot hold is a symbol here
+  if (carried) {
+    for (reading::MojiBuf& r : line) {
+      if (is_carried(r)) r.k_c = 'E';  // a character CP932 cannot hold is a symbol here
+    }
   }
   // The word stage works on super's sentences, so both agree on where words may be.
   by_sentence(line, segment::kSentenceRecords, [&](std::span<reading::MojiBuf> sentence) {

@@ -41,6 +41,8 @@ struct Tables {
 struct Loaded {
   std::shared_ptr<const Tables> tables;
   std::string error;
+  std::string table;       // the table that failed ("kan.tbl", ...)
+  bool unreadable = false;  // it was found but could not be read
 };
 Loaded load_tables(const TableOptions& options);
 
@@ -56,8 +58,9 @@ class Chain {
   Chain(const Chain&) = delete;  // kana2ro_ calls back into this object
   Chain& operator=(const Chain&) = delete;
 
-  // The records hold their characters (i_r) and are fresh otherwise.
-  void analyse(std::span<reading::MojiBuf> line);
+  // The records hold their characters (i_r) and are fresh otherwise; `carried`: some of
+  // them stand for characters CP932 cannot hold.
+  void analyse(std::span<reading::MojiBuf> line, bool carried = true);
 
  private:
   const Tables& tables_;

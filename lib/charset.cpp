@@ -185,6 +185,50 @@ Transcoder::~Transcoder() {
   if (to_euc_ != kClosed) iconv_close(static_cast<iconv_t>(to_euc_));
 }
 
+namespace {
+
+// The records of a line of UTF-8 whose every character CP932 holds: written through a pointer
+// into room for one record per byte. Gives false (and writes nothing that counts) at the
+// first character that needs the careful way.
+bool fast_utf8(const Charsets& tables, std::string_view text, Line& out) {
+  const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  out.records.resize(n);
+  reading::MojiBuf* r = out.records.data();
+  for (std::size_t i = 0; i < n;) {
+    std::uint32_t cp;
+    const unsigned char c = b[i];
+    if (c < 0x80) {
+      cp = c;
+      ++i;
+    } else if (c >= 0xE1 && c <= 0xEC && i + 2 < n && (b[i + 1] & 0xC0) == 0x80 &&
+               (b[i + 2] & 0xC0) == 0x80) {
+      cp = (c & 0x0Fu) << 12 | (b[i + 1] & 0x3Fu) << 6 | (b[i + 2] & 0x3Fu);
+      i += 3;
+    } else {
+      return false;
+    }
+    std::memcpy(r, &kFresh, sizeof kFresh);
+    if (cp < 0x80) {
+      r->i_r[0] = static_cast<unsigned char>(cp);
+    } else {
+      const std::uint16_t code = tables.cp932_of(cp);
+      if (code == 0) return false;
+      if (code < 0x100) {
+        r->i_r[0] = static_cast<unsigned char>(code);
+      } else {
+        r->i_r[0] = static_cast<unsigned char>(code >> 8);
+        r->i_r[1] = static_cast<unsigned char>(code & 0xFF);
+      }
+    }
+    ++r;
+  }
+  out.records.resize(static_cast<std::size_t>(r - out.records.data()));
+  return true;
+}
+
+}  // namespace
+
 std::optional<std::size_t> Transcoder::decode_utf8(std::string_view text, Line& out, bool label) {
   std::size_t i = 0;
   auto put_carried = [&](std::string_view utf8) {
@@ -282,6 +326,8 @@ std::optional<std::size_t> Transcoder::decode(InCode code, std::string_view text
   out.label.clear();
   switch (code) {
     case InCode::kUtf8:
+      if (fast_utf8(tables_, text, out)) return std::nullopt;
+      out.records.clear();
       return decode_utf8(text, out, false);
     case InCode::kSjis:
       return decode_sjis(text, out);
@@ -319,33 +365,48 @@ void Transcoder::encode(OutCode code, std::string_view sjis,
   const auto* b = reinterpret_cast<const unsigned char*>(sjis.data());
   const std::size_t n = sjis.size();
   if (code == OutCode::kUtf8) {
+    // Written through a pointer into room made beforehand: a Shift-JIS byte gives at most
+    // three bytes of UTF-8, a carried character (two bytes) at most four.
+    const std::size_t start = out.size();
+    out.resize(start + 3 * n + 4);
+    char* to = out.data() + start;
+    auto put = [&](const Charsets::Utf8& u) {
+      if (u.size != 0) {
+        std::memcpy(to, u.bytes.data(), 4);  // the table pads every form to four bytes
+        to += u.size;
+      } else {
+        std::memcpy(to, kReplacement, 3);
+        to += 3;
+        ++replaced;
+      }
+    };
     for (std::size_t i = 0; i < n;) {
-      std::size_t ascii = i;
-      while (ascii < n && b[ascii] < 0x80) ++ascii;
-      out.append(sjis.data() + i, ascii - i);
-      i = ascii;
-      if (i == n) break;
-      if (is_lead(b[i]) && i + 1 < n) {
-        if (b[i] >= kFirstCarriedLead && b[i] <= kLastCarriedLead && is_trail(b[i + 1]) &&
-            carried_index(b[i], b[i + 1]) < carried.size()) {
-          out += carried[carried_index(b[i], b[i + 1])];
-        } else if (const Charsets::Utf8& u = tables_.utf8_of(b[i] << 8 | b[i + 1]); u.size) {
-          out.append(u.bytes.data(), u.size);
+      const unsigned char c = b[i];
+      if (c < 0x80) {
+        *to++ = static_cast<char>(c);
+        ++i;
+        continue;
+      }
+      if (is_lead(c) && i + 1 < n) {
+        const unsigned char t = b[i + 1];
+        if (c >= kFirstCarriedLead && c <= kLastCarriedLead && is_trail(t) &&
+            carried_index(c, t) < carried.size()) {
+          const std::string& text = carried[carried_index(c, t)];
+          const std::size_t used = static_cast<std::size_t>(to - out.data());
+          out.resize(out.size() + text.size());  // a carried character may be longer than four
+          to = out.data() + used;
+          std::memcpy(to, text.data(), text.size());
+          to += text.size();
         } else {
-          out += kReplacement;
-          ++replaced;
+          put(tables_.utf8_of(static_cast<unsigned>(c) << 8 | t));
         }
         i += 2;
         continue;
       }
-      if (const Charsets::Utf8& u = tables_.utf8_of(b[i]); u.size) {
-        out.append(u.bytes.data(), u.size);
-      } else {
-        out += kReplacement;
-        ++replaced;
-      }
+      put(tables_.utf8_of(c));
       ++i;
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return;
   }
   // Shift-JIS as it is but for the carried characters; EUC-JP then through iconv.

@@ -43,7 +43,7 @@ std::optional<std::size_t> Worker::line(std::string_view text, InCode code, long
                                         std::string_view label, std::string& out) {
   if (const auto bad = transcoder_.decode(code, text, line_)) return bad;
   if (!label.empty()) transcoder_.decode_label(label, line_);
-  chain_.analyse(line_.records);
+  chain_.analyse(line_.records, !line_.carried.empty());
   formatter_->begin_line(number, line_.label);
   formatter_->records(line_.records);
   formatter_->end_line();

@@ -84,17 +84,23 @@ bool is_trail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 void append_escaped(std::string_view sjis, Quoting q, std::string& out) {
   for (std::size_t i = 0; i < sjis.size(); ++i) {
     const auto b = static_cast<unsigned char>(sjis[i]);
-    const bool pair = i + 1 < sjis.size();
-    if (is_lead(b) && pair && (q == Quoting::kTsv || is_trail(static_cast<unsigned char>(sjis[i + 1])))) {
+    if (is_lead(b) && i + 1 < sjis.size() && is_trail(static_cast<unsigned char>(sjis[i + 1]))) {
       out += sjis.substr(i, 2);
       ++i;
       continue;
     }
-    if (is_lead(b) && q == Quoting::kJson) {
-      // A first half with no second half: left to the converter it would take the next byte
-      // (a control byte, or the backslash of an escape) as its second half, and the line
-      // would stop being JSON. It becomes the replacement character itself.
-      out += "\\uFFFD";
+    if (is_lead(b)) {
+      // A first half with no second half: taken as it is, it would swallow the next byte (a
+      // tab, a control byte, the backslash of an escape) as its second half, and the line
+      // would lose a column or stop being JSON. JSON gets the replacement character itself,
+      // TSV the byte's escape.
+      if (q == Quoting::kJson) {
+        out += "\\uFFFD";
+      } else {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", b);
+        out += hex;
+      }
       continue;
     }
     if (b == '\\') {
@@ -251,6 +257,8 @@ std::optional<Form> form_from_name(std::string_view name) {
   }
   return std::nullopt;
 }
+
+bool counts_from_start(Form form) { return form == Form::kWordsTsv || form == Form::kWordsJson; }
 
 bool always_utf8(Form form) {
   for (const FormName& f : kFormNames) {

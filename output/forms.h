@@ -29,6 +29,9 @@ std::span<const FormName> form_names();
 std::optional<Form> form_from_name(std::string_view name);
 // Whether the form's text is always UTF-8.
 bool always_utf8(Form form);
+// Whether the form's text counts from the start of the records (the words forms' character
+// offsets), so that a piece of the records alone cannot give its part of the whole text.
+bool counts_from_start(Form form);
 
 class Formatter {
  public:

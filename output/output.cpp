@@ -137,7 +137,76 @@ Settings read_settings_or_exit() {
   }
 }
 
+// The encoder and form run() writes through, for the settings read.
+struct Built {
+  std::unique_ptr<Encoder> encoder;  // on the heap: the form keeps a reference to it
+  std::unique_ptr<Formatter> formatter;
+  std::string charset;
+};
+
+std::optional<Built> build(const Settings& settings, platform::Writer& out) {
+  Built b;
+  b.charset = target_charset(settings, out.fd());
+  auto encoder = Encoder::open(out, b.charset);
+  if (!encoder) return std::nullopt;
+  b.encoder = std::make_unique<Encoder>(std::move(*encoder));
+  // Shift-JIS is the DOS side of the suite and keeps its CR LF; UTF-8, EUC-JP and JSON
+  // follow the Unix convention.
+  const std::string_view line_end = b.charset.empty() ? "\r\n" : "\n";
+  FormOptions options;
+  options.romaji = settings.romaji;
+  options.long_marks = holds_long_marks(b.charset);
+  options.level = settings.level;
+  options.grades = settings.grades ? &*settings.grades : nullptr;
+  b.formatter = make_formatter(settings.form, *b.encoder, line_end, options);
+  return b;
+}
+
+// The message for the characters written as a replacement mark.
+std::string replaced_message(unsigned long count, const std::string& charset) {
+  // The user asked for EUC-JP; the extended table behind it is ours to know.
+  return replaced(count, charset == "EUC-JP-MS" ? "EUC-JP" : charset);
+}
+
 }  // namespace
+
+struct Sink::State {
+  Settings settings;
+  Built built;
+};
+
+Sink::Sink(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Sink::~Sink() = default;
+
+std::unique_ptr<Sink> Sink::open(platform::Writer& out, std::string* message) {
+  auto state = std::make_unique<State>();
+  try {
+    state->settings = read_settings();
+  } catch (const Refusal& r) {
+    *message = r.message;
+    return nullptr;
+  }
+  auto built = build(state->settings, out);
+  if (!built) {
+    *message = cant_convert(target_charset(state->settings, out.fd()));
+    return nullptr;
+  }
+  state->built.charset = std::move(built->charset);
+  state->built.encoder = std::move(built->encoder);
+  state->built.formatter = std::move(built->formatter);
+  return std::unique_ptr<Sink>(new Sink(std::move(state)));
+}
+
+Encoder& Sink::encoder() { return *state_->built.encoder; }
+Formatter& Sink::formatter() { return *state_->built.formatter; }
+unsigned long Sink::replaced() const { return state_->built.encoder->replaced(); }
+std::string Sink::replaced_message(unsigned long count) const {
+  return output::replaced_message(count, state_->built.charset);
+}
+std::string Sink::replaced_message() const {
+  const unsigned long count = state_->built.encoder->replaced();
+  return count == 0 ? std::string() : output::replaced_message(count, state_->built.charset);
+}
 
 std::optional<std::string> refusal_before_run(std::string_view output_path) {
   try {
@@ -189,21 +258,14 @@ int run(const std::vector<std::string_view>& args) {
     out = platform::Writer::standard_output(platform::Mode::kBinary);
   }
 
-  const std::string charset = target_charset(settings, out->fd());
-  auto encoder = Encoder::open(*out, charset);
-  if (!encoder) {
-    platform::write_stderr(cant_convert(charset));
+  auto built = build(settings, *out);
+  if (!built) {
+    platform::write_stderr(cant_convert(target_charset(settings, out->fd())));
     return kExitFatal;
   }
-  // Shift-JIS is the DOS side of the suite and keeps its CR LF; UTF-8, EUC-JP and JSON
-  // follow the Unix convention.
-  const std::string_view line_end = charset.empty() ? "\r\n" : "\n";
-  FormOptions options;
-  options.romaji = settings.romaji;
-  options.long_marks = holds_long_marks(charset);
-  options.level = settings.level;
-  options.grades = settings.grades ? &*settings.grades : nullptr;
-  const auto formatter = make_formatter(settings.form, *encoder, line_end, options);
+  const std::string& charset = built->charset;
+  Encoder* encoder = built->encoder.get();
+  Formatter* formatter = built->formatter.get();
 
   // Records are read in runs (up to a sentence end, or a block), straight from the read
   // buffer where a line is a plain record line.
@@ -224,8 +286,7 @@ int run(const std::vector<std::string_view>& args) {
     return kExitFatal;
   }
   if (encoder->replaced() > 0) {
-    // The user asked for EUC-JP; the extended table behind it is ours to know.
-    platform::write_stderr(replaced(encoder->replaced(), charset == "EUC-JP-MS" ? "EUC-JP" : charset));
+    platform::write_stderr(replaced_message(encoder->replaced(), charset));
   }
   return kExitOk;
 }

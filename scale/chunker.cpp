@@ -46,7 +46,7 @@ void CutFinder::text_byte(unsigned char c, std::int64_t offset_after,
   if (c == '\n') {
     // An empty line writes no record and so leaves the sentence state as it was.
     if (line_chars_ > 0) {
-      at_sentence_end_ = (last_code_ == kFullStop || last_code_ == kComma) &&
+      at_sentence_end_ = (last_code_ == kFullStop || (last_code_ == kComma && !full_stop_only_)) &&
                          (!line_has_space_ || chars_after_space_ >= kBatch);
     }
     if (at_sentence_end_) {

@@ -20,6 +20,8 @@ namespace scale {
 // that ends the line. Offsets count raw bytes, CRs included, from the start of the text.
 class CutFinder {
  public:
+  // `full_stop_only`: a line must end in "。" (not "、") for a cut after it.
+  explicit CutFinder(bool full_stop_only = false) : full_stop_only_(full_stop_only) {}
   // Takes the next bytes of the text and appends the safe cuts found in them to `cuts`.
   // Bytes after the text's Ctrl-Z are ignored.
   void feed(std::span<const unsigned char> bytes, std::vector<std::int64_t>& cuts);
@@ -38,6 +40,7 @@ class CutFinder {
   void text_byte(unsigned char c, std::int64_t offset_after, std::vector<std::int64_t>& cuts);
   void end_char(unsigned int code);
 
+  bool full_stop_only_;
   std::int64_t offset_ = 0;  // raw bytes fed so far
   std::int64_t end_ = 0;     // offset of the Ctrl-Z once ended_
   bool ended_ = false;
@@ -55,7 +58,8 @@ class CutFinder {
 // after the previous boundary. A target of 0 cuts at every safe cut.
 class Chunker {
  public:
-  explicit Chunker(std::int64_t target) : target_(target) {}
+  explicit Chunker(std::int64_t target, bool full_stop_only = false)
+      : target_(target), finder_(full_stop_only) {}
 
   // Takes the next raw bytes and appends the boundaries chosen in them.
   void feed(std::span<const unsigned char> bytes, std::vector<std::int64_t>& boundaries);

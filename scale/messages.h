@@ -11,9 +11,10 @@ namespace scale {
 inline constexpr std::string_view kUsage =
     "Usage: qorpar [-j N] [-b SIZE] [-S LOGIN]... [--pipe] [input [output]]\n"
     "       qorpar --split [-b SIZE] [input]\n"
-    "Analyse Shift-JIS text like qorout, cutting it into chunks at sentence ends and\n"
-    "running vemlit, super and melko2 on the chunks side by side with GNU parallel;\n"
-    "output then writes the joined records, byte for byte as qorout would.\n"
+    "Analyse Shift-JIS text like qorout, cutting it into chunks after lines that end in\n"
+    "\"。\" and running the whole chain, output's form included, on the chunks side by side\n"
+    "with GNU parallel; their texts joined are qorout's, byte for byte. A text of one chunk\n"
+    "(and the words forms) are analysed in this one process.\n"
     "  -j, --jobs N        jobs at a time on each host (default: one per core)\n"
     "  -b, --block SIZE    chunk size, with k, M or G (default 1M, smaller for small files)\n"
     "  -S, --sshlogin LOGIN  run jobs on LOGIN too (passed to parallel; ':' is this host)\n"

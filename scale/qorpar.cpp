@@ -1,17 +1,28 @@
 // qorpar's three modes: the main run, --split and the per-chunk worker --chunk.
 //
 // The records of vemlit, super and melko2 for a chunk that was cut at a safe place (see
-// chunker.h) are exactly the records of that stretch of the whole text, so the chunks'
-// records, joined in order, are the records of the whole text. output is not cut: it may
-// carry state across sentences (line breaks, headers), so one output reads the joined
-// records and the result is the serial qorout result byte for byte.
+// chunker.h) are exactly the records of that stretch of the whole text. Each job runs the
+// whole chain in process, output's form included, on its chunk, so only text passes through
+// GNU parallel. The cuts are made after a line that ends in "。" only: there every form is
+// as it was at its start (a line of running text ended, no sentence, word or group open), so
+// the chunks' texts joined are the text of the whole. The form's head (tsv's header, html's
+// page head) is written once, by qorpar; its foot only by the job of the last chunk.
 #include "scale/qorpar.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <thread>
 
+#include "lib/chain.h"
+#include "lib/design.h"
+#include "output/encoder.h"
+#include "output/forms.h"
+#include "output/messages.h"
 #include "output/output.h"
+#include "pos/messages.h"
+#include "reading/messages.h"
+#include "segment/messages.h"
 #include "platform/child.h"
 #include "platform/interrupt.h"
 #include "platform/io.h"
@@ -27,6 +38,9 @@ constexpr std::int64_t kSmallestBlock = 64 << 10;
 constexpr std::size_t kCopyBuffer = 1 << 16;
 constexpr unsigned char kSeparator = 0x1A;
 constexpr std::int64_t kProgressStep = 1 << 20;  // Ctrl-Z ends a text, so none is left inside one
+// How a job tells qorpar (through parallel's standard error) how many characters its form
+// wrote as a replacement mark, so that the one message of output gives their sum.
+constexpr std::string_view kReplacedNote = "qorpar-replaced ";
 
 struct Options {
   std::optional<std::string> jobs;
@@ -162,120 +176,107 @@ int split(const Options& o) {
   return out.close() ? kExitOk : kExitFailed;
 }
 
-// Copies `length` bytes from `offset` of `path` into `fd`.
-bool copy_range(const std::string& path, std::int64_t offset, std::int64_t length, int fd) {
-  auto in = platform::Reader::open(path, platform::Mode::kBinary);
-  if (!in || !in->seek(offset)) {
-    platform::write_stderr(cant_open(path));
-    return false;
+// The message of the stage that would have failed on the table, so that a job reports a
+// missing or broken table as the pipeline does.
+std::string table_message(const qor::detail::Loaded& loaded) {
+  const std::string& t = loaded.table;
+  if (t == "kan.tbl") {
+    return std::string(loaded.unreadable ? reading::kCantReadTable : reading::kCantOpenTable);
   }
-  std::vector<unsigned char> buf(kCopyBuffer);
-  while (length > 0) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(length, kCopyBuffer));
-    const std::size_t n = read_block(*in, buf.data(), want);
-    if (n == 0) {
-      platform::write_stderr(cant_open(path));
-      return false;
-    }
-    if (!platform::write_all(fd, buf.data(), n)) {
-      return false;  // the stage stopped reading; its own status tells why
-    }
-    length -= static_cast<std::int64_t>(n);
+  if (t == "kan.idx") {
+    return std::string(loaded.unreadable ? reading::kCantReadIndex : reading::kCantOpenIndex);
   }
-  return true;
+  if (t == "segment.tbl") return std::string(segment::kCantOpenSegment);
+  if (t == "kanaro.tbl") return std::string(segment::kCantOpenKanaro);
+  if (t == "postbl1.tbl" || t == "postbl2.tbl") return pos::cant_open(t);
+  return "Qorpar: " + loaded.error;
 }
 
-// Shows what a failed stage said. Most of the stages' messages have no line end, which on a
-// screen shared with parallel's own notes would run into the next one, so one is added.
-void show_file(int fd) {
-  auto in = platform::Reader(fd, platform::Mode::kBinary, false);
-  in.seek(0);
-  if (const auto text = in.read_all(); text && !text->empty()) {
-    platform::write_stderr(*text);
-    if (text->back() != '\n') {
-      platform::write_stderr("\n");
-    }
+// The design's chain and output's form in this process, on `in` (text mode) up to `end`
+// (negative: its end). `head`: the form's head is written too; `last`: its foot too.
+// Gives the exit status; writes output's messages as output would.
+int analyse_here(platform::Reader& in, std::int64_t end, platform::Writer& out,
+                 const std::string& in_name, const std::string& out_name, bool head, bool last,
+                 bool note_replaced, unsigned long* add_replaced = nullptr) {
+  qor::detail::TableOptions options;
+  options.words = false;
+  const qor::detail::Loaded loaded = qor::detail::load_tables(options);
+  if (!loaded.tables) {
+    std::string message = table_message(loaded);
+    if (message.back() != '\n') message += '\n';
+    platform::write_stderr(message);
+    return kExitFailed;
   }
+  std::string refusal;
+  const auto sink = output::Sink::open(out, &refusal);
+  if (!sink) {
+    platform::write_stderr(refusal);
+    return kExitFailed;
+  }
+  if (!head) sink->encoder().text().clear();
+  qor::detail::DesignChain chain(*loaded.tables, sink->formatter());
+  if (!chain.read(in, end)) {
+    platform::write_stderr(cant_open(in_name));
+    return kExitFailed;
+  }
+  chain.finish();
+  if (last) {
+    sink->formatter().finish();
+  } else {
+    sink->encoder().flush();
+  }
+  if (add_replaced != nullptr) {  // the caller goes on writing and reports the sum
+    sink->encoder().flush();
+    *add_replaced += sink->replaced();
+    return kExitOk;
+  }
+  if (!out.close() || out.error()) {
+    platform::write_stderr(output::cant_write(out_name));
+    return kExitFailed;
+  }
+  if (note_replaced) {
+    if (const unsigned long n = sink->replaced(); n > 0) {
+      platform::write_stderr(std::string(kReplacedNote) + std::to_string(n) + "\n");
+    }
+  } else if (const std::string note = sink->replaced_message(); !note.empty()) {
+    platform::write_stderr(note);
+  }
+  return kExitOk;
 }
 
-// --chunk [FILE OFFSET LENGTH]: vemlit | super | melko2 from standard input (or the byte
-// range of FILE) to standard output. What the stages say on standard error is kept and
-// shown only when one of them fails, so that progress counters of many jobs don't mix.
+// --chunk [FILE OFFSET LENGTH [LAST]]: one job. The byte range of FILE (LAST "0" when more
+// chunks follow), or chunks on standard input, never the text's last.
 int chunk(const std::vector<std::string_view>& args) {
   std::optional<std::string> file;
   std::int64_t offset = 0;
   std::int64_t length = 0;
-  if (args.size() == 5) {
+  bool last = true;
+  if (args.size() == 5 || args.size() == 6) {
     file = std::string(args[2]);
     offset = parse_count(args[3]).value_or(-1);
     length = parse_count(args[4]).value_or(-1);
-    if (offset < 0 || length < 0) {
+    if (offset < 0 || length < 0 || (args.size() == 6 && args[5] != "0" && args[5] != "1")) {
       platform::write_stderr(bad_option("bad chunk range"));
       return kExitFailed;
     }
+    last = args.size() == 5 || args[5] == "1";
   } else if (args.size() != 2) {
-    platform::write_stderr(bad_option("--chunk takes FILE OFFSET LENGTH or nothing"));
+    platform::write_stderr(bad_option("--chunk takes FILE OFFSET LENGTH [LAST] or nothing"));
     return kExitFailed;
   }
   platform::ignore_broken_pipe();
-  platform::forward_termination_signals();
-  constexpr std::string_view kStages[] = {"vemlit", "super", "melko2"};
-  const std::string own_dir = platform::self_dir();
-  const std::string path_list = platform::search_path();
-
-  std::optional<platform::Pipe> feed;
+  auto out = platform::Writer::standard_output(platform::Mode::kBinary);
   if (file) {
-    feed = platform::make_pipe();
+    auto in = platform::Reader::open(*file, platform::Mode::kText);
+    if (!in || !in->seek(offset)) {
+      platform::write_stderr(cant_open(*file));
+      return kExitFailed;
+    }
+    return analyse_here(*in, offset + length, out, *file, "standard output", false, last, true);
   }
-  int next_in = file ? (feed ? feed->read : -1) : 0;
-  int pids[3] = {-1, -1, -1};
-  int errs[3] = {-1, -1, -1};
-  bool started = next_in >= 0;
-  for (std::size_t s = 0; s < 3 && started; ++s) {
-    const auto program = platform::find_program(kStages[s], own_dir, path_list);
-    std::optional<platform::Pipe> link;
-    if (s < 2) {
-      link = platform::make_pipe();
-    }
-    errs[s] = platform::anonymous_file();
-    std::optional<int> pid;
-    if (program && (s == 2 || link) && errs[s] >= 0) {
-      pid = platform::start_program(*program, {" "}, {next_in, s < 2 ? link->write : 1, errs[s]});
-    }
-    if (next_in != 0) {
-      platform::close_fd(next_in);
-    }
-    if (link) {
-      platform::close_fd(link->write);
-      next_in = link->read;
-    }
-    if (!pid) {
-      platform::write_stderr(cant_execute(kStages[s]));
-      if (link) {
-        platform::close_fd(link->read);
-      }
-      started = false;
-      break;
-    }
-    pids[s] = *pid;
-  }
-  bool fed = true;
-  if (feed) {
-    fed = started && copy_range(*file, offset, length, feed->write);
-    platform::close_fd(feed->write);
-  }
-  bool ok = started && fed;
-  for (std::size_t s = 0; s < 3; ++s) {
-    if (pids[s] >= 0 && platform::wait_program(pids[s]) != 0) {
-      ok = false;
-      show_file(errs[s]);
-    }
-    platform::close_fd(errs[s]);
-  }
-  if (platform::termination_signal() != 0) {
-    platform::die_by_signal(platform::termination_signal());
-  }
-  return ok ? kExitOk : kExitFailed;
+  // Chunks on standard input are never the last: qorpar analyses that one itself.
+  auto in = platform::Reader::standard_input(platform::Mode::kText);
+  return analyse_here(in, -1, out, "con", "standard output", false, false, true);
 }
 
 std::int64_t default_block(std::int64_t size, const Options& o) {
@@ -289,11 +290,14 @@ std::int64_t default_block(std::int64_t size, const Options& o) {
 
 // Passes parallel's standard error on, without its notes that a record was longer than the
 // block: a chunk runs on to the next safe cut by design, so that is no news to the user.
-void relay_stderr(int fd) {
+// The jobs' counts of replaced characters are summed into `replaced` instead.
+void relay_stderr(int fd, unsigned long* replaced) {
   constexpr std::string_view kGrowNote = "parallel: Warning: A record was longer than ";
   std::string piece;
   auto pass = [&] {
-    if (piece.compare(0, kGrowNote.size(), kGrowNote) != 0) {
+    if (piece.starts_with(kReplacedNote)) {
+      *replaced += std::stoul(piece.substr(kReplacedNote.size()));
+    } else if (piece.compare(0, kGrowNote.size(), kGrowNote) != 0) {
       platform::write_stderr(piece);
     }
     piece.clear();
@@ -306,6 +310,17 @@ void relay_stderr(int fd) {
     }
   }
   pass();
+}
+
+// Copies what the jobs wrote, in order, into the result.
+void copy_result(int fd, platform::Writer* out) {
+  auto in = platform::Reader(fd, platform::Mode::kBinary, true);
+  for (;;) {
+    const std::span<const unsigned char> piece = in.buffered();
+    if (piece.empty()) break;
+    out->write(piece);
+    in.consume(piece.size());
+  }
 }
 
 int analyse(const Options& o) {
@@ -321,7 +336,7 @@ int analyse(const Options& o) {
   if (!in) {
     return kExitFailed;
   }
-  // output creates its file while the input is still being read: it must not be the input.
+  // The output is created while the input is still being read: it must not be the input.
   if (is_console(o.paths, 1)
           ? platform::is_same_file(*in, platform::Writer::standard_output(platform::Mode::kBinary))
           : platform::is_same_file(*in, output_name)) {
@@ -334,6 +349,31 @@ int analyse(const Options& o) {
   const bool by_range = total >= 0 && !o.pipe && o.sshlogins.empty();
   const std::int64_t block = o.block.value_or(default_block(std::max<std::int64_t>(total, 0), o));
 
+  const std::string out_shown = is_console(o.paths, 1) ? "standard output" : output_name;
+  std::optional<platform::Writer> out =
+      is_console(o.paths, 1) ? platform::Writer::standard_output(platform::Mode::kBinary)
+                             : platform::Writer::create(output_name, platform::Mode::kBinary);
+  if (!out) {
+    platform::write_stderr(output::cant_open(output_name, errno));
+    return kExitFailed;
+  }
+  // A text of one chunk, a terminal (whose charset the jobs, writing into a pipe, would not
+  // see) and a form that counts from the start of the text take the plain way: the whole
+  // chain here, in one process.
+  const bool to_terminal = out->is_terminal() && !platform::get_env("QORCODE");
+  const auto fmt = platform::get_env("QORFMT");
+  const auto form = fmt && !fmt->empty() ? output::form_from_name(*fmt) : std::nullopt;
+  if ((by_range && total <= block) || to_terminal || (form && output::counts_from_start(*form))) {
+    std::optional<platform::Reader> text =
+        is_console(o.paths, 0) ? platform::Reader::standard_input(platform::Mode::kText)
+                               : platform::Reader::open(o.paths[0], platform::Mode::kText);
+    if (!text) {
+      platform::write_stderr(cant_open(input_name));
+      return kExitFailed;
+    }
+    return analyse_here(*text, -1, *out, input_name, out_shown, true, true, false);
+  }
+
   const std::string own_dir = platform::self_dir();
   const std::string path_list = platform::search_path();
   const auto parallel = platform::find_program("parallel", "", path_list);
@@ -341,11 +381,14 @@ int analyse(const Options& o) {
     platform::write_stderr(kNoParallel);
     return kExitFailed;
   }
-  const auto output = platform::find_program("output", own_dir, path_list);
-  if (!output) {
-    platform::write_stderr(cant_execute("output"));
+  // The form's head, written once; its settings are those the jobs read.
+  std::string refusal;
+  const auto head = output::Sink::open(*out, &refusal);
+  if (!head) {
+    platform::write_stderr(refusal);
     return kExitFailed;
   }
+  head->encoder().flush();
 
   std::vector<std::string> argv = {"parallel", "--keep-order", "--halt", "now,fail=1"};
   if (o.jobs) {
@@ -354,8 +397,10 @@ int analyse(const Options& o) {
   for (const std::string& login : o.sshlogins) {
     argv.insert(argv.end(), {"--sshlogin", login});
   }
-  if (!o.sshlogins.empty() && platform::get_env("TBL")) {
-    argv.insert(argv.end(), {"--env", "TBL"});
+  if (!o.sshlogins.empty()) {
+    for (const char* name : {"TBL", "QORFMT", "QORCODE", "QORROMAJI", "QORLEVEL"}) {
+      if (platform::get_env(name)) argv.insert(argv.end(), {"--env", name});
+    }
   }
   // Progress only where a person waits: parallel's bar for file ranges (it cannot show one
   // for --pipe), else the bytes handed to parallel so far.
@@ -364,8 +409,9 @@ int analyse(const Options& o) {
     argv.push_back("--bar");
   }
   if (by_range) {
-    argv.insert(argv.end(), {"-0", "-N3", "qorpar", "--chunk", "{1}", "{2}", "{3}"});
+    argv.insert(argv.end(), {"-0", "-N4", "qorpar", "--chunk", "{1}", "{2}", "{3}", "{4}"});
   } else {
+    // Chunks of the text but its last, which this process analyses after them.
     argv.insert(argv.end(),
                 {"--pipe", "--block", std::to_string(block), "--recend",
                  std::string(1, static_cast<char>(kSeparator)), "--rrs", "qorpar", "--chunk"});
@@ -373,63 +419,69 @@ int analyse(const Options& o) {
 
   platform::ignore_broken_pipe();
   auto to_parallel = platform::make_pipe();
-  auto to_output = platform::make_pipe();
+  auto from_jobs = platform::make_pipe();
   auto from_parallel = platform::make_pipe();
-  if (!to_parallel || !to_output || !from_parallel) {
+  if (!to_parallel || !from_jobs || !from_parallel) {
     platform::write_stderr(cant_execute("parallel"));
     return kExitFailed;
   }
-  const auto output_pid =
-      platform::start_program(*output, {" ", "con", output_name}, {to_output->read, 1, 2});
-  platform::close_fd(to_output->read);
-  if (!output_pid) {
-    platform::write_stderr(cant_execute("output"));
-    return kExitFailed;
-  }
-  // Local jobs run this qorpar and the stages beside it; remote hosts find their own.
-  std::optional<int> parallel_pid;
-  {
-    // To GNU parallel a hangup means "finish the running jobs"; an interrupted qorpar stops
-    // them all.
-    const platform::TerminationSignalsBlocked until_marked;
-    parallel_pid = platform::start_program(
-        *parallel, argv, {to_parallel->read, to_output->write, from_parallel->write},
-        {"PATH=" + own_dir + ":" + path_list});
-    if (parallel_pid) {
-      platform::hang_up_as_termination(*parallel_pid);
-    }
-  }
+  // Local jobs run this qorpar and find the tables beside it; remote hosts find their own.
+  const auto parallel_pid = platform::start_program(
+      *parallel, argv, {to_parallel->read, from_jobs->write, from_parallel->write},
+      {"PATH=" + own_dir + ":" + path_list});
   platform::close_fd(to_parallel->read);
-  platform::close_fd(to_output->write);
+  platform::close_fd(from_jobs->write);
   platform::close_fd(from_parallel->write);
-  std::optional<std::thread> relay;
+  unsigned long replaced = 0;
+  std::optional<std::thread> relay, copy;
   {
     const platform::TerminationSignalsBlocked on_the_main_thread_only;
-    relay.emplace(relay_stderr, from_parallel->read);
+    relay.emplace(relay_stderr, from_parallel->read, &replaced);
+    copy.emplace(copy_result, from_jobs->read, &*out);
   }
   if (!parallel_pid) {
     relay->join();
     platform::close_fd(to_parallel->write);
-    platform::wait_program(*output_pid);
+    copy->join();
     platform::write_stderr(kNoParallel);
     return kExitFailed;
   }
 
-  Chunker chunker(by_range ? block : 0);
+  Chunker chunker(by_range ? block : 0, true);
   std::vector<std::int64_t> boundaries;
   std::vector<unsigned char> buf(kCopyBuffer);
-  std::string pending;
+  std::string message;
   std::int64_t begin = 0;    // start of the chunk not yet handed out
   std::int64_t read_at = 0;  // offset of buf[0]
   bool writing = true;
+  bool handed = false;       // a chunk went to parallel
   auto send = [&](const void* bytes, std::size_t n) {
     writing = writing && platform::write_all(to_parallel->write, bytes, n);
   };
-  auto hand_out = [&](std::int64_t end) {
+  // A chunk is handed out once the next one is known, so that the last one is marked.
+  std::optional<std::pair<std::int64_t, std::int64_t>> held_range;
+  std::string held_text, current;
+  bool holding_text = false;
+  auto hand_range = [&](std::int64_t from, std::int64_t to, bool last) {
+    message = input_name + '\0' + std::to_string(from) + '\0' + std::to_string(to - from) +
+              '\0' + (last ? "1" : "0") + '\0';
+    send(message.data(), message.size());
+    handed = true;
+  };
+  auto hand_text = [&](const std::string& text) {
+    send(text.data(), text.size());
+    send(&kSeparator, 1);
+    handed = true;
+  };
+  auto boundary = [&](std::int64_t end) {
     if (by_range) {
-      pending =
-          input_name + '\0' + std::to_string(begin) + '\0' + std::to_string(end - begin) + '\0';
-      send(pending.data(), pending.size());
+      if (held_range) hand_range(held_range->first, held_range->second, false);
+      held_range = std::pair{begin, end};
+    } else {
+      if (holding_text) hand_text(held_text);
+      held_text.swap(current);
+      current.clear();
+      holding_text = true;
     }
     begin = end;
   };
@@ -439,20 +491,21 @@ int analyse(const Options& o) {
       break;
     }
     chunker.feed(std::span(buf.data(), n), boundaries);
-    std::int64_t sent = read_at;
+    std::int64_t taken = read_at;
     for (const std::int64_t b : boundaries) {
       if (!by_range) {
-        send(buf.data() + (sent - read_at), static_cast<std::size_t>(b - sent));
-        send(&kSeparator, 1);
-        sent = b;
+        current.append(reinterpret_cast<const char*>(buf.data() + (taken - read_at)),
+                       static_cast<std::size_t>(b - taken));
+        taken = b;
       }
-      hand_out(b);
+      boundary(b);
     }
     boundaries.clear();
     if (!by_range) {
       const std::int64_t stop =
           std::min(chunker.text_end(), read_at + static_cast<std::int64_t>(n));
-      send(buf.data() + (sent - read_at), static_cast<std::size_t>(stop - sent));
+      current.append(reinterpret_cast<const char*>(buf.data() + (taken - read_at)),
+                     static_cast<std::size_t>(stop - taken));
     }
     read_at += static_cast<std::int64_t>(n);
     if (show_progress && !by_range && read_at % kProgressStep < static_cast<std::int64_t>(n)) {
@@ -460,8 +513,9 @@ int analyse(const Options& o) {
     }
   }
   if (chunker.text_end() > begin) {
-    hand_out(chunker.text_end());
+    boundary(chunker.text_end());
   }
+  if (held_range) hand_range(held_range->first, held_range->second, true);
   if (show_progress && !by_range) {
     platform::write_stderr(progress_line(read_at, total) + "\n");
   }
@@ -469,7 +523,7 @@ int analyse(const Options& o) {
   platform::close_fd(to_parallel->write);
   const int parallel_status = platform::wait_program(*parallel_pid);
   relay->join();
-  const int output_status = platform::wait_program(*output_pid);
+  copy->join();
   if (platform::termination_signal() != 0) {
     platform::die_by_signal(platform::termination_signal());
   }
@@ -477,13 +531,30 @@ int analyse(const Options& o) {
     platform::write_stderr(cant_open(input_name));
     return kExitFailed;
   }
-  if (output_status != 0) {
-    return kExitFailed;  // output has said why; the chunks were cut short only by its end
-  }
   if (parallel_status != 0 || !writing) {
     platform::write_stderr(kChunkFailed);
     return kExitFailed;
   }
+  if (holding_text) {
+    // The last chunk, here: its form ends with what output writes at the end of a text.
+    const int fd = platform::anonymous_file();
+    if (fd < 0 || !platform::write_all(fd, held_text.data(), held_text.size())) {
+      platform::write_stderr(kChunkFailed);
+      return kExitFailed;
+    }
+    platform::Reader last(fd, platform::Mode::kText, true);
+    if (!last.seek(0) ||
+        analyse_here(last, -1, *out, input_name, out_shown, false, true, true, &replaced) != kExitOk) {
+      return kExitFailed;
+    }
+  } else if (!handed) {
+    head->formatter().finish();  // an empty text: the form's foot, as output has it
+  }
+  if (!out->close() || out->error()) {
+    platform::write_stderr(output::cant_write(out_shown));
+    return kExitFailed;
+  }
+  if (replaced > 0) platform::write_stderr(head->replaced_message(replaced));
   return kExitOk;
 }
 

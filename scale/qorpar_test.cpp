@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "output/forms.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -120,9 +122,9 @@ TEST_F(Qorpar, GivesTheSerialResultOnACorpusSliceInEveryForm) {
   ASSERT_EQ(sh(command), 0) << "the corpus needs python3 and the Debian package manpages-ja";
   const std::string corpus = read_file(dir_ / "corpus.txt");
   ASSERT_GT(corpus.size(), 900000u);
-  for (const char* form : {"text", "kana", "romaji", "tsv", "json"}) {
-    SCOPED_TRACE(form);
-    expect_same(corpus, std::string("QORFMT=") + form, "32k");
+  for (const output::FormName& form : output::form_names()) {
+    SCOPED_TRACE(std::string(form.name));
+    expect_same(corpus, "QORFMT=" + std::string(form.name), "32k");
   }
 }
 
@@ -171,7 +173,7 @@ bool running(int pid) {
 }
 
 // qorpar reading a text from a pipe that stays open, so that it is in mid-run when the
-// signal comes to it alone: GNU parallel, output and the jobs must end with it, and
+// signal comes to it alone: GNU parallel and the jobs must end with it, and
 // qorpar itself must end by that signal.
 TEST_F(Qorpar, TerminationSignalEndsEveryChildAndThenQorparByTheSameSignal) {
   std::string text;
@@ -198,18 +200,17 @@ TEST_F(Qorpar, TerminationSignalEndsEveryChildAndThenQorparByTheSameSignal) {
     close(feed[0]);
     ASSERT_EQ(write(feed[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
     std::vector<Process> below;
-    // Jobs (qorpar --chunk and its stages) come and go with the blocks; those running when
-    // the signal comes are in the list too.
-    bool output = false, parallel = false;
-    for (int i = 0; i < 1000 && !(output && parallel); ++i) {
+    // Jobs (qorpar --chunk) come and go with the blocks; those running when the signal
+    // comes are in the list too.
+    bool parallel = false;
+    for (int i = 0; i < 1000 && !parallel; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       below = descendants(qorpar);
       for (const Process& p : below) {
-        output = output || p.name == "output";
         parallel = parallel || p.name == "parallel";
       }
     }
-    ASSERT_TRUE(output && parallel);
+    ASSERT_TRUE(parallel);
     kill(qorpar, sig);
     int status = 0;
     for (int i = 0; waitpid(qorpar, &status, WNOHANG) == 0; ++i) {

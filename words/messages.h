@@ -7,13 +7,15 @@
 namespace words {
 
 inline constexpr std::string_view kUsage =
-    "Usage: wordseg [--stats] [input [output]]\n"
+    "Usage: wordseg [--stats] [-j N] [input [output]]\n"
     "Find the words of morpheme records (as vemlit writes them): mark the last record of\n"
     "every word with \"1\" in the seg column and share each dictionary word's reading out\n"
     "over its kanji. Sentences end as super reads them (after \"\xE3\x80\x82\" or \"\xE3\x80\x81\" or\n"
     "256 records). input and output default to standard input and output (\"con\").\n"
     "\n"
     "  --stats  after the run, count records, words, numbers and long shares on stderr\n"
+    "  -j N     find the words of N batches of sentences at once (default: the number of\n"
+    "           cores, at most 16); the output is the same for every N\n"
     "\n"
     "The word dictionary word.dic is read from the directory TBL names, else from the\n"
     "current directory, else from the suite's data directory. QORUSERDIC names a user\n"
@@ -33,6 +35,9 @@ inline std::string cant_open(std::string_view path) {
 }
 inline std::string output_is_input(std::string_view path) {
   return "wordseg: can't write " + std::string(path) + ": it is the input file\n";
+}
+inline std::string bad_jobs(std::string_view n) {
+  return "wordseg: -j wants a number of threads from 1 to 256, not " + std::string(n) + "\n";
 }
 inline std::string cant_read(std::string_view path) {
   return "wordseg: can't read " + std::string(path) + "\n";

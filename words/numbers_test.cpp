@@ -3,51 +3,18 @@
 #include "words/numbers.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <string>
 #include <string_view>
+
+#include "words/test_text.h"
 
 namespace words {
 namespace {
 
 using formats::Codes;
-
-std::string convert(std::string_view text, const char* from, const char* to) {
-  iconv_t cd = iconv_open(to, from);
-  std::string out(text.size() * 4 + 4, '\0');
-  char* src = const_cast<char*>(text.data());
-  std::size_t left = text.size(), room = out.size();
-  char* dst = out.data();
-  iconv(cd, &src, &left, &dst, &room);
-  iconv_close(cd);
-  out.resize(out.size() - room);
-  return out;
-}
-
-Codes codes(std::string_view utf8) {
-  const std::string sjis = convert(utf8, "UTF-8", "CP932");
-  Codes out;
-  for (std::size_t i = 0; i < sjis.size(); ++i) {
-    const auto b = static_cast<unsigned char>(sjis[i]);
-    if (((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) && i + 1 < sjis.size()) {
-      out.push_back(static_cast<formats::Code>(b << 8 | static_cast<unsigned char>(sjis[i + 1])));
-      ++i;
-    } else {
-      out.push_back(b);
-    }
-  }
-  return out;
-}
-
-std::string utf8(const Codes& c) {
-  std::string sjis;
-  for (const auto code : c) {
-    if (code > 0xFF) sjis.push_back(static_cast<char>(code >> 8));
-    sjis.push_back(static_cast<char>(code & 0xFF));
-  }
-  return convert(sjis, "CP932", "UTF-8");
-}
+using test::codes;
+using test::utf8;
 
 // The shares joined by "|", then "/" and how many characters are the counter; "none" when
 // no number starts there.

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "sjislib/sjislib.h"
+#include "words/numbers.h"
 
 namespace words {
 
@@ -31,7 +32,7 @@ enum Kind : std::uint8_t {
 };
 
 // Character classes as the reading stage gives them.
-constexpr int kClassAscii = 2, kClassSymbol = 4, kClassDigit = 5, kClassLatin = 6,
+constexpr int kClassAscii = 2, kClassDigit = 5, kClassLatin = 6,
               kClassHiragana = 7, kClassKatakana = 8, kClassKanji = 11;
 constexpr Code kRepeat = 0x8158;  // 々
 constexpr Code kChoon = 0x815B;   // ー
@@ -59,6 +60,14 @@ Code kata_to_hira(Code c) {
 bool forms_words(int cls, Code c) {
   return cls == kClassKanji || cls == kClassKatakana || cls == kClassDigit || cls == kClassLatin ||
          c == kRepeat || (c < 0x80 && std::isalnum(c));
+}
+
+// The characters numbers are written with: digits of both widths and the kanji numerals.
+bool number_char(Code c) {
+  if ((c >= '0' && c <= '9') || (c >= 0x824F && c <= 0x8258)) return true;
+  constexpr Code numerals[] = {0x815A, 0x88EA, 0x93F1, 0x8E4F, 0x8E6C, 0x8CDC, 0x985A, 0x8EB5,
+                               0x94AA, 0x8BE3, 0x8F5C, 0x9553, 0x90E7, 0x969C, 0x89AD, 0x929B};
+  return std::find(std::begin(numerals), std::end(numerals), c) != std::end(numerals);
 }
 
 Code record_code(const reading::MojiBuf& r) {
@@ -109,6 +118,7 @@ constexpr int kWordBase = 100;
 constexpr int kPerCharacter = 20;
 constexpr int kCommon = 30;
 constexpr int kRareSingleKanji = 40;
+constexpr int kRareCompound = 15;
 constexpr int kOddSpelling = 60;
 constexpr int kPhraseInKanji = 80;
 constexpr int kNameOnly = 20;
@@ -150,6 +160,9 @@ int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji) con
   const bool common = (e.flags & formats::kPriority) != 0;
   if (common) c -= kCommon;
   if (len == 1 && has_kanji && !common) c += kRareSingleKanji;
+  // A rare compound pays a little for it, so that two common words it could also be read as
+  // keep their place (今来た is 今 / 来 / た, not 今来 こんらい / た).
+  if (len > 1 && has_kanji && !common && !(e.flags & formats::kFromNames)) c += kRareCompound;
   if (e.flags & formats::kIrregular) c += kOddSpelling;
   // A phrase is several words run together: the text's own words should win where they
   // fit (時間がない, not 時 間がない), most of all where the phrase ends in kana, which is
@@ -197,6 +210,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       edge.start = static_cast<std::uint32_t>(at);
       edge.length = static_cast<std::uint32_t>(length);
       edge.entry = &entries[k];
+      edge.info = {entries[k].word_class, entries[k].form, entries[k].tags};
       edge.source = &dic;
       edge.kind = user ? kUser : kDictionary;
       edge.cost = cost_[k];
@@ -225,8 +239,9 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t at, std::
           e.word_class == WordClass::suffix || e.word_class == WordClass::counter;
       int bonus = 0;
       if (after_word) {
-        // What a suffix is, the dictionary marks rarely as common: there it counts as common.
-        if (attaches && !(e.flags & formats::kPriority)) bonus += kRareSingleKanji + kCommon;
+        // What a suffix is, the dictionary marks rarely as common: there it counts as common,
+        // when it is the kanji's ON reading (名 めい, not the variant 中 ぢゅう).
+        if (attaches && on && !(e.flags & formats::kPriority)) bonus += kRareSingleKanji + kCommon;
         bonus += (attaches ? 15 : 0) + (on ? 15 : 0);
         if (after_digit && e.word_class == WordClass::counter) bonus += 10;
       } else if (before_digit && on) {
@@ -286,6 +301,31 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t at, std::
   }
 }
 
+void Segmenter::add_number_edges(std::size_t at) {
+  // Only where a number starts: inside a run of digits or numerals the run is the number.
+  if (at > 0 && number_char(codes_[at - 1])) return;
+  const auto number = read_number(codes_, at);
+  if (!number || number->length == 0 || at + number->length > codes_.size()) return;
+  Edge edge;
+  edge.start = static_cast<std::uint32_t>(at);
+  edge.length = static_cast<std::uint32_t>(number->length);
+  edge.kind = kNumber;
+  // A number with its counter is a word as sure as any: digits and a counter always, kanji
+  // numerals and a counter against the dictionary's words of numerals (一緒 and 一方 are
+  // dictionary words, cheaper than 一 as a lone number). A lone numeral run is only as good
+  // as a common word of its length.
+  const bool digits = !takes_reading(codes_[at]);
+  const int length = static_cast<int>(number->length);
+  if (number->counter != 0) {
+    edge.cost = (digits ? 0 : kWordBase - kCommon) - kPerCharacter * length - 10;
+  } else {
+    edge.cost = kWordBase - kCommon - kPerCharacter * length + 5;
+  }
+  edge.number = static_cast<std::uint16_t>(numbers_.size());
+  numbers_.push_back({number->shares});
+  edges_.push_back(edge);
+}
+
 void Segmenter::add_fallback_edges(std::size_t at) {
   const int cls = classes_[at];
   const Code c = codes_[at];
@@ -342,6 +382,7 @@ void Segmenter::build_edges(std::span<const reading::MojiBuf> sentence) {
          classes_[at] == kClassLatin || classes_[at] == kClassAscii);
     if (user_ != nullptr) add_dictionary_edges(*user_, at, true);
     add_dictionary_edges(dictionary_, at, false);
+    add_number_edges(at);
     if (!inside_run || codes_[at] == ' ') add_fallback_edges(at);
     else if (classes_[at] != kClassKatakana) continue;
     else add_fallback_edges(at);  // a katakana run may also start inside another (コーヒーカップ)
@@ -352,7 +393,7 @@ int Segmenter::connection(const Edge* before, const Edge& after) const {
   // `after` is null-like at the end of the sentence: its start equals the sentence length.
   const bool at_end = after.start >= codes_.size();
   const Code next = at_end ? 0 : codes_[after.start];
-  const WordEntry* a = after.kind == kDictionary ? after.entry : nullptr;
+  const Edge::Info* a = after.kind == kDictionary ? &after.info : nullptr;
   int c = 0;
   if (before == nullptr) {
     if (a != nullptr && (a->word_class == WordClass::particle ||
@@ -361,7 +402,7 @@ int Segmenter::connection(const Edge* before, const Edge& after) const {
     }
     return c;
   }
-  const WordEntry* b = before->kind == kDictionary ? before->entry : nullptr;
+  const Edge::Info* b = before->kind == kDictionary ? &before->info : nullptr;
   if (b != nullptr && continues(b->form)) {
     // A stem says what must follow it.
     const bool kana_next = is_hiragana(next);
@@ -407,6 +448,13 @@ int Segmenter::connection(const Edge* before, const Edge& after) const {
     if (a->word_class == WordClass::verb && one_of(next, u8"さしすせ") && b != nullptr &&
         b->word_class == WordClass::noun && !(b->tags & formats::kTakesSuru)) {
       c += 30;
+    }
+    // An object with を goes with a verb that takes one: を行った is おこなった (行う, vt),
+    // not いった (行く, vi).
+    if (a->word_class == WordClass::verb && b != nullptr && b->word_class == WordClass::particle &&
+        before->length == 1 && codes_[before->start] == 0x82F0 &&  // を
+        (a->tags & formats::kIntransitive) && !(a->tags & formats::kTransitive)) {
+      c += 20;
     }
     switch (a->word_class) {
       case WordClass::suffix:

@@ -57,6 +57,13 @@ class Segmenter {
     int total = 0;           // the cheapest path that ends with this word
     int previous = -1;       // the edge before on that path, -1 at the start
     const formats::WordEntry* entry = nullptr;  // dictionary words
+    // What the path needs of a dictionary word, kept beside it rather than read again from
+    // the mapped entry each time a neighbour is weighed.
+    struct Info {
+      formats::WordClass word_class = formats::WordClass::noun;
+      formats::WordForm form = formats::WordForm::base;
+      std::uint16_t tags = 0;
+    } info;
     const formats::WordDictionary* source = nullptr;
     std::uint8_t kind = 0;   // what made the edge (see segmenter.cpp)
     std::uint16_t number = 0;  // index of a number reading
@@ -66,6 +73,7 @@ class Segmenter {
   void build_edges(std::span<const reading::MojiBuf> sentence);
   void add_dictionary_edges(const formats::WordDictionary& dic, std::size_t at, bool user);
   void add_fallback_edges(std::size_t at);
+  void add_number_edges(std::size_t at);
   void prefer(const formats::WordDictionary& dic, std::size_t at, std::size_t length,
               std::span<const formats::WordEntry> entries);
   int word_cost(const formats::WordEntry& e, std::size_t at, bool has_kanji) const;

@@ -1,7 +1,10 @@
 // wordseg: reads sentences of records, finds their words, writes them.
 #include "words/wordseg.h"
 
+#include <algorithm>
+#include <charconv>
 #include <string>
+#include <thread>
 
 #include "platform/exit.h"
 #include "platform/io.h"
@@ -37,12 +40,65 @@ std::optional<formats::WordDictionary> open_word_dictionary() {
   return std::nullopt;
 }
 
+namespace {
+
+// Sentences are independent, so they are found on several threads at once: the input is read
+// in batches of whole sentences, one batch a thread, and written back in the order read.
+constexpr std::size_t kBatchRecords = 32768;
+
+struct Batch {
+  std::vector<reading::MojiBuf> records;
+  std::vector<std::size_t> ends;  // where each sentence ends in `records`
+};
+
+// Fills the batch with whole sentences; false when the input has ended and nothing was read.
+bool read_batch(platform::Reader& in, const std::string& in_name, Batch& batch,
+                std::vector<reading::MojiBuf>& area) {
+  batch.records.clear();
+  batch.ends.clear();
+  bool any = false;
+  while (batch.records.size() < kBatchRecords) {
+    const int n = reading::read_sentence(in, area);
+    if (in.error()) fatal(cant_read(in_name));
+    if (n < 0) break;
+    any = true;
+    batch.records.insert(batch.records.end(), area.begin(), area.begin() + n);
+    batch.ends.push_back(batch.records.size());
+  }
+  return any;
+}
+
+void segment_batch(Segmenter& segmenter, Batch& batch) {
+  std::size_t begin = 0;
+  for (const std::size_t end : batch.ends) {
+    segmenter.segment(std::span<reading::MojiBuf>(batch.records).subspan(begin, end - begin));
+    begin = end;
+  }
+}
+
+}  // namespace
+
 int run(const std::vector<std::string_view>& given) {
   std::vector<std::string_view> args = given;
   bool stats = false;
-  if (args.size() > 1 && args[1] == "--stats") {
-    stats = true;
-    args.erase(args.begin() + 1);
+  std::size_t jobs = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
+  for (bool more = true; more && args.size() > 1;) {
+    more = false;
+    if (args[1] == "--stats") {
+      stats = true;
+      args.erase(args.begin() + 1);
+      more = true;
+    } else if (args[1] == "-j" && args.size() > 2) {
+      const std::string_view n = args[2];
+      std::size_t value = 0;
+      const auto [end, err] = std::from_chars(n.data(), n.data() + n.size(), value);
+      if (err != std::errc{} || end != n.data() + n.size() || value == 0 || value > 256) {
+        fatal(bad_jobs(n));
+      }
+      jobs = value;
+      args.erase(args.begin() + 1, args.begin() + 3);
+      more = true;
+    }
   }
   const auto dictionary = open_word_dictionary();
   if (!dictionary) fatal(kCantOpenDictionary);
@@ -56,22 +112,61 @@ int run(const std::vector<std::string_view>& given) {
   }
   std::optional<platform::Writer> out = reading::open_stage_output(args);
   if (!out) fatal(cant_open(args[2]));
+  // Typed records are answered sentence by sentence.
+  if (in->is_terminal()) jobs = 1;
 
-  Segmenter segmenter(*dictionary);
+  std::vector<Segmenter> segmenters;
+  for (std::size_t j = 0; j < jobs; ++j) segmenters.emplace_back(*dictionary);
   std::vector<reading::MojiBuf> area(kSentenceRecords);
-  for (;;) {
-    const int n = reading::read_sentence(*in, area);
-    if (in->error()) fatal(cant_read(in_name));
-    if (n < 0) break;
-    const std::span<reading::MojiBuf> sentence(area.data(), static_cast<std::size_t>(n));
-    segmenter.segment(sentence);
-    reading::write_sentence(*out, sentence);
-    if (out->error()) fatal(kWriteError);
+  if (jobs == 1) {
+    for (;;) {
+      const int n = reading::read_sentence(*in, area);
+      if (in->error()) fatal(cant_read(in_name));
+      if (n < 0) break;
+      const std::span<reading::MojiBuf> sentence(area.data(), static_cast<std::size_t>(n));
+      segmenters[0].segment(sentence);
+      reading::write_sentence(*out, sentence);
+      if (out->error()) fatal(kWriteError);
+    }
+  } else {
+    // Two groups of batches: while the threads find the words of one, the next is read.
+    std::vector<Batch> current(jobs), next(jobs);
+    auto fill = [&](std::vector<Batch>& group) {
+      std::size_t filled = 0;
+      while (filled < jobs && read_batch(*in, in_name, group[filled], area)) ++filled;
+      return filled;
+    };
+    std::size_t filled = fill(current);
+    while (filled > 0) {
+      std::size_t coming = 0;
+      {
+        std::vector<std::jthread> workers;
+        for (std::size_t j = 0; j < filled; ++j) {
+          workers.emplace_back([&, j] { segment_batch(segmenters[j], current[j]); });
+        }
+        coming = filled == jobs ? fill(next) : 0;
+      }  // the workers join here
+      for (std::size_t j = 0; j < filled; ++j) {
+        reading::write_sentence(*out, current[j].records);
+        if (out->error()) fatal(kWriteError);
+      }
+      std::swap(current, next);
+      filled = coming;
+    }
   }
   in->close();
   if (!out->close()) fatal(kWriteError);
   if (stats) {
-    const Stats& s = segmenter.stats();
+    Stats s;
+    for (const Segmenter& g : segmenters) {
+      const Stats& t = g.stats();
+      s.records += t.records;
+      s.words += t.words;
+      s.dictionary_words += t.dictionary_words;
+      s.numbers += t.numbers;
+      s.long_shares += t.long_shares;
+      s.cut_shares += t.cut_shares;
+    }
     platform::write_stderr("records " + std::to_string(s.records) + ", words " +
                            std::to_string(s.words) + ", dictionary words " +
                            std::to_string(s.dictionary_words) + ", numbers " +

@@ -1,5 +1,7 @@
 // Fuzzes output's record reader and every form of output: with UTF-8 asked for, whatever the
-// record bytes, every form's text is valid UTF-8, and every line of json is one JSON value.
+// record bytes, every form's text is valid UTF-8, and every line of a json form is one JSON
+// value, and every line of a tsv form has the header's columns.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -65,7 +67,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       options.lines = lines;
       const std::string text = form_text(bytes, f.form, options);
       check(fuzz_files::valid_utf8(text));
-      if (f.form != output::Form::kJson) continue;
+      if (f.name.ends_with("tsv")) {
+        // Every line has the columns of the header line: no byte of a field is a raw tab or
+        // line end.
+        const std::size_t header_end = text.find('\n');
+        const auto tabs = [](std::string_view line) { return std::count(line.begin(), line.end(), '\t'); };
+        const auto columns = tabs(std::string_view(text).substr(0, header_end));
+        for (std::size_t at = 0; at < text.size();) {
+          const std::size_t lf = text.find('\n', at);
+          check(tabs(std::string_view(text).substr(at, lf - at)) == columns);
+          at = lf + 1;
+        }
+      }
+      // json, and any form named for it (words-json), is JSON Lines.
+      if (!f.name.ends_with("json")) continue;
       check(text.empty() || text.back() == '\n');
       for (std::size_t at = 0; at < text.size();) {
         const std::size_t lf = text.find('\n', at);
