@@ -89,7 +89,8 @@ void WordBuilder::weigh_readings() {
   for (std::size_t i = 0; i < words_.size(); ++i) {
     const WordSpec& w = words_[i];
     if (base_[i] != i || w.form != WordForm::base || (w.flags & formats::kFromNames)) continue;
-    if (std::none_of(w.surface.begin(), w.surface.end(), [](std::uint16_t c) { return c > 0x889E; }))
+    if (std::none_of(w.surface.begin(), w.surface.end(),
+                     [](std::uint16_t c) { return c > 0x889E; }))
       continue;
     by_surface[bytes_of(w.surface)].push_back(i);
   }
@@ -127,8 +128,9 @@ void WordBuilder::weigh_readings() {
         const Codes share(w.reading.begin() + static_cast<long>(at),
                           w.reading.begin() + static_cast<long>(at + n));
         const auto& list = (w.shares[k] & formats::kOnShare) ? known->on : known->kun;
-        const auto it = std::find_if(list.begin(), list.end(),
-                                     [&](const Reading& r) { return to_hiragana(r.kana) == share; });
+        const auto it = std::find_if(list.begin(), list.end(), [&](const Reading& r) {
+          return to_hiragana(r.kana) == share;
+        });
         if (it != list.end()) sum += static_cast<int>(std::min<long>(it - list.begin(), 3));
       }
       at += n;
@@ -158,9 +160,8 @@ void WordBuilder::add_spelling(const Codes& surface, const Codes& reading, const
   const std::uint8_t flags = static_cast<std::uint8_t>(
       t.flags | extra_flags | (shares.special ? formats::kSpecialReading : 0));
   const std::uint8_t rank = skk_ ? skk_->rank(surface, reading) : 0;
-  const std::size_t base =
-      add({surface, reading, shares.share, t.word_class, flags, WordForm::base, rank, 0, t.senses,
-           t.tags});
+  const std::size_t base = add({surface, reading, shares.share, t.word_class, flags, WordForm::base,
+                                rank, 0, t.senses, t.tags});
   for (const std::string& tag : t.conjugations) {
     const WordClass cls = *conjugation_class(tag);
     for (Inflected& f : inflect(surface, reading, tag)) {
@@ -230,6 +231,7 @@ namespace {
 
 // A source that must be there, or none for an optional one that is missing (with a note).
 std::optional<Source> source(const std::string& path, bool required) {
+  if (!required && path.empty()) return std::nullopt;  // left out on purpose
   Source s = open_source(path);
   if (s.file) return s;
   if (!required && s.error == SourceError::kOpen) {
@@ -270,6 +272,11 @@ int run(const std::vector<std::string_view>& args) {
               kanjidic_path = kDefaultKanjidic, table_path, out_dir = ".";
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string_view a = args[i];
+    // "-c=" and the like: that source left out (an empty value, as a build script can pass it)
+    if (a == "-c=" || a == "-n=" || a == "-s=") {
+      (a[1] == 'c' ? compdic_path : a[1] == 'n' ? enamdict_path : skk_path).clear();
+      continue;
+    }
     std::string* target = a == "-e"   ? &edict_path
                           : a == "-c" ? &compdic_path
                           : a == "-n" ? &enamdict_path

@@ -21,7 +21,8 @@ inline constexpr std::string_view kUsage =
     "  -s SKKDIC       default /usr/share/skk/SKK-JISYO.L (skipped when missing)\n"
     "  -k KANJIDIC     default /usr/share/edict/kanjidic\n"
     "  -t SEGMENT_TBL  default segment.tbl in the current directory, else the data directory\n"
-    "  -o DIR          where word.dic is written (default: the current directory)\n";
+    "  -o DIR          where word.dic is written (default: the current directory)\n"
+    "An empty COMPDIC, ENAMDICT or SKKDIC (or -c=, -n=, -s=) leaves that source out.\n";
 
 inline constexpr const char* kDefaultCompdic = "/usr/share/edict/compdic";
 inline constexpr const char* kDefaultEnamdict = "/usr/share/edict/enamdict";
