@@ -1,6 +1,7 @@
 // Loading the tables of every stage, and the chain of stages over one line's records.
 #include "lib/chain.h"
 
+
 #include "platform/io.h"
 #include "platform/process.h"
 #include "pos/melko2.h"
@@ -113,16 +114,10 @@ Loaded load_tables(const TableOptions& options) {
     }
     if (!options.user_dictionary.empty()) {
       try {
-        auto specs = words::load_user_dictionary(
-            options.user_dictionary, words::dictionary_aligner(*tables->word_dictionary));
-        tables->user_bytes = formats::build_word_dictionary(std::move(specs), {});
+        tables->user_dictionary =
+            words::UserWords::load(options.user_dictionary, *tables->word_dictionary);
       } catch (const words::UserDictionaryError& e) {
-        result.error = e.what();
-        return result;
-      }
-      tables->user_dictionary = formats::WordDictionary::from_bytes(tables->user_bytes);
-      if (!tables->user_dictionary) {
-        return fail("can't use the words of " + options.user_dictionary);
+        return fail(e.what());
       }
     }
   }
@@ -157,7 +152,7 @@ Chain::Chain(const Tables& tables)
       }) {
   if (tables.word_dictionary) {
     segmenter_.emplace(*tables.word_dictionary,
-                       tables.user_dictionary ? &*tables.user_dictionary : nullptr);
+                       tables.user_dictionary ? &tables.user_dictionary->dictionary() : nullptr);
   }
 }
 
