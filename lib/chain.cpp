@@ -1,7 +1,6 @@
 // Loading the tables of every stage, and the chain of stages over one line's records.
 #include "lib/chain.h"
 
-
 #include "platform/io.h"
 #include "platform/process.h"
 #include "pos/melko2.h"
