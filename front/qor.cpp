@@ -344,7 +344,11 @@ int run(const std::vector<std::string_view>& args) {
     if (parsed.to_stdout) {
       platform::Writer out = platform::Writer::standard_output(platform::Mode::kBinary);
       out.write(parsed.text);
-      return out.close() ? kExitOk : kExitFatal;
+      if (!out.close()) {
+        platform::write_stderr(kCantWrite);  // a --help that went nowhere says so
+        return kExitFatal;
+      }
+      return kExitOk;
     }
     platform::write_stderr(parsed.text);
     return parsed.status;

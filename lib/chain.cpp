@@ -1,6 +1,8 @@
 // Loading the tables of every stage, and the chain of stages over one line's records.
 #include "lib/chain.h"
 
+#include "words/user_dictionary.h"
+
 #include "platform/io.h"
 #include "platform/process.h"
 #include "pos/melko2.h"
@@ -111,9 +113,11 @@ Loaded load_tables(const TableOptions& options) {
       return fail(not_found(options, "word.dic") + " (the word stage needs it; --no-words runs without)");
     }
     if (!options.user_dictionary.empty()) {
-      tables->user_dictionary = formats::WordDictionary::open(options.user_dictionary);
-      if (!tables->user_dictionary) {
-        return fail("can't open " + options.user_dictionary + " as a word dictionary");
+      try {
+        tables->user_dictionary =
+            words::UserWords::load(options.user_dictionary, *tables->word_dictionary);
+      } catch (const words::UserDictionaryError& e) {
+        return fail(e.what());
       }
     }
   }
@@ -148,7 +152,7 @@ Chain::Chain(const Tables& tables)
       }) {
   if (tables.word_dictionary) {
     segmenter_.emplace(*tables.word_dictionary,
-                       tables.user_dictionary ? &*tables.user_dictionary : nullptr);
+                       tables.user_dictionary ? &tables.user_dictionary->dictionary() : nullptr);
   }
 }
 

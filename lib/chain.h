@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/word_dictionary.h"
+#include "words/user_words.h"
 #include "lib/charset.h"
 #include "output/grades.h"
 #include "pos/postbl.h"
@@ -22,7 +23,7 @@ namespace qor::detail {
 struct TableOptions {
   std::string directory;  // the only place to look when set; else TBL, ".", the data directories
   bool words = true;            // the word stage, from word.dic (found like the tables)
-  std::string user_dictionary;  // a compiled word dictionary of the user's own; empty: none
+  std::string user_dictionary;  // the user's own words (CSV, see words/user_dictionary.h); empty: none
 };
 
 // Everything the stages read, loaded at start and never changed, so threads share it.
@@ -33,7 +34,7 @@ struct Tables {
   pos::PosTable words, codes;
   std::optional<Charsets> charsets;
   std::optional<formats::WordDictionary> word_dictionary;  // none without the word stage
-  std::optional<formats::WordDictionary> user_dictionary;
+  std::shared_ptr<const words::UserWords> user_dictionary;  // none without one
 };
 
 // The tables, or the message that says which one could not be used and why (no prefix, no

@@ -3,6 +3,7 @@
 // gemination of いち ろく はち じゅう ひゃく, the voicing of the next element's first kana.
 #include "words/numbers.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -96,6 +97,7 @@ struct Element {
   Kana four = "よん"_k, seven = "なな"_k, nine = "きゅう"_k;
   Special special = Special::kNone;
   std::uint8_t suffixes = 0;
+  bool kun = false;  // its reading is a KUN reading (匹 ひき, 羽 わ, 割 わり)
 };
 
 // 十 百 千 within a group of four places, 万 億 兆 between groups. They meet the digit before
@@ -205,7 +207,8 @@ constexpr Element kCounters[] = {
      .reading = {"ひき"_k},
      .row = Row::kH,  // 匹
      .after_n = AfterN::kVoicedAfterN,
-     .suffixes = kMe},
+     .suffixes = kMe,
+     .kun = true},
     {.surface = {0x955B},
      .reading = {"ひょう"_k},
      .row = Row::kH,  // 票
@@ -262,7 +265,8 @@ constexpr Element kCounters[] = {
     {.surface = {0x8948},
      .reading = {"わ"_k},
      .row = Row::kW,  // 羽
-     .after_n = AfterN::kVoicedAfter3},
+     .after_n = AfterN::kVoicedAfter3,
+     .kun = true},
     {.surface = {0x9687}, .reading = {"まい"_k}, .suffixes = kMe},    // 枚
     {.surface = {0x91E4}, .reading = {"だい"_k}, .suffixes = kMe},    // 台
     {.surface = {0x9378}, .reading = {"ど"_k}, .suffixes = kMe},      // 度
@@ -270,7 +274,7 @@ constexpr Element kCounters[] = {
     {.surface = {0x94D4}, .reading = {"ばん"_k}, .suffixes = kMe},    // 番
     {.surface = {0x8D86}, .reading = {"ごう"_k}},                     // 号
     {.surface = {0x88CA}, .reading = {"い"_k}},                       // 位
-    {.surface = {0x8A84}, .reading = {"わり"_k}},                     // 割
+    {.surface = {0x8A84}, .reading = {"わり"_k}, .kun = true},        // 割
     {.surface = {0x947B}, .reading = {"ばい"_k}},                     // 倍
     {.surface = {0x96BC}, .reading = {"めい"_k}},                     // 名
     {.surface = {0x8D73}, .reading = {"ぎょう"_k}, .suffixes = kMe},  // 行
@@ -284,13 +288,14 @@ struct SuffixEntry {
   Code code;
   Kana reading;
   Suffix bit;
+  bool kun = false;
 };
 constexpr SuffixEntry kSuffixes[] = {
-    {0x96DA, "め"_k, kMe},     // 目
-    {0x8AD4, "かん"_k, kKan},  // 間
-    {0x90B6, "せい"_k, kSei},  // 生
-    {0x91E3, "だい"_k, kDai},  // 代
-    {0x9378, "ど"_k, kDo},     // 度
+    {0x96DA, "め"_k, kMe, true},  // 目
+    {0x8AD4, "かん"_k, kKan},     // 間
+    {0x90B6, "せい"_k, kSei},     // 生
+    {0x91E3, "だい"_k, kDai},     // 代
+    {0x9378, "ど"_k, kDo},        // 度
 };
 
 // The forms of small numbers before 日 (days of the month and days counted) and つ, each
@@ -614,6 +619,19 @@ const SuffixEntry* suffix_at(std::span<const Code> text, std::size_t at, const E
   return nullptr;
 }
 
+// Which of a number's shares are ON readings: the Sino-Japanese numerals and units are (いち,
+// じゅう, ひゃく; ぜろ, a loanword, is written in katakana too); よん よ なな and 何 なん are
+// KUN readings.
+std::vector<bool> number_on(const std::vector<Codes>& shares, std::size_t numerals) {
+  std::vector<bool> on(shares.size(), false);
+  for (std::size_t k = 0; k < numerals && k < shares.size(); ++k) {
+    const Codes& s = shares[k];
+    on[k] = !s.empty() && s != "よん"_k.codes() && s != "よ"_k.codes() && s != "なな"_k.codes() &&
+            s != "なん"_k.codes();
+  }
+  return on;
+}
+
 }  // namespace
 
 std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t start) {
@@ -662,6 +680,7 @@ std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t
     const bool single = number_length == 1;
     std::array<Codes, 2> r;
     bool done = false;
+    std::size_t special_from = number_length - 1;  // the numerals a special form replaced
     if (kanji) {
       switch (counter->special) {
         case Special::kDays:
@@ -672,6 +691,7 @@ std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t
             done = true;
           } else if (value == 20 && number_length == 2 && text[start] == kTwo) {
             n.shares = {"は"_k.codes(), "つ"_k.codes()};
+            special_from = 0;
             r = {"か"_k.codes(), {}};
             done = true;
           } else if (value > 10 && value % 10 == 4 && text[at - 1] == kFour) {
@@ -695,6 +715,7 @@ std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t
         case Special::kAge:
           if (value == 20 && number_length == 2 && text[start] == kTwo) {
             n.shares = {"は"_k.codes(), "た"_k.codes()};
+            special_from = 0;
             r = {"ち"_k.codes(), {}};
             done = true;
           }
@@ -711,10 +732,18 @@ std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t
     }
     for (std::size_t k = 0; k < counter->length; ++k) n.shares.push_back(std::move(r[k]));
     out.counter = counter->length;
+    out.on = number_on(n.shares, number_length);
+    if (done) std::fill(out.on.begin() + static_cast<long>(special_from), out.on.end(), false);
+    for (std::size_t k = number_length; k < n.shares.size(); ++k) {
+      out.on[k] = !done && !counter->kun && !n.shares[k].empty();
+    }
     if (suffix != nullptr) {
       n.shares.push_back(suffix->reading.codes());
+      out.on.push_back(!suffix->kun);
       ++out.counter;
     }
+  } else {
+    out.on = number_on(n.shares, number_length);
   }
   out.length = n.shares.size();
   out.shares = std::move(n.shares);

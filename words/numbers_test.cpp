@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "dict/kana.h"
 #include "words/test_text.h"
 
 namespace words {
@@ -29,6 +30,24 @@ std::string read(std::string_view text, std::size_t start = 0) {
     out += utf8(r->shares[i]);
   }
   return out + "/" + std::to_string(r->counter);
+}
+
+// The same with the shares that are ON readings in katakana, as a record writes them.
+std::string read_marked(std::string_view text) {
+  const Codes t = codes(text);
+  const auto r = read_number(t, 0);
+  if (!r) return "none";
+  EXPECT_EQ(r->on.size(), r->shares.size());
+  std::string out;
+  for (std::size_t i = 0; i < r->shares.size(); ++i) {
+    if (i > 0) out += "|";
+    Codes share = r->shares[i];
+    if (i < r->on.size() && r->on[i]) {
+      for (auto& c : share) c = dict::hira_to_kata(c);
+    }
+    out += utf8(share);
+  }
+  return out;
 }
 
 struct Case {
@@ -262,6 +281,33 @@ TEST(ReadNumber, WhatIsNoNumberOrWhereTheNumberStops) {
       {"12x", "|/0"},
   };
   check(std::begin(cases), std::end(cases));
+}
+
+TEST(ReadNumber, OnReadingsAreMarked) {
+  const Case cases[] = {
+      {"三本", "サン|ボン"},
+      {"四本", "よん|ホン"},
+      {"七人", "シチ|ニン"},
+      {"四時", "よ|ジ"},
+      {"四月", "シ|ガツ"},
+      {"一人", "ひと|り"},
+      {"一人目", "ひと|り|め"},
+      {"十四日", "ジュウ|よっ|か"},
+      {"二十日", "は|つ|か"},
+      {"一つ", "ひと|"},
+      {"何匹", "なん|びき"},
+      {"三羽", "サン|ば"},
+      {"一年間", "イチ|ネン|カン"},
+      {"三回目", "サン|カイ|め"},
+      {"1か月", "||ゲツ"},
+      {"2018年", "||||ネン"},
+      {"二〇一八", "ニ|ゼロ|イチ|ハチ"},
+      {"元年", "ガン|ネン"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(read_marked(c.text), c.expected);
+  }
 }
 
 TEST(ReadNumber, StartsWhereAsked) {

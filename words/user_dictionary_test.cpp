@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dict/kana.h"
 #include "words/test_text.h"
 
 namespace words {
@@ -69,7 +70,25 @@ std::string show(const formats::WordSpec& w) {
   return s;
 }
 
-std::vector<std::string> parse(std::string_view bytes, const Aligner& align = front_loaded_shares) {
+// Each kana of the surface takes its own kana, its first other character all the rest: an
+// aligner whose shares the tests know in advance (the real ones are tested where they live).
+std::vector<std::uint8_t> kana_own(const Codes& surface, const Codes& reading) {
+  std::vector<std::uint8_t> out(surface.size(), 0);
+  std::size_t kana = 0, first_other = surface.size();
+  for (std::size_t i = 0; i < surface.size(); ++i) {
+    if (dict::is_kana(surface[i])) {
+      out[i] = 1;
+      ++kana;
+    } else if (first_other == surface.size()) {
+      first_other = i;
+    }
+  }
+  if (first_other < surface.size())
+    out[first_other] = static_cast<std::uint8_t>(reading.size() - kana);
+  return out;
+}
+
+std::vector<std::string> parse(std::string_view bytes, const Aligner& align = kana_own) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   std::vector<std::string> out;
   for (const auto& w : parse_user_dictionary({p, bytes.size()}, "user.csv", align)) {
@@ -80,7 +99,6 @@ std::vector<std::string> parse(std::string_view bytes, const Aligner& align = fr
 
 using Entries = std::vector<std::string>;
 
-// The front-loaded shares start no share with ー, a small kana or ん: ＱＯＲ きゅー おーあー る.
 TEST(UserDictionary, GoodRecordsInUtf8) {
   struct Case {
     const char* name;
@@ -88,18 +106,17 @@ TEST(UserDictionary, GoodRecordsInUtf8) {
     Entries entries;
   };
   const Case cases[] = {
-      {"a noun, front-loaded", "東京,とうきょう\n", {"東京 とうきょう 41 noun base"}},
+      {"a noun, front-loaded", "東京,とうきょう\n", {"東京 とうきょう 50 noun base"}},
       {"katakana reading in hiragana",
        "ＱＯＲ,キューオーアール\n",
-       {"ＱＯＲ きゅーおーあーる 341 noun base"}},
+       {"ＱＯＲ きゅーおーあーる 800 noun base"}},
       {"kana in the surface take their own", "お茶,おちゃ\n", {"お茶 おちゃ 12 noun base"}},
       {"tag gives the class", "静か,しずか,adj-na\n", {"静か しずか 21 adjectival_noun base"}},
-      {"suru noun is a noun", "勉強,べんきょう,vs\n", {"勉強 べんきょう 41 noun base"}},
+      {"suru noun is a noun", "勉強,べんきょう,vs\n", {"勉強 べんきょう 50 noun base"}},
       {"empty tag is n", "本,ほん,\n", {"本 ほん 2 noun base"}},
       {"blanks around fields", "  本 ,\tほん , adv \n", {"本 ほん 2 adverb base"}},
-      // punctuation inside a word takes no kana, as in the word dictionary
-      {"comma in quotes", "\"東,京\",とうきょう\n", {"東,京 とうきょう 401 noun base"}},
-      {"doubled quote", "\"a\"\"b\",えーびー\n", {"a\"b えーびー 202 noun base"}},
+      {"comma in quotes", "\"東,京\",とうきょう\n", {"東,京 とうきょう 500 noun base"}},
+      {"doubled quote", "\"a\"\"b\",えーびー\n", {"a\"b えーびー 400 noun base"}},
       {"quoted tag and reading", "\"本\",\"ほん\",\"n\"\n", {"本 ほん 2 noun base"}},
       {"CR LF, no final line end",
        "本,ほん\r\n木,き",
@@ -111,7 +128,7 @@ TEST(UserDictionary, GoodRecordsInUtf8) {
        "\xEF\xBB\xBF本,ほん\r\n\x1A"
        "garbage",
        {"本 ほん 2 noun base"}},
-      {"ASCII only", "qor,きゅーおーあーる\n", {"qor きゅーおーあーる 341 noun base"}},
+      {"ASCII only", "qor,きゅーおーあーる\n", {"qor きゅーおーあーる 800 noun base"}},
       {"wave dash of Unix and Windows",
        "〜,から\n～,から\n",
        {"～ から 2 noun base", "～ から 2 noun base"}},
@@ -126,7 +143,7 @@ TEST(UserDictionary, ShiftJisFileIsTakenAsItIs) {
   // Shift-JIS bytes are no valid UTF-8, so the file is read as Shift-JIS.
   const std::string text =
       sjis("# 自分の言葉\r\n東京,トウキョウ\r\n\"ｶﾀ,ｶﾅ\",かたかな,n\r\n表,ひょう\r\n");
-  EXPECT_EQ(parse(text), (Entries{"東京 とうきょう 41 noun base", "ｶﾀ,ｶﾅ かたかな 11011 noun base",
+  EXPECT_EQ(parse(text), (Entries{"東京 とうきょう 50 noun base", "ｶﾀ,ｶﾅ かたかな 40000 noun base",
                                   "表 ひょう 3 noun base"}));
 }
 
@@ -151,8 +168,8 @@ TEST(UserDictionary, ReadmeExample) {
   EXPECT_EQ(
       parse("# my words\n東京都庁,とうきょうとちょう\n\"ＡＢＣ,ｄｅｆ\",エービーシーデフ\n"
             "ググる,ぐぐる,v5r\n"),
-      (Entries{"東京都庁 とうきょうとちょう 4221 noun base",
-               "ＡＢＣ,ｄｅｆ えーびーしーでふ 2210111 noun base", "ググる ぐぐる 111 verb base",
+      (Entries{"東京都庁 とうきょうとちょう 9000 noun base",
+               "ＡＢＣ,ｄｅｆ えーびーしーでふ 8000000 noun base", "ググる ぐぐる 111 verb base",
                "ググら ぐぐら 111 verb irrealis", "ググり ぐぐり 111 verb continuative",
                "ググれ ぐぐれ 111 verb conditional", "ググろう ぐぐろう 1111 verb volitional",
                "ググっ ぐぐっ 111 verb sound_change"}));
@@ -165,22 +182,25 @@ TEST(UserDictionary, SharesComeFromTheAligner) {
   };
   EXPECT_EQ(parse("東京,とうきょう\n", by_kanji), (Entries{"東京 とうきょう 23 noun base"}));
   // The aligner's shares that do not sum to the reading are replaced by the front-loaded ones.
-  EXPECT_EQ(parse("日本人,にほんじん\n", by_kanji), (Entries{"日本人 にほんじん 122 noun base"}));
+  const std::string text = sjis("日本人,にほんじん\n");
+  const auto w = parse_user_dictionary(
+      {reinterpret_cast<const unsigned char*>(text.data()), text.size()}, "user.csv", by_kanji);
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0].shares, front_loaded_shares(codes("日本人"), codes("にほんじん")));
 }
 
 TEST(UserDictionary, DictionaryAlignerUsesTheKanjiReadingsOfTheWordDictionary) {
   const std::vector<unsigned char> bytes = formats::build_word_dictionary(
       {}, {{codes("東")[0], {{codes("とう"), true}, {codes("ひがし"), false}}},
-           {codes("京")[0], {{codes("きょう"), true}, {codes("けい"), true}}}});
+           {codes("京")[0], {{codes("きょう"), true}, {codes("けい"), true}}},
+           {codes("都")[0], {{codes("と"), true}, {codes("みやこ"), false}}}});
   const auto dictionary = formats::WordDictionary::from_bytes(bytes);
   ASSERT_TRUE(dictionary);
   const Aligner align = dictionary_aligner(*dictionary);
   EXPECT_EQ(align(codes("東京"), codes("とうきょう")),
             (std::vector<std::uint8_t>{2 | formats::kOnShare, 3 | formats::kOnShare}));
   EXPECT_EQ(align(codes("東"), codes("ひがし")), (std::vector<std::uint8_t>{3}));
-  // A reading that fits no kanji reading is shared out front-loaded all the same.
-  const auto w = parse("京都,きょうと\n東京,ときお\n", align);
-  EXPECT_EQ(w, (Entries{"京都 きょうと 31 noun base", "東京 ときお 21 noun base"}));
+  EXPECT_EQ(parse("京都,きょうと\n", align), (Entries{"京都 きょうと 31 noun base"}));
 }
 
 TEST(UserDictionary, MalformedRecordsNameFileAndLine) {

@@ -12,6 +12,8 @@
 #include "reading/record.h"
 #include "words/messages.h"
 #include "words/segmenter.h"
+#include "words/user_dictionary.h"
+#include "words/user_words.h"
 
 namespace words {
 namespace {
@@ -103,6 +105,15 @@ int run(const std::vector<std::string_view>& given) {
   const auto dictionary = open_word_dictionary();
   if (!dictionary) fatal(kCantOpenDictionary);
 
+  // The user's words, read before any file is opened, so a mistake in them leaves no output behind.
+  std::unique_ptr<UserWords> user;
+  if (const auto path = platform::get_env("QORUSERDIC"); path && !path->empty()) {
+    try {
+      user = UserWords::load(*path, *dictionary);
+    } catch (const UserDictionaryError& e) {
+      fatal("wordseg: " + std::string(e.what()) + "\n");
+    }
+  }
   const std::string in_name = reading::stage_input_name(args);
   std::optional<platform::Reader> in = reading::open_stage_input(args);
   if (!in) fatal(cant_open(in_name));
@@ -116,7 +127,9 @@ int run(const std::vector<std::string_view>& given) {
   if (in->is_terminal()) jobs = 1;
 
   std::vector<Segmenter> segmenters;
-  for (std::size_t j = 0; j < jobs; ++j) segmenters.emplace_back(*dictionary);
+  for (std::size_t j = 0; j < jobs; ++j) {
+    segmenters.emplace_back(*dictionary, user ? &user->dictionary() : nullptr);
+  }
   std::vector<reading::MojiBuf> area(kSentenceRecords);
   if (jobs == 1) {
     for (;;) {

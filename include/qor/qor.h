@@ -22,7 +22,7 @@ struct Tables;
 struct Options {
   std::string tables;           // a directory holding every table; empty: where the programs look
   bool words = true;            // find words (word.dic); false: the characters' chain only
-  std::string user_dictionary;  // a compiled word dictionary of one's own; empty: none
+  std::string user_dictionary;  // a CSV file of one's own words (surface,reading[,tag]); empty: none
 };
 
 // A value or the reason there is none.
