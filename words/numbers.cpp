@@ -3,6 +3,7 @@
 // gemination of いち ろく はち じゅう ひゃく, the voicing of the next element's first kana.
 #include "words/numbers.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -83,7 +84,7 @@ enum class AfterN : std::uint8_t {
 // Counters whose small numbers have forms of their own, read from the numerals alone.
 enum class Special : std::uint8_t { kNone, kDays, kPeople, kNative, kAge };
 
-enum Suffix : std::uint8_t { kMe = 1, kKan = 2, kSei = 4, kDai = 8, kDo = 16 };
+enum Suffix : std::uint8_t { kMe = 1, kKan = 2, kSei = 4, kDai = 8, kDo = 16, kHan = 32 };
 
 // A unit of a number or a counter: its characters, the reading of each, and how it meets the
 // number before it. `four`, `seven` and `nine` are how 四 七 九 read right before it.
@@ -96,6 +97,7 @@ struct Element {
   Kana four = "よん"_k, seven = "なな"_k, nine = "きゅう"_k;
   Special special = Special::kNone;
   std::uint8_t suffixes = 0;
+  bool kun = false;  // its reading is a KUN reading (匹 ひき, 羽 わ, 割 わり)
 };
 
 // 十 百 千 within a group of four places, 万 億 兆 between groups. They meet the digit before
@@ -127,35 +129,51 @@ constexpr Element kCounters[] = {
      .reading = {"ねん"_k},
      .four = "よ"_k,
      .seven = "しち"_k,
-     .suffixes = kMe | kKan | kSei | kDai | kDo},
+     .suffixes = kMe | kKan | kSei | kDai | kDo | kHan},
     {.surface = {kMonth}, .reading = {"がつ"_k}, .four = "し"_k, .seven = "しち"_k, .nine = "く"_k},
     // months counted: ヶ ヵ and 箇 read か; the kana か and カ keep their own kana
     {.surface = {0x8396, kMonth},
      .length = 2,
      .reading = {kKa, kGetsu},
      .row = Row::kK,
-     .suffixes = kMe | kKan},  // ヶ月
+     .suffixes = kMe | kKan | kHan},  // ヶ月
     {.surface = {0x8395, kMonth},
      .length = 2,
      .reading = {kKa, kGetsu},
      .row = Row::kK,
-     .suffixes = kMe | kKan},  // ヵ月
+     .suffixes = kMe | kKan | kHan},  // ヵ月
     {.surface = {0x89D3, kMonth},
      .length = 2,
      .reading = {kKa, kGetsu},
      .row = Row::kK,
-     .suffixes = kMe | kKan},  // 箇月
+     .suffixes = kMe | kKan | kHan},  // 箇月
     {.surface = {0x82A9, kMonth},
      .length = 2,
      .reading = {kOwnKana, kGetsu},
      .row = Row::kK,
-     .suffixes = kMe | kKan},  // か月
+     .suffixes = kMe | kKan | kHan},  // か月
     {.surface = {0x834A, kMonth},
      .length = 2,
      .reading = {kOwnKana, kGetsu},
      .row = Row::kK,
-     .suffixes = kMe | kKan},  // カ月
+     .suffixes = kMe | kKan | kHan},  // カ月
     {.surface = {0x8396, 0x8F8A}, .length = 2, .reading = {kKa, "しょ"_k}, .row = Row::kK},  // ヶ所
+    {.surface = {0x8395, 0x8F8A}, .length = 2, .reading = {kKa, "しょ"_k}, .row = Row::kK},  // ヵ所
+    {.surface = {0x834A, 0x8F8A},
+     .length = 2,
+     .reading = {kOwnKana, "しょ"_k},
+     .row = Row::kK},  // カ所
+    {.surface = {0x8396, 0x8D91}, .length = 2, .reading = {kKa, "こく"_k}, .row = Row::kK},  // ヶ国
+    {.surface = {0x8395, 0x8D91}, .length = 2, .reading = {kKa, "こく"_k}, .row = Row::kK},  // ヵ国
+    {.surface = {0x89D3, 0x8D91}, .length = 2, .reading = {kKa, "こく"_k}, .row = Row::kK},  // 箇国
+    {.surface = {0x82A9, 0x8D91},
+     .length = 2,
+     .reading = {kOwnKana, "こく"_k},
+     .row = Row::kK},  // か国
+    {.surface = {0x834A, 0x8D91},
+     .length = 2,
+     .reading = {kOwnKana, "こく"_k},
+     .row = Row::kK},  // カ国
     {.surface = {0x89D3, 0x8F8A}, .length = 2, .reading = {kKa, "しょ"_k}, .row = Row::kK},  // 箇所
     {.surface = {0x82A9, 0x8F8A},
      .length = 2,
@@ -170,18 +188,18 @@ constexpr Element kCounters[] = {
      .seven = "しち"_k,
      .nine = "く"_k,  // 日
      .special = Special::kDays,
-     .suffixes = kMe | kKan},
+     .suffixes = kMe | kKan | kHan},
     {.surface = {0x8E9E},
      .reading = {"じ"_k},
      .four = "よ"_k,
      .seven = "しち"_k,
      .nine = "く"_k,
-     .suffixes = kKan},  // 時
+     .suffixes = kKan | kHan},  // 時
     {.surface = {0x95AA},
      .reading = {"ふん"_k},
      .row = Row::kH,  // 分
      .after_n = AfterN::kSemivoicedAfterN,
-     .suffixes = kKan},
+     .suffixes = kKan | kHan},
     {.surface = {0x9562}, .reading = {"びょう"_k}, .suffixes = kKan},                        // 秒
     {.surface = {0x8F54}, .reading = {"しゅう"_k}, .row = Row::kS, .suffixes = kMe | kKan},  // 週
     {.surface = {0x906C},
@@ -190,7 +208,10 @@ constexpr Element kCounters[] = {
      .seven = "しち"_k,  // 人
      .special = Special::kPeople,
      .suffixes = kMe},
-    {.surface = {0x82C2}, .reading = {kOwnKana}, .special = Special::kNative},  // つ
+    {.surface = {0x82C2},
+     .reading = {kOwnKana},
+     .special = Special::kNative,
+     .suffixes = kMe},  // つ
     {.surface = {0x967B},
      .reading = {"ほん"_k},
      .row = Row::kH,  // 本
@@ -205,7 +226,8 @@ constexpr Element kCounters[] = {
      .reading = {"ひき"_k},
      .row = Row::kH,  // 匹
      .after_n = AfterN::kVoicedAfterN,
-     .suffixes = kMe},
+     .suffixes = kMe,
+     .kun = true},
     {.surface = {0x955B},
      .reading = {"ひょう"_k},
      .row = Row::kH,  // 票
@@ -262,7 +284,8 @@ constexpr Element kCounters[] = {
     {.surface = {0x8948},
      .reading = {"わ"_k},
      .row = Row::kW,  // 羽
-     .after_n = AfterN::kVoicedAfter3},
+     .after_n = AfterN::kVoicedAfter3,
+     .kun = true},
     {.surface = {0x9687}, .reading = {"まい"_k}, .suffixes = kMe},    // 枚
     {.surface = {0x91E4}, .reading = {"だい"_k}, .suffixes = kMe},    // 台
     {.surface = {0x9378}, .reading = {"ど"_k}, .suffixes = kMe},      // 度
@@ -270,7 +293,7 @@ constexpr Element kCounters[] = {
     {.surface = {0x94D4}, .reading = {"ばん"_k}, .suffixes = kMe},    // 番
     {.surface = {0x8D86}, .reading = {"ごう"_k}},                     // 号
     {.surface = {0x88CA}, .reading = {"い"_k}},                       // 位
-    {.surface = {0x8A84}, .reading = {"わり"_k}},                     // 割
+    {.surface = {0x8A84}, .reading = {"わり"_k}, .kun = true},        // 割
     {.surface = {0x947B}, .reading = {"ばい"_k}},                     // 倍
     {.surface = {0x96BC}, .reading = {"めい"_k}},                     // 名
     {.surface = {0x8D73}, .reading = {"ぎょう"_k}, .suffixes = kMe},  // 行
@@ -284,13 +307,15 @@ struct SuffixEntry {
   Code code;
   Kana reading;
   Suffix bit;
+  bool kun = false;
 };
 constexpr SuffixEntry kSuffixes[] = {
-    {0x96DA, "め"_k, kMe},     // 目
-    {0x8AD4, "かん"_k, kKan},  // 間
-    {0x90B6, "せい"_k, kSei},  // 生
-    {0x91E3, "だい"_k, kDai},  // 代
-    {0x9378, "ど"_k, kDo},     // 度
+    {0x96DA, "め"_k, kMe, true},  // 目
+    {0x8AD4, "かん"_k, kKan},     // 間
+    {0x90B6, "せい"_k, kSei},     // 生
+    {0x91E3, "だい"_k, kDai},     // 代
+    {0x9378, "ど"_k, kDo},        // 度
+    {0x94BC, "はん"_k, kHan},     // 半: 三時半, 一年半, 二時間半
 };
 
 // The forms of small numbers before 日 (days of the month and days counted) and つ, each
@@ -606,12 +631,25 @@ const Element* counter_at(std::span<const Code> text, std::size_t at) {
   return best;
 }
 
-const SuffixEntry* suffix_at(std::span<const Code> text, std::size_t at, const Element& counter) {
+const SuffixEntry* suffix_at(std::span<const Code> text, std::size_t at, std::uint8_t allowed) {
   if (at >= text.size()) return nullptr;
   for (const SuffixEntry& s : kSuffixes) {
-    if (s.code == text[at] && (counter.suffixes & s.bit) != 0) return &s;
+    if (s.code == text[at] && (allowed & s.bit) != 0) return &s;
   }
   return nullptr;
+}
+
+// Which of a number's shares are ON readings: the Sino-Japanese numerals and units are (いち,
+// じゅう, ひゃく; ぜろ, a loanword, is written in katakana too); よん よ なな and 何 なん are
+// KUN readings.
+std::vector<bool> number_on(const std::vector<Codes>& shares, std::size_t numerals) {
+  std::vector<bool> on(shares.size(), false);
+  for (std::size_t k = 0; k < numerals && k < shares.size(); ++k) {
+    const Codes& s = shares[k];
+    on[k] = !s.empty() && s != "よん"_k.codes() && s != "よ"_k.codes() && s != "なな"_k.codes() &&
+            s != "なん"_k.codes();
+  }
+  return on;
 }
 
 }  // namespace
@@ -658,10 +696,11 @@ std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t
   if (counter == nullptr && n.needs_counter) return std::nullopt;
   if (counter != nullptr) {
     const std::size_t after = at + counter->length;
-    const SuffixEntry* suffix = suffix_at(text, after, *counter);
+    const SuffixEntry* suffix = suffix_at(text, after, counter->suffixes);
     const bool single = number_length == 1;
     std::array<Codes, 2> r;
     bool done = false;
+    std::size_t special_from = number_length - 1;  // the numerals a special form replaced
     if (kanji) {
       switch (counter->special) {
         case Special::kDays:
@@ -672,6 +711,7 @@ std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t
             done = true;
           } else if (value == 20 && number_length == 2 && text[start] == kTwo) {
             n.shares = {"は"_k.codes(), "つ"_k.codes()};
+            special_from = 0;
             r = {"か"_k.codes(), {}};
             done = true;
           } else if (value > 10 && value % 10 == 4 && text[at - 1] == kFour) {
@@ -695,6 +735,7 @@ std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t
         case Special::kAge:
           if (value == 20 && number_length == 2 && text[start] == kTwo) {
             n.shares = {"は"_k.codes(), "た"_k.codes()};
+            special_from = 0;
             r = {"ち"_k.codes(), {}};
             done = true;
           }
@@ -711,10 +752,26 @@ std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t
     }
     for (std::size_t k = 0; k < counter->length; ++k) n.shares.push_back(std::move(r[k]));
     out.counter = counter->length;
+    out.on = number_on(n.shares, number_length);
+    if (done) std::fill(out.on.begin() + static_cast<long>(special_from), out.on.end(), false);
+    for (std::size_t k = number_length; k < n.shares.size(); ++k) {
+      out.on[k] = !done && !counter->kun && !n.shares[k].empty();
+    }
     if (suffix != nullptr) {
       n.shares.push_back(suffix->reading.codes());
+      out.on.push_back(!suffix->kun);
       ++out.counter;
+      // A half after a duration: 二時間半.
+      const SuffixEntry* half =
+          suffix->bit == kKan ? suffix_at(text, after + 1, counter->suffixes & kHan) : nullptr;
+      if (half != nullptr) {
+        n.shares.push_back(half->reading.codes());
+        out.on.push_back(true);
+        ++out.counter;
+      }
     }
+  } else {
+    out.on = number_on(n.shares, number_length);
   }
   out.length = n.shares.size();
   out.shares = std::move(n.shares);

@@ -15,6 +15,8 @@ struct NumberReading {
   std::size_t length = 0;              // characters covered from `start`
   std::vector<formats::Codes> shares;  // per character: its reading in hiragana; empty for
                                        // digits, separators and kana (つ of 一つ, か of 1か月)
+  std::vector<bool> on;     // per character: its share is an ON reading (written in
+                            // katakana in a record): 三 さん, 本 ぼん; not 一人 ひと り
   std::size_t counter = 0;  // how many of the covered characters are the counter
                             // with its suffix (年間, 人目); 0 = none
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "dict/kana.h"
 #include "words/test_text.h"
 
 namespace words {
@@ -29,6 +30,24 @@ std::string read(std::string_view text, std::size_t start = 0) {
     out += utf8(r->shares[i]);
   }
   return out + "/" + std::to_string(r->counter);
+}
+
+// The same with the shares that are ON readings in katakana, as a record writes them.
+std::string read_marked(std::string_view text) {
+  const Codes t = codes(text);
+  const auto r = read_number(t, 0);
+  if (!r) return "none";
+  EXPECT_EQ(r->on.size(), r->shares.size());
+  std::string out;
+  for (std::size_t i = 0; i < r->shares.size(); ++i) {
+    if (i > 0) out += "|";
+    Codes share = r->shares[i];
+    if (i < r->on.size() && r->on[i]) {
+      for (auto& c : share) c = dict::hira_to_kata(c);
+    }
+    out += utf8(share);
+  }
+  return out;
 }
 
 struct Case {
@@ -118,6 +137,10 @@ TEST(ReadNumber, CounterAfterDigitsReadsAsAfterThatNumber) {
       {"３本", "|ぼん/1"},
       {"1年生", "|ねん|せい/2"},
       {"1990年代", "||||ねん|だい/2"},
+      {"3時半", "|じ|はん/2"},
+      {"10分半", "||ぷん|はん/2"},
+      {"3ヶ国", "|か|こく/2"},
+      {"2つ目", "||め/2"},
   };
   check(std::begin(cases), std::end(cases));
 }
@@ -199,6 +222,10 @@ TEST(ReadNumber, KanjiNumeralsWithTheirSoundChanges) {
       {"三羽", "さん|ば/1"},
       {"百回目", "ひゃっ|かい|め/2"},
       {"二十歳", "は|た|ち/1"},
+      {"一年半", "いち|ねん|はん/2"},
+      {"二時間半", "に|じ|かん|はん/3"},
+      {"一か国", "いっ||こく/2"},
+      {"六ヶ国", "ろっ|か|こく/2"},
       {"二十五歳", "に|じゅう|ご|さい/1"},
   };
   check(std::begin(cases), std::end(cases));
@@ -224,6 +251,9 @@ TEST(ReadNumber, DaysAndNativeCounts) {
       {"二十四日", "に|じゅう|よっ|か/1"},
       {"三十日", "さん|じゅう|にち/1"},
       {"一日目", "いち|にち|め/2"},
+      {"一日半", "いち|にち|はん/2"},
+      {"二日半", "ふつ|か|はん/2"},
+      {"一つ目", "ひと||め/2"},
       {"三日間", "みっ|か|かん/2"},
       {"一つ", "ひと|/1"},
       {"二つ", "ふた|/1"},
@@ -262,6 +292,33 @@ TEST(ReadNumber, WhatIsNoNumberOrWhereTheNumberStops) {
       {"12x", "|/0"},
   };
   check(std::begin(cases), std::end(cases));
+}
+
+TEST(ReadNumber, OnReadingsAreMarked) {
+  const Case cases[] = {
+      {"三本", "サン|ボン"},
+      {"四本", "よん|ホン"},
+      {"七人", "シチ|ニン"},
+      {"四時", "よ|ジ"},
+      {"四月", "シ|ガツ"},
+      {"一人", "ひと|り"},
+      {"一人目", "ひと|り|め"},
+      {"十四日", "ジュウ|よっ|か"},
+      {"二十日", "は|つ|か"},
+      {"一つ", "ひと|"},
+      {"何匹", "なん|びき"},
+      {"三羽", "サン|ば"},
+      {"一年間", "イチ|ネン|カン"},
+      {"三回目", "サン|カイ|め"},
+      {"1か月", "||ゲツ"},
+      {"2018年", "||||ネン"},
+      {"二〇一八", "ニ|ゼロ|イチ|ハチ"},
+      {"元年", "ガン|ネン"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(read_marked(c.text), c.expected);
+  }
 }
 
 TEST(ReadNumber, StartsWhereAsked) {

@@ -232,6 +232,13 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t at, std::
     const bool after_word = at > 0 && forms_words(classes_[at - 1], codes_[at - 1]);
     const bool after_digit = at > 0 && digit(at - 1);
     const bool before_digit = at + 1 < codes_.size() && digit(at + 1);
+    // Whether a common reading already fits the place: then a rare one is no gap to fill.
+    bool common_fits = false;
+    for (const WordEntry& e : entries) {
+      const bool on = (dic.shares(e)[0] & formats::kOnShare) != 0;
+      common_fits |= (e.flags & formats::kPriority) &&
+                     (on || e.word_class == WordClass::suffix || e.word_class == WordClass::counter);
+    }
     for (std::size_t k = 0; k < n; ++k) {
       const WordEntry& e = entries[k];
       const bool on = (dic.shares(e)[0] & formats::kOnShare) != 0;
@@ -240,8 +247,11 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t at, std::
       int bonus = 0;
       if (after_word) {
         // What a suffix is, the dictionary marks rarely as common: there it counts as common,
-        // when it is the kanji's ON reading (名 めい, not the variant 中 ぢゅう).
-        if (attaches && on && !(e.flags & formats::kPriority)) bonus += kRareSingleKanji + kCommon;
+        // when it is the kanji's ON reading and no common reading fits (名 めい beside な;
+        // not 中 ぢゅう beside ちゅう).
+        if (attaches && on && !(e.flags & formats::kPriority) && !common_fits) {
+          bonus += kRareSingleKanji + kCommon;
+        }
         bonus += (attaches ? 15 : 0) + (on ? 15 : 0);
         if (after_digit && e.word_class == WordClass::counter) bonus += 10;
       } else if (before_digit && on) {
@@ -501,7 +511,9 @@ void Segmenter::choose_path() {
         const Edge& before = edges_[static_cast<std::size_t>(p)];
         if (before.total == kNone) continue;
         const int t = before.total + e.cost + connection(&before, e);
-        if (t < e.total || (t == e.total && p < e.previous)) {
+        // Of equal paths the one whose last word is shorter, so the words before it are the
+        // longer ones (正常 / に, not 正 / 常に): the longest match from the left.
+        if (t < e.total || (t == e.total && p > e.previous)) {
           e.total = t;
           e.previous = p;
         }
@@ -518,7 +530,7 @@ void Segmenter::choose_path() {
     const Edge& before = edges_[static_cast<std::size_t>(p)];
     if (before.total == kNone) continue;
     const int t = before.total + connection(&before, last);
-    if (t < best_total || (t == best_total && p < best)) {
+    if (t < best_total || (t == best_total && p > best)) {
       best_total = t;
       best = p;
     }

@@ -379,4 +379,16 @@ std::vector<WordSpec> load_user_dictionary(const std::string& path, const Aligne
       {reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()}, path, align);
 }
 
+CompiledUserDictionary CompiledUserDictionary::load(const std::string& path, const Aligner& align) {
+  CompiledUserDictionary out;
+  std::size_t skipped = 0;
+  out.bytes_ = formats::build_word_dictionary(load_user_dictionary(path, align), {}, &skipped);
+  // Every entry was checked to fit the format, so the builder leaves none out.
+  out.dictionary_ = formats::WordDictionary::from_bytes(out.bytes_);
+  if (skipped != 0 || !out.dictionary_) {
+    throw UserDictionaryError(path, 0, "its words do not fit the word dictionary format");
+  }
+  return out;
+}
+
 }  // namespace words

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -63,5 +64,25 @@ std::vector<formats::WordSpec> load_user_dictionary(const std::string& path,
 std::vector<formats::WordSpec> parse_user_dictionary(std::span<const unsigned char> bytes,
                                                      const std::string& name,
                                                      const Aligner& align = front_loaded_shares);
+
+// The user dictionary compiled in memory into the word dictionary format, as the segmenter
+// takes it. Movable, not copyable: the dictionary is a view of the bytes it owns.
+class CompiledUserDictionary {
+ public:
+  // Throws UserDictionaryError as load_user_dictionary does.
+  static CompiledUserDictionary load(const std::string& path,
+                                     const Aligner& align = front_loaded_shares);
+  CompiledUserDictionary(CompiledUserDictionary&&) noexcept = default;
+  CompiledUserDictionary& operator=(CompiledUserDictionary&&) noexcept = default;
+  CompiledUserDictionary(const CompiledUserDictionary&) = delete;
+  CompiledUserDictionary& operator=(const CompiledUserDictionary&) = delete;
+
+  const formats::WordDictionary& dictionary() const { return *dictionary_; }
+
+ private:
+  CompiledUserDictionary() = default;
+  std::vector<unsigned char> bytes_;
+  std::optional<formats::WordDictionary> dictionary_;
+};
 
 }  // namespace words

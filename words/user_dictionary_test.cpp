@@ -275,6 +275,23 @@ TEST(UserDictionary, ReadsRegularFilesOnly) {
   std::ofstream(good) << "本,ほん\n";
   ASSERT_EQ(load_user_dictionary(good).size(), 1u);
 
+  // Compiled, its words are found as the segmenter looks them up.
+  const std::string verbs = dir + "/verbs.csv";
+  std::ofstream(verbs) << "本,ほん\n書く,かく,v5k\n";
+  CompiledUserDictionary compiled = CompiledUserDictionary::load(verbs);
+  const CompiledUserDictionary moved = std::move(compiled);
+  const Codes text = codes("書いた");
+  std::vector<std::string> found;
+  moved.dictionary().prefixes(text, [&](std::size_t length, auto entries) {
+    for (const formats::WordEntry& e : entries) {
+      found.push_back(
+          utf8(Codes(text.begin(), text.begin() + static_cast<long>(length))) + " " +
+          utf8(Codes(moved.dictionary().reading(e).begin(), moved.dictionary().reading(e).end())) +
+          " " + std::to_string(e.flags));
+    }
+  });
+  EXPECT_EQ(found, (std::vector<std::string>{"書い かい 64"}));
+
   EXPECT_EQ(error_of(dir + "/absent.csv"), dir + "/absent.csv: No such file or directory");
   EXPECT_EQ(error_of(dir), dir + ": Is a directory");
   const std::string fifo = dir + "/fifo";
