@@ -13,7 +13,7 @@ using formats::WordForm;
 namespace {
 
 // hiragana, as Shift-JIS codes
-constexpr std::uint16_t kA = 0x82A0, kI = 0x82A2, kU = 0x82A4, kE = 0x82A6, kO = 0x82A8;
+constexpr std::uint16_t kI = 0x82A2, kU = 0x82A4, kE = 0x82A6, kO = 0x82A8;
 constexpr std::uint16_t kKa = 0x82A9, kKi = 0x82AB, kKu = 0x82AD, kKe = 0x82AF, kKo = 0x82B1;
 constexpr std::uint16_t kGa = 0x82AA, kGi = 0x82AC, kGu = 0x82AE, kGe = 0x82B0, kGo = 0x82B2;
 constexpr std::uint16_t kSa = 0x82B3, kShi = 0x82B5, kSu = 0x82B7, kSe = 0x82B9, kSo = 0x82BB;

@@ -1,11 +1,10 @@
 // Loading the tables of every stage, and the chain of stages over one line's records.
 #include "lib/chain.h"
 
-#include "words/user_dictionary.h"
-
 #include "platform/io.h"
 #include "platform/process.h"
 #include "pos/melko2.h"
+#include "words/user_dictionary.h"
 
 #ifndef QOR_INSTALLED_DATA_DIR
 #define QOR_INSTALLED_DATA_DIR ""
@@ -163,16 +162,18 @@ bool ends_sentence(const reading::MojiBuf& r) {
 }
 
 // Calls `pass` on each sentence of the line: up to and including "。" or "、", or `limit`
-// records, or the records left.
+// records, or the records left. `ends` holds the line's sentence ends (one past each "。"
+// and "、"), then the line's size.
 template <class Pass>
-void by_sentence(std::span<reading::MojiBuf> line, std::size_t limit, Pass pass) {
+void by_sentence(std::span<reading::MojiBuf> line, const std::vector<std::size_t>& ends,
+                 std::size_t limit, Pass pass) {
   std::size_t start = 0;
-  while (start < line.size()) {
-    std::size_t end = start;
-    while (end < line.size() && end - start < limit) {
-      if (ends_sentence(line[end++])) break;
+  for (const std::size_t end : ends) {
+    while (end - start > limit) {
+      pass(line.subspan(start, limit));
+      start += limit;
     }
-    pass(line.subspan(start, end - start));
+    if (end > start) pass(line.subspan(start, end - start));
     start = end;
   }
 }
@@ -186,13 +187,18 @@ void Chain::analyse(std::span<reading::MojiBuf> line, bool carried) {
       if (is_carried(r)) r.k_c = 'E';  // a character CP932 cannot hold is a symbol here
     }
   }
+  ends_.clear();
+  for (std::size_t k = 0; k < line.size(); ++k) {
+    if (ends_sentence(line[k])) ends_.push_back(k + 1);
+  }
+  ends_.push_back(line.size());
   // The word stage works on super's sentences, so both agree on where words may be.
-  by_sentence(line, segment::kSentenceRecords, [&](std::span<reading::MojiBuf> sentence) {
+  by_sentence(line, ends_, segment::kSentenceRecords, [&](std::span<reading::MojiBuf> sentence) {
     if (segmenter_) segmenter_->segment(sentence);
     segment::table_pass(sentence, tables_.segments);
     segment::end_rule(sentence, kana2ro_);
   });
-  by_sentence(line, pos::kSentenceRecords, [&](std::span<reading::MojiBuf> sentence) {
+  by_sentence(line, ends_, pos::kSentenceRecords, [&](std::span<reading::MojiBuf> sentence) {
     pos::word_pass(sentence, tables_.words, tables_.codes);
   });
 }

@@ -68,6 +68,7 @@ class Chain {
   sjis::KanaRomaji kanaro_;
   segment::Kana2ro kana2ro_;
   std::optional<words::Segmenter> segmenter_;
+  std::vector<std::size_t> ends_;  // the line's sentence ends
 };
 
 }  // namespace qor::detail

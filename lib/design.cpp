@@ -16,25 +16,39 @@ bool ends_sentence(const reading::MojiBuf& r) {
 
 // A record as the next stage reads it back from its line: the line ends at a NUL, and the
 // columns from there on read as spaces.
-reading::MojiBuf as_read_back(const reading::MojiBuf& r) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(&r);
-  const void* nul = std::memchr(bytes, 0, reading::kRecordColumns);
-  if (nul == nullptr) return r;
-  reading::MojiBuf back = r;
-  auto* out = reinterpret_cast<unsigned char*>(&back);
-  const auto at = static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - bytes);
-  std::memset(out + at, ' ', reading::kRecordColumns - at);
-  return back;
+inline bool has_nul(const unsigned char* p) {
+  std::uint64_t a, b;
+  std::memcpy(&a, p, 8);
+  std::memcpy(&b, p + 6, 8);  // bytes 6-13: together the 14 columns
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  return (((a - kOnes) & ~a) | ((b - kOnes) & ~b)) & kHighs;
 }
 
-// The length of the complete sentence at the front of `records` (up to and including the
-// first "。" or "、", or `limit` records), or 0 when it is not complete yet.
-std::size_t complete_sentence(const std::vector<reading::MojiBuf>& records, std::size_t limit) {
-  const std::size_t scan = std::min(records.size(), limit);
+inline void read_back(reading::MojiBuf& r) {
+  auto* bytes = reinterpret_cast<unsigned char*>(&r);
+  if (!has_nul(bytes)) return;
+  const void* nul = std::memchr(bytes, 0, reading::kRecordColumns);
+  const auto at = static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - bytes);
+  std::memset(bytes + at, ' ', reading::kRecordColumns - at);
+}
+
+// Appends the records as the next stage reads them back.
+void pass_on(std::span<const reading::MojiBuf> records, std::vector<reading::MojiBuf>& to) {
+  const std::size_t had = to.size();
+  to.resize(had + records.size());
+  std::memcpy(to.data() + had, records.data(), records.size_bytes());
+  for (std::size_t k = had; k < to.size(); ++k) read_back(to[k]);
+}
+
+// The length of the complete sentence at `from` in `records` (up to and including the first
+// "。" or "、", or `limit` records), or 0 when it is not complete yet.
+std::size_t complete_sentence(const std::vector<reading::MojiBuf>& records, std::size_t from,
+                              std::size_t limit) {
+  const std::size_t scan = std::min(records.size() - from, limit);
   for (std::size_t k = 0; k < scan; ++k) {
-    if (ends_sentence(records[k])) return k + 1;
+    if (ends_sentence(records[from + k])) return k + 1;
   }
-  return records.size() >= limit ? limit : 0;
+  return records.size() - from >= limit ? limit : 0;
 }
 
 }  // namespace
@@ -65,38 +79,48 @@ bool DesignChain::read(platform::Reader& in, std::int64_t end) {
 }
 
 void DesignChain::to_super(std::span<const reading::MojiBuf> records) {
-  for (const reading::MojiBuf& r : records) super_.push_back(as_read_back(r));
-  while (const std::size_t n = complete_sentence(super_, segment::kSentenceRecords)) {
-    super_sentence(n);
+  pass_on(records, super_);
+  std::size_t at = 0;
+  while (const std::size_t n = complete_sentence(super_, at, segment::kSentenceRecords)) {
+    super_sentence(at, n);
+    at += n;
   }
+  super_.erase(super_.begin(), super_.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-void DesignChain::super_sentence(std::size_t count) {
-  const std::span<reading::MojiBuf> sentence(super_.data(), count);
+void DesignChain::super_sentence(std::size_t at, std::size_t count) {
+  const std::span<reading::MojiBuf> sentence(super_.data() + at, count);
   segment::table_pass(sentence, tables_.segments);
   segment::end_rule(sentence, kana2ro_);
   to_melko2(sentence);
-  super_.erase(super_.begin(), super_.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void DesignChain::to_melko2(std::span<const reading::MojiBuf> records) {
-  for (const reading::MojiBuf& r : records) melko2_.push_back(as_read_back(r));
-  while (const std::size_t n = complete_sentence(melko2_, pos::kSentenceRecords)) {
-    melko2_sentence(n);
+  pass_on(records, melko2_);
+  std::size_t at = 0;
+  while (const std::size_t n = complete_sentence(melko2_, at, pos::kSentenceRecords)) {
+    melko2_sentence(at, n);
+    at += n;
   }
+  melko2_.erase(melko2_.begin(), melko2_.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-void DesignChain::melko2_sentence(std::size_t count) {
-  const std::span<reading::MojiBuf> sentence(melko2_.data(), count);
+void DesignChain::melko2_sentence(std::size_t at, std::size_t count) {
+  const std::span<reading::MojiBuf> sentence(melko2_.data() + at, count);
   pos::word_pass(sentence, tables_.words, tables_.codes);
-  for (reading::MojiBuf& r : sentence) r = as_read_back(r);
+  for (reading::MojiBuf& r : sentence) read_back(r);
   form_.records(sentence);
-  melko2_.erase(melko2_.begin(), melko2_.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void DesignChain::finish() {
-  if (!super_.empty()) super_sentence(super_.size());
-  if (!melko2_.empty()) melko2_sentence(melko2_.size());
+  if (!super_.empty()) {
+    super_sentence(0, super_.size());
+    super_.clear();
+  }
+  if (!melko2_.empty()) {
+    melko2_sentence(0, melko2_.size());
+    melko2_.clear();
+  }
 }
 
 }  // namespace qor::detail

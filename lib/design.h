@@ -28,8 +28,8 @@ class DesignChain {
  private:
   void to_super(std::span<const reading::MojiBuf> records);
   void to_melko2(std::span<const reading::MojiBuf> records);
-  void super_sentence(std::size_t count);
-  void melko2_sentence(std::size_t count);
+  void super_sentence(std::size_t at, std::size_t count);
+  void melko2_sentence(std::size_t at, std::size_t count);
 
   const Tables& tables_;
   output::Formatter& form_;

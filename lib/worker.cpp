@@ -41,19 +41,32 @@ std::string Worker::tail() {
 
 std::optional<std::size_t> Worker::line(std::string_view text, InCode code, long number,
                                         std::string_view label, std::string& out) {
+  if (const auto bad = analyse_line(text, code, number, label)) return bad;
+  flush(out);
+  return std::nullopt;
+}
+
+std::optional<std::size_t> Worker::analyse_line(std::string_view text, InCode code, long number,
+                                                std::string_view label) {
   if (const auto bad = transcoder_.decode(code, text, line_)) return bad;
   if (!label.empty()) transcoder_.decode_label(label, line_);
   chain_.analyse(line_.records, !line_.carried.empty());
   formatter_->begin_line(number, line_.label);
   formatter_->records(line_.records);
   formatter_->end_line();
+  return std::nullopt;
+}
+
+void Worker::flush(std::string& out) {
   transcoder_.encode(layout_.code, encoder_.text(), line_.carried, out, replaced_);
   encoder_.text().clear();
-  return std::nullopt;
 }
 
 std::optional<BadByte> Worker::lines(std::string_view text, InCode code, long first_line,
                                      std::string_view label, std::string& out) {
+  // The text of lines without carried characters is converted many lines at a time; a line
+  // with some is converted on its own, with its own.
+  constexpr std::size_t kPiece = 1 << 13;  // below the encoder's own piece, which would flush
   long number = first_line;
   std::size_t at = 0;
   while (at < text.size()) {
@@ -62,12 +75,31 @@ std::optional<BadByte> Worker::lines(std::string_view text, InCode code, long fi
                                : text.size();
     std::string_view body = text.substr(at, end - at);
     if (lf && !body.empty() && body.back() == '\r') body.remove_suffix(1);
-    if (const auto bad = line(body, code, number, label, out)) {
+    const std::size_t before = encoder_.text().size();
+    if (const auto bad = analyse_line(body, code, number, label)) {
+      line_.carried.clear();
+      flush(out);
       return BadByte{number, at + *bad};
+    }
+    if (!line_.carried.empty()) {
+      // The lines before go first, converted without this line's characters.
+      std::string own = encoder_.text().substr(before);
+      encoder_.text().resize(before);
+      std::vector<std::string> carried;
+      carried.swap(line_.carried);
+      flush(out);
+      carried.swap(line_.carried);
+      encoder_.text() = std::move(own);
+      flush(out);
+      line_.carried.clear();
+    } else if (encoder_.text().size() >= kPiece) {
+      flush(out);
     }
     ++number;
     at = lf ? end + 1 : end;
   }
+  line_.carried.clear();
+  flush(out);
   return std::nullopt;
 }
 

@@ -52,6 +52,7 @@ class Worker {
   unsigned long replaced() const { return replaced_; }
 
   Chain& chain() { return chain_; }
+  void flush(std::string& out);  // converts the form's text so far into `out`
   Transcoder& transcoder() { return transcoder_; }
 
  private:
@@ -60,6 +61,10 @@ class Worker {
   Layout layout_;
   output::Encoder encoder_;
   std::unique_ptr<output::Formatter> formatter_;
+  // One line through the chain into the form's text, not yet converted.
+  std::optional<std::size_t> analyse_line(std::string_view text, InCode code, long number,
+                                          std::string_view label);
+
   Line line_;
   std::string head_;
   unsigned long replaced_ = 0;

@@ -18,15 +18,15 @@ ReadingStage::ReadingStage(Dictionary& dict)
   for (std::size_t e = 0; e < dict.count(); ++e) {
     const unsigned char character[2] = {index[e * kIndexEntryBytes + 1],
                                         index[e * kIndexEntryBytes]};
-    std::uint32_t& slot = slot_[static_cast<unsigned>(character[0]) << 8 | character[1]];
+    std::uint16_t& slot = slot_[static_cast<unsigned>(character[0]) << 8 | character[1]];
     if (slot != 0) {
       continue;
     }
     const unsigned char* line = dict.k_read(character);
     EntryRules rules;
-    if (line != nullptr && parse_entry(line, rules)) {
+    if (line != nullptr && parse_entry(line, rules) && entries_.size() < 0xFFFF) {
       entries_.push_back(rules);
-      slot = static_cast<std::uint32_t>(entries_.size());
+      slot = static_cast<std::uint16_t>(entries_.size());
     }
   }
 }
@@ -40,7 +40,7 @@ void ReadingStage::analyse(std::span<MojiBuf> records) const {
     if (current.k_c != 'L') {
       continue;
     }
-    const std::uint32_t slot = slot_[static_cast<unsigned>(current.i_r[0]) << 8 | current.i_r[1]];
+    const std::uint16_t slot = slot_[static_cast<unsigned>(current.i_r[0]) << 8 | current.i_r[1]];
     if (slot == 0) {
       continue;
     }

@@ -33,7 +33,7 @@ class ReadingStage {
  private:
   std::vector<unsigned char> letter_;  // per character code
   // Per character code: 0 no rules (no entry, or a kind without a reading), n + 1 entries_[n].
-  std::vector<std::uint32_t> slot_;
+  std::vector<std::uint16_t> slot_;  // a dictionary holds at most 5461 lines
   std::vector<EntryRules> entries_;
 };
 
