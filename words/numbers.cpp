@@ -84,7 +84,7 @@ enum class AfterN : std::uint8_t {
 // Counters whose small numbers have forms of their own, read from the numerals alone.
 enum class Special : std::uint8_t { kNone, kDays, kPeople, kNative, kAge };
 
-enum Suffix : std::uint8_t { kMe = 1, kKan = 2, kSei = 4, kDai = 8, kDo = 16 };
+enum Suffix : std::uint8_t { kMe = 1, kKan = 2, kSei = 4, kDai = 8, kDo = 16, kHan = 32 };
 
 // A unit of a number or a counter: its characters, the reading of each, and how it meets the
 // number before it. `four`, `seven` and `nine` are how 四 七 九 read right before it.
@@ -129,35 +129,51 @@ constexpr Element kCounters[] = {
      .reading = {"ねん"_k},
      .four = "よ"_k,
      .seven = "しち"_k,
-     .suffixes = kMe | kKan | kSei | kDai | kDo},
+     .suffixes = kMe | kKan | kSei | kDai | kDo | kHan},
     {.surface = {kMonth}, .reading = {"がつ"_k}, .four = "し"_k, .seven = "しち"_k, .nine = "く"_k},
     // months counted: ヶ ヵ and 箇 read か; the kana か and カ keep their own kana
     {.surface = {0x8396, kMonth},
      .length = 2,
      .reading = {kKa, kGetsu},
      .row = Row::kK,
-     .suffixes = kMe | kKan},  // ヶ月
+     .suffixes = kMe | kKan | kHan},  // ヶ月
     {.surface = {0x8395, kMonth},
      .length = 2,
      .reading = {kKa, kGetsu},
      .row = Row::kK,
-     .suffixes = kMe | kKan},  // ヵ月
+     .suffixes = kMe | kKan | kHan},  // ヵ月
     {.surface = {0x89D3, kMonth},
      .length = 2,
      .reading = {kKa, kGetsu},
      .row = Row::kK,
-     .suffixes = kMe | kKan},  // 箇月
+     .suffixes = kMe | kKan | kHan},  // 箇月
     {.surface = {0x82A9, kMonth},
      .length = 2,
      .reading = {kOwnKana, kGetsu},
      .row = Row::kK,
-     .suffixes = kMe | kKan},  // か月
+     .suffixes = kMe | kKan | kHan},  // か月
     {.surface = {0x834A, kMonth},
      .length = 2,
      .reading = {kOwnKana, kGetsu},
      .row = Row::kK,
-     .suffixes = kMe | kKan},  // カ月
+     .suffixes = kMe | kKan | kHan},  // カ月
     {.surface = {0x8396, 0x8F8A}, .length = 2, .reading = {kKa, "しょ"_k}, .row = Row::kK},  // ヶ所
+    {.surface = {0x8395, 0x8F8A}, .length = 2, .reading = {kKa, "しょ"_k}, .row = Row::kK},  // ヵ所
+    {.surface = {0x834A, 0x8F8A},
+     .length = 2,
+     .reading = {kOwnKana, "しょ"_k},
+     .row = Row::kK},  // カ所
+    {.surface = {0x8396, 0x8D91}, .length = 2, .reading = {kKa, "こく"_k}, .row = Row::kK},  // ヶ国
+    {.surface = {0x8395, 0x8D91}, .length = 2, .reading = {kKa, "こく"_k}, .row = Row::kK},  // ヵ国
+    {.surface = {0x89D3, 0x8D91}, .length = 2, .reading = {kKa, "こく"_k}, .row = Row::kK},  // 箇国
+    {.surface = {0x82A9, 0x8D91},
+     .length = 2,
+     .reading = {kOwnKana, "こく"_k},
+     .row = Row::kK},  // か国
+    {.surface = {0x834A, 0x8D91},
+     .length = 2,
+     .reading = {kOwnKana, "こく"_k},
+     .row = Row::kK},  // カ国
     {.surface = {0x89D3, 0x8F8A}, .length = 2, .reading = {kKa, "しょ"_k}, .row = Row::kK},  // 箇所
     {.surface = {0x82A9, 0x8F8A},
      .length = 2,
@@ -172,18 +188,18 @@ constexpr Element kCounters[] = {
      .seven = "しち"_k,
      .nine = "く"_k,  // 日
      .special = Special::kDays,
-     .suffixes = kMe | kKan},
+     .suffixes = kMe | kKan | kHan},
     {.surface = {0x8E9E},
      .reading = {"じ"_k},
      .four = "よ"_k,
      .seven = "しち"_k,
      .nine = "く"_k,
-     .suffixes = kKan},  // 時
+     .suffixes = kKan | kHan},  // 時
     {.surface = {0x95AA},
      .reading = {"ふん"_k},
      .row = Row::kH,  // 分
      .after_n = AfterN::kSemivoicedAfterN,
-     .suffixes = kKan},
+     .suffixes = kKan | kHan},
     {.surface = {0x9562}, .reading = {"びょう"_k}, .suffixes = kKan},                        // 秒
     {.surface = {0x8F54}, .reading = {"しゅう"_k}, .row = Row::kS, .suffixes = kMe | kKan},  // 週
     {.surface = {0x906C},
@@ -192,7 +208,10 @@ constexpr Element kCounters[] = {
      .seven = "しち"_k,  // 人
      .special = Special::kPeople,
      .suffixes = kMe},
-    {.surface = {0x82C2}, .reading = {kOwnKana}, .special = Special::kNative},  // つ
+    {.surface = {0x82C2},
+     .reading = {kOwnKana},
+     .special = Special::kNative,
+     .suffixes = kMe},  // つ
     {.surface = {0x967B},
      .reading = {"ほん"_k},
      .row = Row::kH,  // 本
@@ -296,6 +315,7 @@ constexpr SuffixEntry kSuffixes[] = {
     {0x90B6, "せい"_k, kSei},     // 生
     {0x91E3, "だい"_k, kDai},     // 代
     {0x9378, "ど"_k, kDo},        // 度
+    {0x94BC, "はん"_k, kHan},     // 半: 三時半, 一年半, 二時間半
 };
 
 // The forms of small numbers before 日 (days of the month and days counted) and つ, each
@@ -611,10 +631,10 @@ const Element* counter_at(std::span<const Code> text, std::size_t at) {
   return best;
 }
 
-const SuffixEntry* suffix_at(std::span<const Code> text, std::size_t at, const Element& counter) {
+const SuffixEntry* suffix_at(std::span<const Code> text, std::size_t at, std::uint8_t allowed) {
   if (at >= text.size()) return nullptr;
   for (const SuffixEntry& s : kSuffixes) {
-    if (s.code == text[at] && (counter.suffixes & s.bit) != 0) return &s;
+    if (s.code == text[at] && (allowed & s.bit) != 0) return &s;
   }
   return nullptr;
 }
@@ -676,7 +696,7 @@ std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t
   if (counter == nullptr && n.needs_counter) return std::nullopt;
   if (counter != nullptr) {
     const std::size_t after = at + counter->length;
-    const SuffixEntry* suffix = suffix_at(text, after, *counter);
+    const SuffixEntry* suffix = suffix_at(text, after, counter->suffixes);
     const bool single = number_length == 1;
     std::array<Codes, 2> r;
     bool done = false;
@@ -741,6 +761,14 @@ std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t
       n.shares.push_back(suffix->reading.codes());
       out.on.push_back(!suffix->kun);
       ++out.counter;
+      // A half after a duration: 二時間半.
+      const SuffixEntry* half =
+          suffix->bit == kKan ? suffix_at(text, after + 1, counter->suffixes & kHan) : nullptr;
+      if (half != nullptr) {
+        n.shares.push_back(half->reading.codes());
+        out.on.push_back(true);
+        ++out.counter;
+      }
     }
   } else {
     out.on = number_on(n.shares, number_length);
