@@ -184,8 +184,8 @@ TEST(Inflect, GivesEachConjugationClassItsForms) {
       {"v5aru: い beside り",
        "なさる /(v5aru) to do/",
        {"なさる base な|さ|る", "なさら irrealis な|さ|ら", "なさり continuative な|さ|り",
-        "なさい continuative な|さ|い", "なされ conditional な|さ|れ", "なさろう volitional な|さ|ろ|う",
-        "なさっ sound な|さ|っ"}},
+        "なさい continuative な|さ|い", "なされ conditional な|さ|れ",
+        "なさろう volitional な|さ|ろ|う", "なさっ sound な|さ|っ"}},
       {"v1",
        "食べる [たべる] /(v1,vt) to eat/(P)/",
        {"食べる base た|べ|る", "食べ stem た|べ", "食べれ conditional た|べ|れ",
@@ -330,8 +330,8 @@ TEST(WordBuilder, EntersUsuallyKanaWordsInKanaAndKeepsOneOfEachEntry) {
   EXPECT_EQ(kana, (std::vector<std::string>{
                       "有る base あ|る", "有り continuative あ|り", "有れ conditional あ|れ",
                       "有ろう volitional あ|ろ|う", "有っ sound あ|っ", "ある base あ|る",
-                      "あり continuative あ|り", "あれ conditional あ|れ", "あろう volitional あ|ろ|う",
-                      "あっ sound あ|っ", "外 base そと"}));
+                      "あり continuative あ|り", "あれ conditional あ|れ",
+                      "あろう volitional あ|ろ|う", "あっ sound あ|っ", "外 base そと"}));
 }
 
 TEST(WordBuilder, TakesNamesOnlyWhereTheWordsLackTheSurface) {
@@ -405,6 +405,36 @@ TEST(SegmentWord, ReadsTheTablesWordsWithTheirClass) {
   }
   EXPECT_FALSE(segment_word(to_sjis("ました")));
   EXPECT_FALSE(segment_word(to_sjis("３　　　　　　　　　　２Ａ＃")));
+}
+
+}  // namespace
+}  // namespace dict::worddic
+
+namespace dict::worddic {
+namespace {
+
+TEST(KanjiTable, AlignsNewWordsByTheReadingsWordDicKeeps) {
+  // the kanji section as mkworddic writes it: ON in hiragana marked, KUN stems, nanori
+  std::vector<formats::KanjiSpec> kanji = {
+      {sj("学")[0], {{sj("がく"), true}, {sj("まな"), false}}},
+      {sj("校")[0], {{sj("こう"), true}}},
+      {sj("佐")[0], {{sj("さ"), true}, {sj("すけ"), false}}},
+  };
+  const std::vector<unsigned char> bytes = formats::build_word_dictionary({}, kanji);
+  const auto dic = formats::WordDictionary::from_bytes(bytes);
+  ASSERT_TRUE(dic);
+  const KanjiTable table = kanji_table(*dic);
+  ASSERT_EQ(table.size(), 3u);
+  const ReadingLookup lookup = lookup_in(table);
+  constexpr std::uint8_t on = formats::kOnShare;
+  EXPECT_EQ(word_shares(sj("学校"), sj("がっこう"), lookup).share,
+            (std::vector<std::uint8_t>{2 | on, 2 | on}));
+  EXPECT_EQ(word_shares(sj("学ぶ"), sj("まなぶ"), lookup).share, (std::vector<std::uint8_t>{2, 1}));
+  EXPECT_EQ(word_shares(sj("佐々"), sj("ささ"), lookup).share,
+            (std::vector<std::uint8_t>{1 | on, 1 | on}));
+  const Shares odd = word_shares(sj("学校"), sj("まなびや"), lookup);
+  EXPECT_TRUE(odd.special);
+  EXPECT_EQ(odd.share, (std::vector<std::uint8_t>{2, 2}));
 }
 
 }  // namespace

@@ -479,11 +479,14 @@ TEST(Grades, ReadsKanjiAndTheirGrade) {
       {"a single-byte character", "a1\r\n", 1},
       {"text after the grade", sjis("学1 x\r\n"), 1},
       {"three digits", sjis("学100\r\n"), 1},
+      {"a first byte alone (found by fuzzing)", "\x93", 1},
   };
   for (const Bad& c : cases) {
     SCOPED_TRACE(c.name);
     long at = 0;
-    EXPECT_FALSE(Grades::parse(c.text, &at).has_value());
+    // An exact-size copy: no terminating NUL behind the text hides a read past its end.
+    const std::vector<char> bytes(c.text.begin(), c.text.end());
+    EXPECT_FALSE(Grades::parse(std::string_view(bytes.data(), bytes.size()), &at).has_value());
     EXPECT_EQ(at, c.line);
   }
 }

@@ -26,7 +26,8 @@ std::optional<Grades> Grades::parse(std::string_view text, long* bad_line) {
       digits = line[i] >= '0' && line[i] <= '9';
       grade = grade * 10 + (line[i] - '0');
     }
-    if (!is_lead(lead) || static_cast<unsigned char>(line[1]) < 0x40 || !digits ||
+    // The length is checked first: a line of one byte has no second byte to look at.
+    if (!digits || !is_lead(lead) || static_cast<unsigned char>(line[1]) < 0x40 ||
         !is_level(grade)) {
       if (bad_line) *bad_line = number;
       return std::nullopt;
