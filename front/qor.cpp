@@ -30,7 +30,10 @@ using qor::detail::Tables;
 using qor::detail::Worker;
 
 // A file is cut into blocks of whole lines of about this size; the threads take them in turn.
+// Blocks shrink (to a sixteenth at most) for forms whose text is many times the input, so that
+// the results waiting to be written stay near this much each.
 constexpr std::size_t kBlockBytes = 1 << 16;
+constexpr std::size_t kResultBytes = 1 << 18;
 
 std::string_view code_name(InCode c) {
   switch (c) {
@@ -81,6 +84,7 @@ std::optional<InCode> detect(std::string_view text) {
 // One block of lines and, once a thread has run it, its result.
 struct Job {
   std::string text;
+  std::size_t in_bytes = 0;
   InCode code = InCode::kUtf8;
   long first_line = 1;
   std::string out;
@@ -269,8 +273,13 @@ class Run {
     if (jobs > 1) pool = std::make_unique<Pool>(tables_, layout_, jobs, label_);
     std::deque<std::pair<std::shared_ptr<Job>, long long>> flying;  // job, offset of its text
     bool failed = false;
+    std::size_t block_bytes = kBlockBytes / 16;  // until the first result shows the growth
     auto land = [&](Job& job, long long base) {
       if (failed) return;
+      if (job.in_bytes > 0 && !job.out.empty()) {
+        const std::size_t fit = kResultBytes / std::max<std::size_t>(1, job.out.size() / job.in_bytes);
+        block_bytes = std::clamp(fit, kBlockBytes / 16, kBlockBytes);
+      }
       write(job.out);
       replaced_ += job.replaced;
       if (job.bad) {
@@ -295,6 +304,7 @@ class Run {
       number += static_cast<long>(std::count(text.begin(), text.end(), '\n'));
       const long long base = offset;
       offset += static_cast<long long>(text.size());
+      job->in_bytes = text.size();
       job->text = std::move(text);
       if (!pool) {
         const unsigned long before = worker_.replaced();
@@ -309,9 +319,11 @@ class Run {
     while (!failed && !out_.error()) {
       const std::span<const unsigned char> ahead = in.buffered();
       if (ahead.empty()) break;
-      pending.append(reinterpret_cast<const char*>(ahead.data()), ahead.size());
-      in.consume(ahead.size());
-      if (pending.size() < kBlockBytes) continue;
+      const std::size_t take =
+          std::min(ahead.size(), std::max(block_bytes, pending.size() + 1) - pending.size());
+      pending.append(reinterpret_cast<const char*>(ahead.data()), take);
+      in.consume(take);
+      if (pending.size() < block_bytes) continue;
       const std::size_t cut = pending.rfind('\n');
       if (cut == std::string::npos) continue;  // one long line: it grows until it ends
       std::string rest = pending.substr(cut + 1);

@@ -365,12 +365,21 @@ void Transcoder::encode(OutCode code, std::string_view sjis,
   const auto* b = reinterpret_cast<const unsigned char*>(sjis.data());
   const std::size_t n = sjis.size();
   if (code == OutCode::kUtf8) {
-    // Written through a pointer into room made beforehand: a Shift-JIS byte gives at most
-    // three bytes of UTF-8, a carried character (two bytes) at most four.
+    // Written through a pointer into room made beforehand: half again the Shift-JIS bytes
+    // (a double-byte character gives three), grown where single bytes give more.
     const std::size_t start = out.size();
-    out.resize(start + 3 * n + 4);
+    out.resize(start + n + n / 2 + 16);
     char* to = out.data() + start;
+    char* end = out.data() + out.size();
+    auto room = [&](std::size_t want) {
+      if (static_cast<std::size_t>(end - to) >= want) return;
+      const std::size_t used = static_cast<std::size_t>(to - out.data());
+      out.resize(out.size() + out.size() / 2 + want);
+      to = out.data() + used;
+      end = out.data() + out.size();
+    };
     auto put = [&](const Charsets::Utf8& u) {
+      room(4);
       if (u.size != 0) {
         std::memcpy(to, u.bytes.data(), 4);  // the table pads every form to four bytes
         to += u.size;
@@ -383,6 +392,7 @@ void Transcoder::encode(OutCode code, std::string_view sjis,
     for (std::size_t i = 0; i < n;) {
       const unsigned char c = b[i];
       if (c < 0x80) {
+        room(1);
         *to++ = static_cast<char>(c);
         ++i;
         continue;
@@ -392,9 +402,7 @@ void Transcoder::encode(OutCode code, std::string_view sjis,
         if (c >= kFirstCarriedLead && c <= kLastCarriedLead && is_trail(t) &&
             carried_index(c, t) < carried.size()) {
           const std::string& text = carried[carried_index(c, t)];
-          const std::size_t used = static_cast<std::size_t>(to - out.data());
-          out.resize(out.size() + text.size());  // a carried character may be longer than four
-          to = out.data() + used;
+          room(text.size());
           std::memcpy(to, text.data(), text.size());
           to += text.size();
         } else {

@@ -222,7 +222,12 @@ TEST_F(Qorpar, TerminationSignalEndsEveryChildAndThenQorparByTheSameSignal) {
     }
     close(feed[1]);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
+    // GNU parallel's jobs are not qorpar's children, so qorpar cannot wait for them: they are
+    // told to end and get a moment to do so, but never keep running.
     for (const Process& p : below) {
+      for (int i = 0; i < 300 && running(p.pid); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
       EXPECT_FALSE(running(p.pid)) << p.name << " was left running";
     }
     for (const Process& p : below) {

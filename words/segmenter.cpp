@@ -267,6 +267,20 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t at, std::
   // skkdic lists first for the reading; then the reading closest to what the reading stage's
   // rules chose for the kanji from their neighbours; last, by a little, the reading with more
   // senses, whose uses are the wider (空 そら beside から).
+  // Only readings of one word compete so: the same class and form (来 らい the prefix and
+  // 来 き the verb's stem are different words, which the path decides between). An entry
+  // with no rival of its class and form is left as it is.
+  twin_.assign(n, 0);
+  bool any_twin = false;
+  for (std::size_t k = 0; k < n; ++k) {
+    for (std::size_t j = k + 1; j < n; ++j) {
+      if (entries[j].word_class == entries[k].word_class && entries[j].form == entries[k].form) {
+        twin_[k] = twin_[j] = 1;
+        any_twin = true;
+      }
+    }
+  }
+  if (!any_twin) return;
   own_.clear();
   for (std::size_t k = 0; k < length; ++k) {
     const auto& r = own_readings_[at + k];
@@ -275,6 +289,7 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t at, std::
   rank_.resize(n);
   near_.resize(n);
   for (std::size_t k = 0; k < n; ++k) {
+    if (!twin_[k]) continue;
     const WordEntry& e = entries[k];
     rank_[k] = (e.rank == 0 ? 8 : std::min(2 * (e.rank - 1), 8)) + 3 * e.bias;
     // A compound's own reading (熟字訓) is its ordinary spelling; a single kanji's reading
@@ -294,12 +309,12 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t at, std::
                    ? 0
                    : (conjugates ? 1 : 3) * std::min(distance(dic.reading(e), own_), 5);
   }
-  // Only readings of one word compete so: the same class and form (来 らい the prefix and
-  // 来 き the verb's stem are different words, which the path decides between).
   for (std::size_t k = 0; k < n; ++k) {
+    if (!twin_[k]) continue;
     int best_rank = rank_[k], best_distance = near_[k], most_senses = entries[k].senses;
     for (std::size_t j = 0; j < n; ++j) {
-      if (entries[j].word_class != entries[k].word_class || entries[j].form != entries[k].form) {
+      if (!twin_[j] || entries[j].word_class != entries[k].word_class ||
+          entries[j].form != entries[k].form) {
         continue;
       }
       best_rank = std::min(best_rank, rank_[j]);

@@ -92,6 +92,7 @@ class Segmenter {
   std::vector<Edge> edges_;
   std::vector<int> ending_head_, ending_next_;  // edges by the position where they end
   std::vector<int> cost_, rank_, near_;         // the entries of one surface
+  std::vector<std::uint8_t> twin_;
   formats::Codes own_;
   std::vector<std::size_t> holders_;
   std::vector<int> path_;
