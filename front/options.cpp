@@ -2,6 +2,8 @@
 #include "front/options.h"
 
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 
 #include "front/messages.h"
 #include "output/grades.h"
@@ -110,6 +112,19 @@ Parsed parse(const std::vector<std::string_view>& args) {
                                      : "qor (qor) " + std::string(platform::kSuiteVersion) + "\n";
         return p;
       }
+      if (long_name == "part") {
+        Settings::Part part;
+        char flags[8] = {};
+        if (!value || std::sscanf(std::string(*value).c_str(), "%lld:%lld:%ld:%7s", &part.offset,
+                                  &part.length, &part.first_line, flags) < 3 ||
+            part.offset < 0 || part.length < 0 || part.first_line < 1) {
+          return complaint("option '--part' needs OFFSET:LENGTH:LINE[:FLAGS]");
+        }
+        part.head = std::strchr(flags, 'h') != nullptr;
+        part.foot = std::strchr(flags, 'f') != nullptr;
+        s.part = part;
+        continue;
+      }
       if (long_name == "form") key = 'f';
       else if (long_name == "input-code") key = 'i';
       else if (long_name == "output-code") key = 'o';
@@ -177,6 +192,7 @@ Parsed parse(const std::vector<std::string_view>& args) {
         break;
     }
   }
+  if (s.part && s.files.size() != 1) return complaint("option '--part' takes one FILE");
   if (s.files.empty()) s.files.emplace_back("-");
   Parsed p;
   p.settings = std::move(s);

@@ -21,6 +21,16 @@ struct Settings {
   bool words = true;
   std::string user_dictionary;                 // -u, QORUSERDIC
   std::vector<std::string> files;              // as typed; "-" is standard input
+
+  // --part=OFFSET:LENGTH:LINE:FLAGS, for qorpar's jobs: the bytes [OFFSET, OFFSET+LENGTH) of
+  // the one FILE, its first line numbered LINE; FLAGS holds h when the form's head is to be
+  // written, f when its foot is.
+  struct Part {
+    long long offset = 0, length = 0;
+    long first_line = 1;
+    bool head = false, foot = false;
+  };
+  std::optional<Part> part;
 };
 
 struct Parsed {

@@ -170,12 +170,12 @@ class Run {
         label_files_(s.files.size() > 1) {}
 
   int go() {
-    write(worker_.head());
+    if (!settings_.part || settings_.part->head) write(worker_.head());
     for (const std::string& name : settings_.files) {
       file(name);
       if (out_.error()) break;
     }
-    write(worker_.tail());
+    if (!settings_.part || settings_.part->foot) write(worker_.tail());
     if (!out_.close() || out_.error()) {
       platform::write_stderr(kCantWrite);
       return kExitFatal;
@@ -198,7 +198,7 @@ class Run {
       in = platform::Reader::standard_input(platform::Mode::kBinary);
     } else {
       in = platform::Reader::open(name, platform::Mode::kBinary);
-      if (!in) {
+      if (!in || (settings_.part && !in->seek(settings_.part->offset))) {
         platform::write_stderr(cant_open(name, errno));
         status_ = kExitFatal;
         return;
@@ -295,8 +295,10 @@ class Run {
     };
 
     std::string pending;
-    long number = 1;
-    long long offset = 0;
+    long number = settings_.part ? settings_.part->first_line : 1;
+    long long offset = settings_.part ? settings_.part->offset : 0;
+    // A part ends where qorpar's cut is: the bytes past it are another job's.
+    long long left = settings_.part ? settings_.part->length : -1;
     auto dispatch = [&](std::string text) {
       auto job = std::make_shared<Job>();
       job->code = code_for(text);
@@ -319,8 +321,13 @@ class Run {
     while (!failed && !out_.error()) {
       const std::span<const unsigned char> ahead = in.buffered();
       if (ahead.empty()) break;
-      const std::size_t take =
+      std::size_t take =
           std::min(ahead.size(), std::max(block_bytes, pending.size() + 1) - pending.size());
+      if (left >= 0) {
+        if (left == 0) break;
+        take = std::min<std::size_t>(take, static_cast<std::size_t>(left));
+        left -= static_cast<long long>(take);
+      }
       pending.append(reinterpret_cast<const char*>(ahead.data()), take);
       in.consume(take);
       if (pending.size() < block_bytes) continue;

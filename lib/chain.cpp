@@ -113,8 +113,8 @@ Loaded load_tables(const TableOptions& options) {
     }
     if (!options.user_dictionary.empty()) {
       try {
-        tables->user_dictionary =
-            words::UserWords::load(options.user_dictionary, *tables->word_dictionary);
+        tables->user_dictionary = words::CompiledUserDictionary::load(
+            options.user_dictionary, words::dictionary_aligner(*tables->word_dictionary));
       } catch (const words::UserDictionaryError& e) {
         return fail(e.what());
       }

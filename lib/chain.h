@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "formats/word_dictionary.h"
-#include "words/user_words.h"
+#include "words/user_dictionary.h"
 #include "lib/charset.h"
 #include "output/grades.h"
 #include "pos/postbl.h"
@@ -34,7 +34,7 @@ struct Tables {
   pos::PosTable words, codes;
   std::optional<Charsets> charsets;
   std::optional<formats::WordDictionary> word_dictionary;  // none without the word stage
-  std::shared_ptr<const words::UserWords> user_dictionary;  // none without one
+  std::optional<words::CompiledUserDictionary> user_dictionary;  // none without one
 };
 
 // The tables, or the message that says which one could not be used and why (no prefix, no

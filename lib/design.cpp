@@ -34,6 +34,7 @@ inline void read_back(reading::MojiBuf& r) {
 
 // Appends the records as the next stage reads them back.
 void pass_on(std::span<const reading::MojiBuf> records, std::vector<reading::MojiBuf>& to) {
+  if (records.empty()) return;  // memcpy may not be given the null data of empty vectors
   const std::size_t had = to.size();
   to.resize(had + records.size());
   std::memcpy(to.data() + had, records.data(), records.size_bytes());

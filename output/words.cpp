@@ -34,6 +34,9 @@ class WordsForm final : public Formatter {
   }
   void begin_line(long number, std::string_view file) override {
     end_word();
+    // Each input line is its own: whether its records carry word ends is its own affair, so
+    // that a line's words never depend on the lines before (qor's threads see any of them).
+    words_ = false;
     line_ = number;
     file_ = file;
     offset_ = 0;

@@ -10,6 +10,7 @@ namespace scale {
 
 inline constexpr std::string_view kUsage =
     "Usage: qorpar [-j N] [-b SIZE] [-S LOGIN]... [--pipe] [input [output]]\n"
+    "       qorpar --qor=OPTIONS [-j N] [-b SIZE] [-S LOGIN]... input [output]\n"
     "       qorpar --split [-b SIZE] [input]\n"
     "Analyse Shift-JIS text like qorout, cutting it into chunks after lines that end in\n"
     "\"。\" and running the whole chain, output's form included, on the chunks side by side\n"
@@ -20,6 +21,9 @@ inline constexpr std::string_view kUsage =
     "  -S, --sshlogin LOGIN  run jobs on LOGIN too (passed to parallel; ':' is this host)\n"
     "      --pipe          stream the chunks through parallel even for a local file\n"
     "      --split         print the chunks as \"offset length\" lines and stop\n"
+    "      --qor=OPTIONS   run qor's chain with qor's OPTIONS (one argument, blanks between\n"
+    "                      the words) on parts of a file cut at any line end; the result\n"
+    "                      is qor's on the file (remote hosts must see the file's path)\n"
     "input and output default to \"con\" (standard input and output).\n"
     "Progress is shown only when standard error is a terminal.\n";
 

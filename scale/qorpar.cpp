@@ -48,6 +48,7 @@ struct Options {
   std::vector<std::string> sshlogins;
   bool pipe = false;
   bool split = false;
+  std::optional<std::vector<std::string>> qor;  // --qor: qor's options, for qor's chain
   std::vector<std::string> paths;
 };
 
@@ -108,6 +109,16 @@ Options parse(const std::vector<std::string_view>& args) {
       o.pipe = true;
     } else if (a == "--split") {
       o.split = true;
+    } else if (option_value(args, i, "--qor", "--qor", value)) {
+      // qor's options as one argument, its words separated by blanks.
+      std::vector<std::string> words;
+      for (std::size_t at = 0; at < value.size();) {
+        const std::size_t blank = value.find(' ', at);
+        const std::size_t end = blank == std::string::npos ? value.size() : blank;
+        if (end > at) words.push_back(value.substr(at, end - at));
+        at = end + 1;
+      }
+      o.qor = std::move(words);
     } else {
       throw Usage{"unknown option " + std::string(a)};
     }
@@ -558,6 +569,196 @@ int analyse(const Options& o) {
   return kExitOk;
 }
 
+// --qor: qor's chain, its lines kept, on the parts of a file: any line end is a cut, each
+// job numbers its lines on from where its part starts, the first writes the form's head and
+// the last its foot, and all take the input charset qorpar decided as qor decides it for the
+// whole file. The result is qor's on the file.
+int analyse_lines(const Options& o) {
+  platform::forward_termination_signals();
+  if (is_console(o.paths, 0) || o.pipe) {
+    platform::write_stderr(bad_option("--qor needs an input file, whose parts the jobs read"));
+    return kExitFailed;
+  }
+  const std::string& input_name = o.paths[0];
+  const std::string output_name = is_console(o.paths, 1) ? "con" : o.paths[1];
+  const std::string own_dir = platform::self_dir();
+  const std::string path_list = platform::search_path();
+  const auto qor = platform::find_program("qor", own_dir, path_list);
+  if (!qor) {
+    platform::write_stderr(cant_execute("qor"));
+    return kExitFailed;
+  }
+  std::vector<std::string> qor_args = {"qor"};
+  qor_args.insert(qor_args.end(), o.qor->begin(), o.qor->end());
+  // qor's own complaint about its options or tables, before anything is cut.
+  {
+    std::vector<std::string> check = qor_args;
+    check.insert(check.end(), {"-j", "1", "/dev/null"});
+    const auto devnull = platform::Writer::create("/dev/null", platform::Mode::kBinary);
+    const auto pid = platform::start_program(*qor, check, {0, devnull ? devnull->fd() : 1, 2});
+    const int status = pid ? platform::wait_program(*pid) : 1;
+    if (!pid) platform::write_stderr(cant_execute("qor"));
+    if (status != 0) return status;
+  }
+  auto in = open_input(o);
+  if (!in) {
+    return kExitFailed;
+  }
+  if (platform::is_same_file(*in, output_name)) {
+    platform::write_stderr(output_is_input(output_name));
+    return kExitFailed;
+  }
+  std::optional<platform::Writer> out =
+      is_console(o.paths, 1) ? platform::Writer::standard_output(platform::Mode::kBinary)
+                             : platform::Writer::create(output_name, platform::Mode::kBinary);
+  if (!out) {
+    platform::write_stderr(output::cant_open(output_name, errno));
+    return kExitFailed;
+  }
+  const std::optional<std::int64_t> size = platform::regular_file_size(input_name);
+  const std::int64_t total = size.value_or(0);
+  const std::int64_t block = o.block.value_or(default_block(total, o));
+  bool named_code = false, named_output = false;
+  for (const std::string& w : *o.qor) {
+    named_code = named_code || (w.starts_with("-i") && w != "-iauto") ||
+                 (w.starts_with("--input-code") && w != "--input-code=auto");
+    named_output = named_output || w.starts_with("-o") || w.starts_with("--output-code");
+  }
+  // A small file, and a terminal (whose charset the jobs would not see): qor itself.
+  if (total <= block || (out->is_terminal() && !named_output && !platform::get_env("QORCODE"))) {
+    std::vector<std::string> argv = qor_args;
+    argv.push_back(input_name);
+    const auto pid = platform::start_program(*qor, argv, {0, out->fd(), 2});
+    if (!pid) {
+      platform::write_stderr(cant_execute("qor"));
+      return kExitFailed;
+    }
+    const int status = platform::wait_program(*pid);
+    if (platform::termination_signal() != 0) platform::die_by_signal(platform::termination_signal());
+    return status;
+  }
+
+  // The cuts, the lines before each and, under auto, the charset of the first line with a
+  // byte above 0x7F, found in one pass.
+  struct Part {
+    std::int64_t begin, end;
+    long first_line;
+  };
+  std::vector<Part> parts;
+  std::optional<std::string> code;
+  {
+    std::vector<unsigned char> buf(kCopyBuffer);
+    std::string line;  // the current line, while the charset is undecided
+    std::int64_t at = 0, begin = 0;
+    long lines = 0, first_line = 1;
+    for (std::size_t n; (n = in->get_piece(buf.data(), buf.size())) > 0;) {
+      for (std::size_t k = 0; k < n; ++k) {
+        const unsigned char c = buf[k];
+        if (!code && !named_code) {
+          if (c == '\n') {
+            const bool high = std::any_of(line.begin(), line.end(),
+                                          [](char b) { return static_cast<unsigned char>(b) >= 0x80; });
+            if (high) {
+              if (!line.empty() && line.back() == '\r') line.pop_back();
+              code = qor::detail::valid_utf8(line) ? "utf8" : "sjis";
+            }
+            line.clear();
+          } else {
+            line.push_back(static_cast<char>(c));
+          }
+        }
+        ++at;
+        if (c == '\n') {
+          ++lines;
+          if (at - begin >= block) {
+            parts.push_back({begin, at, first_line});
+            begin = at;
+            first_line = lines + 1;
+          }
+        }
+      }
+    }
+    if (!code && !named_code && !line.empty()) {
+      code = qor::detail::valid_utf8(line) ? "utf8" : "sjis";
+    }
+    if (at > begin) parts.push_back({begin, at, first_line});
+  }
+  if (in->error()) {
+    platform::write_stderr(cant_open(input_name));
+    return kExitFailed;
+  }
+  if (!named_code) qor_args.insert(qor_args.end(), {"-i", code.value_or("utf8")});
+  qor_args.insert(qor_args.end(), {"-j", "1", "--part={2}:{3}:{4}:{5}", "{1}"});
+
+  const auto parallel = platform::find_program("parallel", "", path_list);
+  if (!parallel) {
+    platform::write_stderr(kNoParallel);
+    return kExitFailed;
+  }
+  std::vector<std::string> argv = {"parallel", "--keep-order", "--halt", "now,fail=1"};
+  if (o.jobs) argv.insert(argv.end(), {"--jobs", *o.jobs});
+  for (const std::string& login : o.sshlogins) argv.insert(argv.end(), {"--sshlogin", login});
+  if (!o.sshlogins.empty()) {
+    for (const char* name : {"TBL", "QORFMT", "QORCODE", "QORROMAJI", "QORLEVEL", "QORUSERDIC"}) {
+      if (platform::get_env(name)) argv.insert(argv.end(), {"--env", name});
+    }
+  }
+  if (platform::is_terminal(2)) argv.push_back("--bar");
+  argv.insert(argv.end(), {"-0", "-N5"});
+  argv.insert(argv.end(), qor_args.begin(), qor_args.end());
+
+  platform::ignore_broken_pipe();
+  auto to_parallel = platform::make_pipe();
+  auto from_jobs = platform::make_pipe();
+  auto from_parallel = platform::make_pipe();
+  if (!to_parallel || !from_jobs || !from_parallel) {
+    platform::write_stderr(cant_execute("parallel"));
+    return kExitFailed;
+  }
+  const auto parallel_pid = platform::start_program(
+      *parallel, argv, {to_parallel->read, from_jobs->write, from_parallel->write},
+      {"PATH=" + own_dir + ":" + path_list});
+  platform::close_fd(to_parallel->read);
+  platform::close_fd(from_jobs->write);
+  platform::close_fd(from_parallel->write);
+  unsigned long replaced = 0;
+  std::optional<std::thread> relay, copy;
+  {
+    const platform::TerminationSignalsBlocked on_the_main_thread_only;
+    relay.emplace(relay_stderr, from_parallel->read, &replaced);
+    copy.emplace(copy_result, from_jobs->read, &*out);
+  }
+  bool writing = static_cast<bool>(parallel_pid);
+  for (std::size_t k = 0; k < parts.size() && writing; ++k) {
+    const std::string flags = std::string(k == 0 ? "h" : "") + (k + 1 == parts.size() ? "f" : "");
+    const std::string args = input_name + '\0' + std::to_string(parts[k].begin) + '\0' +
+                             std::to_string(parts[k].end - parts[k].begin) + '\0' +
+                             std::to_string(parts[k].first_line) + '\0' +
+                             (flags.empty() ? "-" : flags) + '\0';
+    writing = platform::write_all(to_parallel->write, args.data(), args.size());
+  }
+  platform::close_fd(to_parallel->write);
+  const int parallel_status = parallel_pid ? platform::wait_program(*parallel_pid) : 1;
+  relay->join();
+  copy->join();
+  if (platform::termination_signal() != 0) {
+    platform::die_by_signal(platform::termination_signal());
+  }
+  if (!parallel_pid) {
+    platform::write_stderr(kNoParallel);
+    return kExitFailed;
+  }
+  if (parallel_status != 0 || !writing) {
+    platform::write_stderr(kChunkFailed);
+    return kExitFailed;
+  }
+  if (!out->close() || out->error()) {
+    platform::write_stderr(output::cant_write(is_console(o.paths, 1) ? "standard output" : output_name));
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
 }  // namespace
 
 std::optional<std::int64_t> parse_size(std::string_view text) {
@@ -596,7 +797,7 @@ int run(const std::vector<std::string_view>& args) {
   }
   try {
     const Options o = parse(args);
-    return o.split ? split(o) : analyse(o);
+    return o.split ? split(o) : o.qor ? analyse_lines(o) : analyse(o);
   } catch (const Usage& u) {
     platform::write_stderr(bad_option(u.message));
     return kExitFailed;

@@ -128,6 +128,24 @@ TEST_F(Qorpar, GivesTheSerialResultOnACorpusSliceInEveryForm) {
   }
 }
 
+// qor on the same corpus slice, the word stage on: its threads give the bytes of one thread,
+// and qorpar --qor gives qor's bytes, in every form.
+TEST_F(Qorpar, QorThreadsAndQorparQorGiveQorsBytesInEveryForm) {
+  std::string command = QOR_SOURCE_DIR "/bench/make-corpus -s 1 corpus.txt 2>/dev/null";
+  ASSERT_EQ(sh(command), 0) << "the corpus needs python3 and the Debian package manpages-ja";
+  for (const output::FormName& form : output::form_names()) {
+    const std::string f(form.name);
+    SCOPED_TRACE(f);
+    ASSERT_EQ(sh("qor -j 1 -f " + f + " corpus.txt > one.out"), 0);
+    ASSERT_EQ(sh("qor -j 8 -f " + f + " corpus.txt > eight.out"), 0);
+    ASSERT_EQ(sh("qorpar -j 4 -b 64k --qor='-f " + f + "' corpus.txt par.out 2>par.err"), 0)
+        << read_file(dir_ / "par.err");
+    const std::string one = read_file(dir_ / "one.out");
+    EXPECT_TRUE(read_file(dir_ / "eight.out") == one);
+    EXPECT_TRUE(read_file(dir_ / "par.out") == one);
+  }
+}
+
 struct Process {
   int pid;
   int parent;

@@ -347,7 +347,7 @@ void Segmenter::add_number_edges(std::size_t at) {
     edge.cost = kWordBase - kCommon - kPerCharacter * length + 5;
   }
   edge.number = static_cast<std::uint16_t>(numbers_.size());
-  numbers_.push_back({number->shares});
+  numbers_.push_back({number->shares, number->on});
   edges_.push_back(edge);
 }
 
@@ -587,9 +587,10 @@ void Segmenter::apply(std::span<reading::MojiBuf> sentence) {
     }
     if (e.kind == kNumber) {
       ++stats_.numbers;
-      const auto& shares = numbers_[e.number].shares;
-      for (std::size_t k = 0; k < e.length && k < shares.size(); ++k) {
-        if (!shares[k].empty()) write_share(sentence[e.start + k], shares[k], false);
+      const auto& number = numbers_[e.number];
+      for (std::size_t k = 0; k < e.length && k < number.shares.size(); ++k) {
+        const bool on = k < number.on.size() && number.on[k];
+        if (!number.shares[k].empty()) write_share(sentence[e.start + k], number.shares[k], on);
       }
       continue;
     }

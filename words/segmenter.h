@@ -98,6 +98,7 @@ class Segmenter {
   std::vector<int> path_;
   struct NumberShares {
     std::vector<formats::Codes> shares;
+    std::vector<bool> on;  // per character: an ON reading, written in katakana
   };
   std::vector<NumberShares> numbers_;
 };

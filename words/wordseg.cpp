@@ -13,7 +13,6 @@
 #include "words/messages.h"
 #include "words/segmenter.h"
 #include "words/user_dictionary.h"
-#include "words/user_words.h"
 
 namespace words {
 namespace {
@@ -106,10 +105,10 @@ int run(const std::vector<std::string_view>& given) {
   if (!dictionary) fatal(kCantOpenDictionary);
 
   // The user's words, read before any file is opened, so a mistake in them leaves no output behind.
-  std::unique_ptr<UserWords> user;
+  std::optional<CompiledUserDictionary> user;
   if (const auto path = platform::get_env("QORUSERDIC"); path && !path->empty()) {
     try {
-      user = UserWords::load(*path, *dictionary);
+      user = CompiledUserDictionary::load(*path, dictionary_aligner(*dictionary));
     } catch (const UserDictionaryError& e) {
       fatal("wordseg: " + std::string(e.what()) + "\n");
     }
