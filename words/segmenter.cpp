@@ -134,19 +134,32 @@ constexpr int kBadConnection = 100;
 
 bool continues(WordForm f) { return f != WordForm::base; }
 
-// Whether a character is one of the hiragana of a UTF-8 list (the source spells them so that
-// they can be read); they are turned into Shift-JIS codes by their place in the hiragana row.
-bool one_of(Code c, std::u8string_view hiragana) {
-  if (!is_hiragana(c)) return false;
-  for (std::size_t i = 0; i + 2 < hiragana.size() + 1; i += 3) {
-    // U+3041.. is E3 81 81 ..; U+3041 + k is Shift-JIS 0x829F + k
-    const unsigned u = (static_cast<unsigned>(hiragana[i] & 0x0F) << 12) |
-                       (static_cast<unsigned>(hiragana[i + 1] & 0x3F) << 6) |
-                       static_cast<unsigned>(hiragana[i + 2] & 0x3F);
-    if (c == 0x829F + (u - 0x3041)) return true;
+// A set of hiragana, spelt in the source as a UTF-8 list so that it can be read, made into a
+// bit mask by their place in the hiragana row when the program is compiled (U+3041 + k is
+// Shift-JIS 0x829F + k).
+struct KanaSet {
+  std::uint64_t low = 0, high = 0;
+  consteval explicit KanaSet(std::u8string_view hiragana) {
+    for (std::size_t i = 0; i + 2 < hiragana.size() + 1; i += 3) {
+      const unsigned u = (static_cast<unsigned>(hiragana[i] & 0x0F) << 12) |
+                         (static_cast<unsigned>(hiragana[i + 1] & 0x3F) << 6) |
+                         static_cast<unsigned>(hiragana[i + 2] & 0x3F);
+      const unsigned k = u - 0x3041;
+      if (k < 64) low |= std::uint64_t{1} << k;
+      else high |= std::uint64_t{1} << (k - 64);
+    }
   }
-  return false;
-}
+  bool has(Code c) const {
+    if (c < 0x829F || c > 0x82F1) return false;
+    const unsigned k = c - 0x829FU;
+    return k < 64 ? (low >> k & 1) != 0 : (high >> (k - 64) & 1) != 0;
+  }
+};
+
+constexpr KanaSet kParticleKana(u8"のがはにをでともへや");
+constexpr KanaSet kAfterIrrealis(u8"なずぬれせさし");       // ない ず ぬ れる せる される しめる
+constexpr KanaSet kAfterContinuative(u8"またてだでそなにやすつ");
+constexpr KanaSet kSuruKana(u8"さしすせ");
 
 }  // namespace
 
@@ -177,7 +190,7 @@ int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji) con
     c += kUsuallyKanaCost;
     // A word usually written in kana, spelt as one kanji and a particle (彼の あの, 其の):
     // the text far likelier holds the kanji's own word and the particle (彼 / の かれ / の).
-    if (len == 2 && takes_reading(codes_[at]) && one_of(codes_[at + 1], u8"のがはにをでともへや")) {
+    if (len == 2 && takes_reading(codes_[at]) && kParticleKana.has(codes_[at + 1])) {
       c += kParticleSpelling;
     }
   }
@@ -328,6 +341,9 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t at, std::
 
 void Segmenter::add_number_edges(std::size_t at) {
   // Only where a number starts: inside a run of digits or numerals the run is the number.
+  // 何 and 元 start one too (何本, 元年).
+  const Code c = codes_[at];
+  if (!number_char(c) && c != 0x89BD && c != 0x8CB3) return;
   if (at > 0 && number_char(codes_[at - 1])) return;
   const auto number = read_number(codes_, at);
   if (!number || number->length == 0 || at + number->length > codes_.size()) return;
@@ -434,11 +450,11 @@ int Segmenter::connection(const Edge* before, const Edge& after) const {
     switch (b->form) {
       case WordForm::irrealis:
         // ない ず ぬ れる せる される しめる
-        if (!one_of(next, u8"なずぬれせさし")) c += kBadConnection;
+        if (!kAfterIrrealis.has(next)) c += kBadConnection;
         break;
       case WordForm::continuative:
         // ます た て たい ながら そう にくい やすい すぎる つつ, a verb after it, or a pause
-        if (kana_next && !one_of(next, u8"またてだでそなにやすつ")) c += 40;
+        if (kana_next && !kAfterContinuative.has(next)) c += 40;
         if (a != nullptr && (a->word_class == WordClass::noun || a->word_class == WordClass::name))
           c += 20;
         // A verb after a stem makes a compound verb (読み始める), never with a verb written in
@@ -470,7 +486,7 @@ int Segmenter::connection(const Edge* before, const Edge& after) const {
   if (a != nullptr) {
     // する and its forms follow nouns that take する (勉強した); after another noun the same
     // kana are likelier the end of a verb (話 / した is 話し / た).
-    if (a->word_class == WordClass::verb && one_of(next, u8"さしすせ") && b != nullptr &&
+    if (a->word_class == WordClass::verb && kSuruKana.has(next) && b != nullptr &&
         b->word_class == WordClass::noun && !(b->tags & formats::kTakesSuru)) {
       c += 30;
     }
@@ -600,8 +616,10 @@ void Segmenter::apply(std::span<reading::MojiBuf> sentence) {
     const auto shares = e.source->shares(*e.entry);
     // The kana of each character, then lengths evened out where a share is longer than a
     // record holds: the excess goes to the next kanji of the word, else to the one before.
-    // A surface is at most 255 characters (the dictionary's limit).
-    std::array<std::size_t, 256> begin{}, length{};
+    std::vector<std::size_t>& begin = share_begin_;
+    std::vector<std::size_t>& length = share_length_;
+    begin.resize(e.length);
+    length.resize(e.length);
     std::size_t at = 0;
     for (std::size_t k = 0; k < e.length; ++k) {
       begin[k] = at;

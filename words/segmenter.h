@@ -94,7 +94,7 @@ class Segmenter {
   std::vector<int> cost_, rank_, near_;         // the entries of one surface
   std::vector<std::uint8_t> twin_;
   formats::Codes own_;
-  std::vector<std::size_t> holders_;
+  std::vector<std::size_t> holders_, share_begin_, share_length_;
   std::vector<int> path_;
   struct NumberShares {
     std::vector<formats::Codes> shares;
