@@ -1,5 +1,5 @@
 // Dictionary access: kan.tbl in memory, kan.idx, and the one-line fetch of an entry.
-#include "reading/dictionary.h"
+#include "formats/kan_dictionary.h"
 
 #include <fcntl.h>
 

@@ -1,5 +1,5 @@
 // The record's reading and writing forms.
-#include "reading/record.h"
+#include "formats/record.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // Building kan.idx from kan.tbl.
-#include "reading/kanidx.h"
+#include "formats/kanidx.h"
 
 #include <cstdio>
 

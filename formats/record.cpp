@@ -1,5 +1,5 @@
 // The record's line forms, shared by every stage.
-#include "reading/record.h"
+#include "formats/record.h"
 
 #include <cstdint>
 #include <cstring>

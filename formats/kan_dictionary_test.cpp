@@ -1,5 +1,5 @@
 // Dictionary access: the in-memory fetch against a real seek-and-read, the index loaders.
-#include "reading/dictionary.h"
+#include "formats/kan_dictionary.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
