@@ -703,8 +703,14 @@ std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t
     std::size_t special_from = number_length - 1;  // the numerals a special form replaced
     if (kanji) {
       switch (counter->special) {
-        case Special::kDays:
-          if (single && value >= 1 && value <= 10 && !(value == 1 && suffix != nullptr)) {
+        case Special::kDays: {
+          // A count of days goes on with a suffix (一日目) or with the number of things done
+          // in it (一日三回): a date does neither.
+          const bool counted =
+              value == 1 && (suffix != nullptr ||
+                             (after < text.size() && (digit_value(text[after]) >= 0 ||
+                                                      kanji_digit(text[after]) >= 0)));
+          if (single && value >= 1 && value <= 10 && !counted) {
             // 一日 ついたち is the first of the month; a day counted is 一日 いちにち (一日目).
             n.shares.back() = kDays[value - 1][0].codes();
             r = {kDays[value - 1][1].codes(), {}};
@@ -720,6 +726,7 @@ std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t
             done = true;
           }
           break;
+        }
         case Special::kPeople:
           if (single && (value == 1 || value == 2)) {
             n.shares.back() = (value == 1 ? "ひと"_k : "ふた"_k).codes();

@@ -124,7 +124,7 @@ constexpr int kPhraseInKanji = 80;
 constexpr int kNameOnly = 20;
 constexpr int kKanaSpellingCost = 5;
 constexpr int kUsuallyKanaCost = 15;
-constexpr int kParticleSpelling = 60;
+constexpr int kParticleSpelling = 100;
 constexpr int kUserWord = -100000;  // a user's word is taken wherever it matches
 constexpr int kFallbackKanji = 120;
 constexpr int kFallbackKana = 60;  // dearer than any common kana word
@@ -505,8 +505,9 @@ int Segmenter::connection(const Edge* before, const Edge& after) const {
         c += before_is_noun_like ? -10 : 40;
         break;
       case WordClass::auxiliary:
-        // Auxiliaries follow the forms of verbs and adjectives; after a noun only the copula.
-        if (before_is_noun_like && next != 0x82C5 && next != 0x82BE) c += 30;  // で だ
+        // Auxiliaries follow the forms of verbs and adjectives; after a noun only the copula
+        // (た, ない, ます after a noun are no Japanese: 今来た is 今 / 来 き / た).
+        if (before_is_noun_like && next != 0x82C5 && next != 0x82BE) c += 60;  // で だ
         break;
       default:
         break;

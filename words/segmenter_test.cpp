@@ -3,13 +3,13 @@
 #include "words/segmenter.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
 #include "sjislib/sjislib.h"
+#include "words/test_text.h"
 
 namespace words {
 namespace {
@@ -18,41 +18,10 @@ using formats::Codes;
 using formats::WordClass;
 using formats::WordForm;
 
-std::string convert(std::string_view text, const char* from, const char* to) {
-  iconv_t cd = iconv_open(to, from);
-  std::string out(text.size() * 4 + 4, '\0');
-  char* src = const_cast<char*>(text.data());
-  std::size_t left = text.size(), room = out.size();
-  char* dst = out.data();
-  iconv(cd, &src, &left, &dst, &room);
-  iconv_close(cd);
-  out.resize(out.size() - room);
-  return out;
-}
+using test::codes;
+using test::convert;
 
-Codes codes(std::string_view utf8) {
-  const std::string sjis = convert(utf8, "UTF-8", "CP932");
-  Codes out;
-  for (std::size_t i = 0; i < sjis.size(); ++i) {
-    const auto b = static_cast<unsigned char>(sjis[i]);
-    if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) {
-      out.push_back(static_cast<formats::Code>(b << 8 | static_cast<unsigned char>(sjis[i + 1])));
-      ++i;
-    } else {
-      out.push_back(b);
-    }
-  }
-  return out;
-}
-
-std::string utf8(const Codes& c) {
-  std::string sjis;
-  for (const auto code : c) {
-    if (code > 0xFF) sjis.push_back(static_cast<char>(code >> 8));
-    sjis.push_back(static_cast<char>(code & 0xFF));
-  }
-  return convert(sjis, "CP932", "UTF-8");
-}
+using test::utf8;
 
 struct Word {
   const char* surface;
