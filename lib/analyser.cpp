@@ -49,9 +49,9 @@ Result<std::vector<Character>> Analyser::analyse(std::string_view text) const {
     if (const auto bad = transcoder.decode(detail::InCode::kUtf8, body, line)) {
       return Result<std::vector<Character>>::failure(invalid(number, at + *bad));
     }
-    chain.analyse(line.records, !line.carried.empty());
+    chain.analyse(line.view(), !line.carried.empty());
     std::size_t offset = at;
-    for (const reading::MojiBuf& r : line.records) {
+    for (const reading::MojiBuf& r : line.view()) {
       Character c;
       sjis.clear();
       output::append_character(r, sjis);

@@ -193,7 +193,7 @@ namespace {
 bool fast_utf8(const Charsets& tables, std::string_view text, Line& out) {
   const auto* b = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
-  out.records.resize(n);
+  if (out.records.size() < n) out.records.resize(n);
   reading::MojiBuf* r = out.records.data();
   for (std::size_t i = 0; i < n;) {
     std::uint32_t cp;
@@ -223,7 +223,7 @@ bool fast_utf8(const Charsets& tables, std::string_view text, Line& out) {
     }
     ++r;
   }
-  out.records.resize(static_cast<std::size_t>(r - out.records.data()));
+  out.used = static_cast<std::size_t>(r - out.records.data());
   return true;
 }
 
@@ -320,14 +320,21 @@ std::optional<std::size_t> Transcoder::decode_sjis(std::string_view text, Line& 
 }
 
 std::optional<std::size_t> Transcoder::decode(InCode code, std::string_view text, Line& out) {
-  out.records.clear();
-  out.records.reserve(text.size());
   out.carried.clear();
   out.label.clear();
+  if (code == InCode::kUtf8 && fast_utf8(tables_, text, out)) return std::nullopt;
+  // The careful ways append their records one by one.
+  out.records.clear();
+  out.used = 0;
+  const auto bad = decode_careful(code, text, out);
+  out.used = out.records.size();
+  return bad;
+}
+
+std::optional<std::size_t> Transcoder::decode_careful(InCode code, std::string_view text,
+                                                      Line& out) {
   switch (code) {
     case InCode::kUtf8:
-      if (fast_utf8(tables_, text, out)) return std::nullopt;
-      out.records.clear();
       return decode_utf8(text, out, false);
     case InCode::kSjis:
       return decode_sjis(text, out);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +23,11 @@ enum class OutCode { kUtf8, kSjis, kEucjp };
 // the user-defined area F040-F9FC, the k-th carried character of the line the k-th code, and
 // `carried` its UTF-8 text; the stages take it for a symbol.
 struct Line {
+  // The line's records are the first `used`: the vector keeps its size from line to line, so
+  // that a line's records are written over those before without being cleared first.
   std::vector<reading::MojiBuf> records;
+  std::size_t used = 0;
+  std::span<reading::MojiBuf> view() { return {records.data(), used}; }
   std::vector<std::string> carried;
   std::string label;  // Shift-JIS text (a file name) whose carried characters are in `carried`
 };
@@ -85,6 +90,7 @@ class Transcoder {
  private:
   std::optional<std::size_t> decode_utf8(std::string_view text, Line& out, bool label);
   std::optional<std::size_t> decode_sjis(std::string_view text, Line& out);
+  std::optional<std::size_t> decode_careful(InCode code, std::string_view text, Line& out);
 
   const Charsets& tables_;
   void* from_euc_;  // iconv_t, opened on first use; (iconv_t)-1 until then

@@ -50,9 +50,9 @@ std::optional<std::size_t> Worker::analyse_line(std::string_view text, InCode co
                                                 std::string_view label) {
   if (const auto bad = transcoder_.decode(code, text, line_)) return bad;
   if (!label.empty()) transcoder_.decode_label(label, line_);
-  chain_.analyse(line_.records, !line_.carried.empty());
+  chain_.analyse(line_.view(), !line_.carried.empty());
   formatter_->begin_line(number, line_.label);
-  formatter_->records(line_.records);
+  formatter_->records(line_.view());
   formatter_->end_line();
   return std::nullopt;
 }
