@@ -269,8 +269,9 @@ class Run {
   // A regular file: blocks of whole lines, run here or on the pool's threads, written in
   // the order of the file.
   bool blocks(platform::Reader& in, unsigned jobs) {
+    // The threads start with the second block: a file of one block (a line typed into a file,
+    // a short note) is done here before they could have started.
     std::unique_ptr<Pool> pool;
-    if (jobs > 1) pool = std::make_unique<Pool>(tables_, layout_, jobs, label_);
     std::deque<std::pair<std::shared_ptr<Job>, long long>> flying;  // job, offset of its text
     bool failed = false;
     std::size_t block_bytes = kBlockBytes / 16;  // until the first result shows the growth
@@ -336,6 +337,7 @@ class Run {
       std::string rest = pending.substr(cut + 1);
       pending.resize(cut + 1);
       dispatch(std::move(pending));
+      if (!pool && jobs > 1) pool = std::make_unique<Pool>(tables_, layout_, jobs, label_);
       pending = std::move(rest);
     }
     if (!failed && !out_.error() && !pending.empty()) dispatch(std::move(pending));
