@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "formats/record.h"
 #include "formats/word_dictionary.h"
-#include "words/user_dictionary.h"
 #include "lib/charset.h"
 #include "output/grades.h"
 #include "pos/postbl.h"
-#include "reading/record.h"
 #include "reading/stage.h"
 #include "segment/segment.h"
 #include "sjislib/sjislib.h"
 #include "words/segmenter.h"
+#include "words/user_dictionary.h"
 
 namespace qor::detail {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reading/record.h"
+#include "formats/record.h"
 
 namespace qor::detail {
 

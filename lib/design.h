@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "formats/record.h"
 #include "lib/chain.h"
 #include "output/forms.h"
 #include "platform/io.h"
-#include "reading/record.h"
 
 namespace qor::detail {
 
