@@ -36,8 +36,11 @@ class Result {
     return r;
   }
   explicit operator bool() const { return value_.has_value(); }
-  T& operator*() { return *value_; }
-  const T& operator*() const { return *value_; }
+  T& operator*() & { return *value_; }
+  const T& operator*() const& { return *value_; }
+  // Of a temporary, the value itself, so that `for (auto& c : *analyser.analyse(text))`
+  // keeps what it walks alive.
+  T operator*() && { return std::move(*value_); }
   T* operator->() { return &*value_; }
   const T* operator->() const { return &*value_; }
   const std::string& error() const { return error_; }  // why there is no value
