@@ -186,41 +186,25 @@ std::optional<WordDictionary> WordDictionary::from_bytes(std::span<const unsigne
   d.kanji_ = {reinterpret_cast<const KanjiEntry*>(bytes.data() + h.kanji_offset), h.kanji_count};
   d.pool_ = bytes.subspan(h.pool_offset, h.pool_size);
 
-  // Everything a lookup follows is checked once here.
+  // The root is small and read first by every lookup: checked here.
   for (const auto r : d.root_) {
     if (r >= h.node_count) return std::nullopt;
-  }
-  for (std::size_t i = 1; i < d.nodes_.size(); ++i) {
-    const TrieNode& n = d.nodes_[i];
-    if (n.child_count != 0 &&
-        (n.first_child == 0 || n.first_child >= h.node_count ||
-         n.child_count > h.node_count - n.first_child)) {
-      return std::nullopt;
-    }
-    if (n.entry_begin > h.entry_count || n.entry_count > h.entry_count - n.entry_begin) {
-      return std::nullopt;
-    }
-  }
-  for (const WordEntry& e : d.entries_) {
-    const std::uint64_t end = std::uint64_t{e.reading} + 2u * e.reading_length + e.surface_length;
-    if (e.reading % 2 != 0 || end > h.pool_size ||
-        static_cast<int>(e.word_class) >= kWordClasses) {
-      return std::nullopt;
-    }
-  }
-  for (const KanjiEntry& k : d.kanji_) {
-    std::uint64_t at = k.offset;
-    if (at % 2 != 0) return std::nullopt;
-    for (std::size_t i = 0; i < k.count; ++i) {
-      if (at + 2 > h.pool_size) return std::nullopt;
-      at += 2 + 2u * d.pool_[static_cast<std::size_t>(at)];
-      if (at > h.pool_size) return std::nullopt;
-    }
   }
   return d;
 }
 
+bool WordDictionary::sound(const WordEntry& e, std::size_t length) const {
+  const std::uint64_t end = std::uint64_t{e.reading} + 2u * e.reading_length + e.surface_length;
+  return e.surface_length == length && e.reading % 2 == 0 && end <= pool_.size() &&
+         static_cast<int>(e.word_class) < kWordClasses &&
+         static_cast<int>(e.form) <= static_cast<int>(WordForm::stem);
+}
+
 std::uint32_t WordDictionary::child(const TrieNode& n, Code c) const {
+  if (n.first_child == 0 || n.first_child >= nodes_.size() ||
+      n.child_count > nodes_.size() - n.first_child) {
+    return 0;
+  }
   const auto kids = nodes_.subspan(n.first_child, n.child_count);
   const auto it = std::lower_bound(kids.begin(), kids.end(), c,
                                    [](const TrieNode& k, Code v) { return k.code < v; });
@@ -243,6 +227,7 @@ std::vector<KanjiReading> WordDictionary::kanji_readings(Code code) const {
   if (it == kanji_.end() || it->code != code) return out;
   std::size_t at = it->offset;
   for (std::size_t i = 0; i < it->count; ++i) {
+    if (at % 2 != 0 || at + 2 > pool_.size() || at + 2 + 2u * pool_[at] > pool_.size()) break;
     KanjiReading r;
     const std::size_t n = pool_[at];
     r.on = pool_[at + 1] != 0;

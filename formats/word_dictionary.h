@@ -168,8 +168,8 @@ std::vector<unsigned char> build_word_dictionary(std::vector<WordSpec> words,
 
 class WordDictionary {
  public:
-  // None when the file cannot be mapped or is not a well-formed word dictionary (every offset
-  // and count is checked here once, so lookups need no checks).
+  // None when the file cannot be mapped or is not a word dictionary: the header and the
+  // sections' places are checked here, every node and entry where a lookup reaches it.
   static std::optional<WordDictionary> open(const std::string& path);
   // Over bytes the caller keeps alive (tests, fuzzing).
   static std::optional<WordDictionary> from_bytes(std::span<const unsigned char> bytes);
@@ -182,7 +182,18 @@ class WordDictionary {
     std::size_t length = 1;
     while (node != 0) {
       const TrieNode& n = nodes_[node];
-      if (n.entry_count != 0) f(length, entries_.subspan(n.entry_begin, n.entry_count));
+      // A node is checked where a lookup reaches it, so that opening a dictionary reads
+      // nothing but its header: entries out of range or not of this surface end the walk.
+      if (n.entry_count != 0) {
+        if (n.entry_begin > entries_.size() || n.entry_count > entries_.size() - n.entry_begin) {
+          return;
+        }
+        const auto entries = entries_.subspan(n.entry_begin, n.entry_count);
+        for (const WordEntry& e : entries) {
+          if (!sound(e, length)) return;
+        }
+        f(length, entries);
+      }
       if (length == text.size() || n.child_count == 0) return;
       node = child(n, text[length]);
       ++length;
@@ -198,6 +209,7 @@ class WordDictionary {
 
  private:
   std::uint32_t child(const TrieNode& n, Code c) const;
+  bool sound(const WordEntry& e, std::size_t length) const;
 
   std::optional<platform::MappedFile> file_;
   std::span<const std::uint32_t> root_;

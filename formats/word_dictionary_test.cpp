@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace formats {
@@ -108,6 +109,21 @@ TEST(WordDictionary, RefusesDamagedFiles) {
     // Flipping a reserved byte is harmless; every other byte makes the file invalid.
     if (at >= offsetof(Header, reserved)) continue;
     EXPECT_FALSE(WordDictionary::from_bytes(bad)) << at;
+  }
+  // Nodes and entries are checked where a lookup meets them: an entry pointing past the pool
+  // or claiming another length is never handed out, and the walk stops there.
+  Header h{};
+  std::memcpy(&h, good.data(), sizeof h);
+  for (const auto damage : {0, 1}) {
+    auto bad = good;
+    WordEntry e{};
+    std::memcpy(&e, bad.data() + h.entries_offset, sizeof e);
+    if (damage == 0) e.reading = 0xFFFFFF00u;
+    else e.surface_length = 3;
+    std::memcpy(bad.data() + h.entries_offset, &e, sizeof e);
+    const auto d = WordDictionary::from_bytes(bad);
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(lookup(*d, {kHi}).empty());
   }
   EXPECT_FALSE(WordDictionary::open("/nonexistent/word.dic"));
   EXPECT_FALSE(WordDictionary::open("/dev/zero"));

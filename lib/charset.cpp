@@ -79,13 +79,6 @@ inline void push_record(Line& out, unsigned char first, unsigned char second) {
   r.i_r[1] = second;
 }
 
-// The code that stands for the line's k-th carried character.
-std::array<unsigned char, 2> carried_code(std::size_t k) {
-  const std::size_t t = k % 188;
-  return {static_cast<unsigned char>(kFirstCarriedLead + k / 188),
-          static_cast<unsigned char>(t < 63 ? 0x40 + t : 0x80 + (t - 63))};
-}
-
 std::size_t carried_index(unsigned char lead, unsigned char trail) {
   const std::size_t t = trail < 0x80 ? trail - 0x40u : trail - 0x80u + 63;
   return static_cast<std::size_t>(lead - kFirstCarriedLead) * 188 + t;
@@ -106,6 +99,12 @@ constexpr char kGetaEuc[] = "\xA2\xAE";      // 〓 in EUC-JP
 constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
 
 }  // namespace
+
+std::array<unsigned char, 2> carried_code(std::size_t k) {
+  const std::size_t t = k % 188;
+  return {static_cast<unsigned char>(kFirstCarriedLead + k / 188),
+          static_cast<unsigned char>(t < 63 ? 0x40 + t : 0x80 + (t - 63))};
+}
 
 bool valid_utf8(std::string_view line) {
   for (std::size_t i = 0; i < line.size();) {

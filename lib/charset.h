@@ -35,6 +35,8 @@ struct Line {
 inline constexpr unsigned char kFirstCarriedLead = 0xF0;
 inline constexpr unsigned char kLastCarriedLead = 0xF9;
 inline constexpr std::size_t kCarriedCodes = 10 * 188;
+// The code that stands for the line's k-th carried character (k below kCarriedCodes).
+std::array<unsigned char, 2> carried_code(std::size_t k);
 inline bool is_carried(const reading::MojiBuf& r) {
   return r.i_r[0] >= kFirstCarriedLead && r.i_r[0] <= kLastCarriedLead;
 }

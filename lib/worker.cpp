@@ -6,11 +6,13 @@
 namespace qor::detail {
 namespace {
 
-// Romaji's long vowels are written as "ou" and "uu": the text goes through Shift-JIS here.
+// Romaji's long vowels (ō, ū), which Shift-JIS cannot hold, reach UTF-8 output as carried
+// characters of their line; EUC-JP (JIS X 0208) has no form for them either: "ou" there.
 output::FormOptions form_options(const Layout& layout) {
   output::FormOptions o;
   o.lines = output::Lines::kKept;
   o.romaji = layout.romaji;
+  o.long_marks = layout.code == OutCode::kUtf8;
   o.level = layout.level;
   o.grades = layout.grades;
   return o;
@@ -29,6 +31,14 @@ Worker::Worker(const Tables& tables, const Layout& layout)
                                         form_options(layout))) {
   transcoder_.encode(layout_.code, encoder_.text(), {}, head_, replaced_);
   encoder_.text().clear();
+  encoder_.set_carrier([this](std::string_view utf8, std::string& text) {
+    if (line_.carried.size() >= kCarriedCodes) return false;
+    const auto code = carried_code(line_.carried.size());
+    text.push_back(static_cast<char>(code[0]));
+    text.push_back(static_cast<char>(code[1]));
+    line_.carried.emplace_back(utf8);
+    return true;
+  });
 }
 
 std::string Worker::tail() {

@@ -200,17 +200,37 @@ int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji) con
 void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::size_t at,
                                      bool user) {
   const auto text = std::span<const Code>(codes_).subspan(at);
+  auto push = [&](std::size_t length, const WordEntry& entry, int cost) {
+    Edge edge;
+    edge.start = static_cast<std::uint32_t>(at);
+    edge.length = static_cast<std::uint32_t>(length);
+    edge.entry = &entry;
+    edge.info = {entry.word_class, entry.form, entry.tags};
+    edge.source = &dic;
+    edge.kind = user ? kUser : kDictionary;
+    edge.cost = cost;
+    edges_.push_back(edge);
+  };
   dic.prefixes(text, [&](std::size_t length, std::span<const WordEntry> entries) {
     const std::size_t n = entries.size();
-    cost_.resize(n);
     bool has_kanji = false;
     for (std::size_t k = 0; k < length; ++k) has_kanji |= takes_reading(codes_[at + k]);
+    // What a surface without kanji costs depends on nothing around it: worked out once.
+    const bool fixed = !has_kanji && !user;
+    if (fixed) {
+      if (const auto it = fixed_costs_.find(entries.data()); it != fixed_costs_.end()) {
+        for (const auto& [k, cost] : it->second) push(length, entries[k], cost);
+        return;
+      }
+    }
+    cost_.resize(n);
     for (std::size_t k = 0; k < n; ++k) {
       cost_[k] = user ? kUserWord * static_cast<int>(length) : word_cost(entries[k], at, has_kanji);
     }
     if (!user && has_kanji) prefer(dic, at, length, entries);
     // Of the entries of one class and form only the cheapest can be on the cheapest path:
     // they meet their neighbours alike.
+    std::vector<std::pair<std::uint32_t, int>> kept;
     for (std::size_t k = 0; k < n; ++k) {
       bool beaten = false;
       for (std::size_t j = 0; j < n && !beaten; ++j) {
@@ -219,16 +239,10 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
                  (cost_[j] < cost_[k] || (cost_[j] == cost_[k] && j < k));
       }
       if (beaten) continue;
-      Edge edge;
-      edge.start = static_cast<std::uint32_t>(at);
-      edge.length = static_cast<std::uint32_t>(length);
-      edge.entry = &entries[k];
-      edge.info = {entries[k].word_class, entries[k].form, entries[k].tags};
-      edge.source = &dic;
-      edge.kind = user ? kUser : kDictionary;
-      edge.cost = cost_[k];
-      edges_.push_back(edge);
+      push(length, entries[k], cost_[k]);
+      if (fixed) kept.emplace_back(static_cast<std::uint32_t>(k), cost_[k]);
     }
+    if (fixed) fixed_costs_.emplace(entries.data(), std::move(kept));
   });
 }
 

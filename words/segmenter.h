@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "formats/word_dictionary.h"
@@ -93,6 +95,10 @@ class Segmenter {
   std::vector<int> ending_head_, ending_next_;  // edges by the position where they end
   std::vector<int> cost_, rank_, near_;         // the entries of one surface
   std::vector<std::uint8_t> twin_;
+  // The entries kept and their costs, for each surface without kanji met so far (by where its
+  // entries lie in the dictionary).
+  std::unordered_map<const formats::WordEntry*, std::vector<std::pair<std::uint32_t, int>>>
+      fixed_costs_;
   formats::Codes own_;
   std::vector<std::size_t> holders_, share_begin_, share_length_;
   std::vector<int> path_;
