@@ -279,7 +279,11 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t at, std::
         if (attaches && on && !(e.flags & formats::kPriority) && !common_fits) {
           bonus += kRareSingleKanji + kCommon;
         }
-        bonus += (attaches ? 15 : 0) + (on ? 15 : 0);
+        // A suffix reading KANJIDIC does not give the kanji (中 じゅう, a sound change of
+        // チュウ) lives in the dictionary's words (世界中); alone after a word it gains
+        // nothing over the kanji's own ON reading (処理中 ちゅう).
+        const bool own = !(e.flags & formats::kSpecialReading);
+        bonus += (attaches && own ? 15 : 0) + (on ? 15 : 0);
         if (after_digit && e.word_class == WordClass::counter) bonus += 10;
       } else if (before_digit && on) {
         bonus = 8;
