@@ -17,7 +17,7 @@
 #include "dict/source.h"
 #include "platform/exit.h"
 #include "platform/io.h"
-#include "reading/kanidx.h"
+#include "formats/kanidx.h"
 
 namespace dict {
 

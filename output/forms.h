@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "output/encoder.h"
-#include "reading/record.h"
+#include "formats/record.h"
 
 namespace output {
 

@@ -15,7 +15,7 @@
 #include "output/grades.h"
 #include "output/romaji.h"
 #include "platform/io.h"
-#include "reading/record.h"
+#include "formats/record.h"
 
 namespace output {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "output/grades.h"
 #include "output/kana.h"
-#include "reading/record.h"
+#include "formats/record.h"
 
 namespace output {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "reading/record.h"
+#include "formats/record.h"
 
 namespace output {
 

@@ -17,7 +17,7 @@
 #include "platform/io.h"
 #include "platform/process.h"
 #include "platform/workfile.h"
-#include "reading/record.h"
+#include "formats/record.h"
 #include "sjislib/sjislib.h"
 
 namespace output {

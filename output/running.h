@@ -8,7 +8,7 @@
 
 #include "output/encoder.h"
 #include "output/forms.h"
-#include "reading/record.h"
+#include "formats/record.h"
 
 namespace output {
 

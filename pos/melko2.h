@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "pos/postbl.h"
-#include "reading/record.h"
+#include "formats/record.h"
 
 namespace pos {
 

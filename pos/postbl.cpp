@@ -5,7 +5,7 @@
 
 #include "platform/exit.h"
 #include "pos/messages.h"
-#include "reading/record.h"
+#include "formats/record.h"
 #include "sjislib/sjislib.h"
 
 namespace pos {

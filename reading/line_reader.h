@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/io.h"
-#include "reading/record.h"
+#include "formats/record.h"
 
 namespace reading {
 

@@ -7,7 +7,7 @@
 
 #include "platform/io.h"
 #include "platform/usage.h"
-#include "reading/kanidx.h"
+#include "formats/kanidx.h"
 #include "reading/messages.h"
 
 namespace {

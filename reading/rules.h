@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "reading/dictionary.h"
-#include "reading/record.h"
+#include "formats/kan_dictionary.h"
+#include "formats/record.h"
 
 namespace reading {
 

@@ -10,7 +10,7 @@
 #include "platform/exit.h"
 #include "platform/interrupt.h"
 #include "platform/io.h"
-#include "reading/dictionary.h"
+#include "formats/kan_dictionary.h"
 #include "reading/line_reader.h"
 #include "reading/messages.h"
 #include "reading/stage.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/io.h"
-#include "reading/record.h"
+#include "formats/record.h"
 
 namespace segment {
 

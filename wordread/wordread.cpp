@@ -8,8 +8,8 @@
 
 #include "platform/exit.h"
 #include "platform/io.h"
-#include "reading/dictionary.h"
-#include "reading/record_line.h"
+#include "formats/kan_dictionary.h"
+#include "formats/record_line.h"
 #include "reading/rules.h"
 #include "sjislib/sjislib.h"
 #include "wordread/messages.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "reading/line_reader.h"
-#include "reading/record.h"
+#include "formats/record.h"
 
 namespace wordread {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "formats/word_dictionary.h"
-#include "reading/record.h"
+#include "formats/record.h"
 
 namespace words {
 

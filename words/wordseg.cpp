@@ -9,7 +9,7 @@
 #include "platform/exit.h"
 #include "platform/io.h"
 #include "platform/process.h"
-#include "reading/record.h"
+#include "formats/record.h"
 #include "words/messages.h"
 #include "words/segmenter.h"
 #include "words/user_dictionary.h"

@@ -9,7 +9,7 @@
 #include "pos/melko2.h"
 #include "pos/postbl.h"
 #include "reading/fuzz/fuzz_input.h"
-#include "reading/record.h"
+#include "formats/record.h"
 
 namespace {
 

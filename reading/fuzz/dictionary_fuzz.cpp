@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/io.h"
-#include "reading/dictionary.h"
+#include "formats/kan_dictionary.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "reading/record.h"
+#include "formats/record.h"
 
 namespace fuzz_input {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "reading/fuzz/fuzz_input.h"
-#include "reading/record.h"
+#include "formats/record.h"
 #include "segment/segment.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

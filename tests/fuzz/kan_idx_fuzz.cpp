@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "reading/dictionary.h"
-#include "reading/kanidx.h"
+#include "formats/kan_dictionary.h"
+#include "formats/kanidx.h"
 #include "tests/fuzz/fuzz_files.h"
 
 using fuzz_files::check;

@@ -11,7 +11,7 @@
 
 #include "output/encoder.h"
 #include "output/forms.h"
-#include "reading/record.h"
+#include "formats/record.h"
 #include "tests/fuzz/fuzz_files.h"
 #include "tests/fuzz/json_check.h"
 

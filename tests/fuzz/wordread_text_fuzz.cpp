@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "reading/dictionary.h"
+#include "formats/kan_dictionary.h"
 #include "reading/fuzz/fuzz_input.h"
 #include "reading/line_reader.h"
 #include "reading/rules.h"

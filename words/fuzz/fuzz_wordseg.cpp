@@ -9,7 +9,7 @@
 
 #include "formats/word_dictionary.h"
 #include "reading/fuzz/fuzz_input.h"
-#include "reading/record.h"
+#include "formats/record.h"
 #include "words/segmenter.h"
 
 namespace {

@@ -1,4 +1,0 @@
-// Writing record lines in bulk: the shared format lives in formats/; this name stays for the stages that include it.
-#pragma once
-
-#include "formats/record_line.h"
