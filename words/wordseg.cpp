@@ -2,7 +2,9 @@
 #include "words/wordseg.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -141,30 +143,40 @@ int run(const std::vector<std::string_view>& given) {
       if (out->error()) fatal(kWriteError);
     }
   } else {
-    // Two groups of batches: while the threads find the words of one, the next is read.
-    std::vector<Batch> current(jobs), next(jobs);
-    auto fill = [&](std::vector<Batch>& group) {
-      std::size_t filled = 0;
-      while (filled < jobs && read_batch(*in, in_name, group[filled], area)) ++filled;
-      return filled;
+    // Three groups of batches in turn: while the threads find the words of one, the next is
+    // read and the one before is written, so that neither neighbour in a pipe waits on us.
+    std::array<std::vector<Batch>, 3> groups;
+    std::array<std::size_t, 3> filled{};
+    for (auto& g : groups) g.resize(jobs);
+    auto fill = [&](std::size_t g) {
+      std::size_t n = 0;
+      while (n < jobs && read_batch(*in, in_name, groups[g][n], area)) ++n;
+      filled[g] = n;
     };
-    std::size_t filled = fill(current);
-    while (filled > 0) {
-      std::size_t coming = 0;
+    std::future<void> writing;  // the group before, on its way out in input order
+    std::size_t current = 0;
+    fill(current);
+    while (filled[current] > 0) {
+      const std::size_t next = (current + 1) % 3;
       {
         std::vector<std::jthread> workers;
-        for (std::size_t j = 0; j < filled; ++j) {
-          workers.emplace_back([&, j] { segment_batch(segmenters[j], current[j]); });
+        for (std::size_t j = 0; j < filled[current]; ++j) {
+          workers.emplace_back([&, j] { segment_batch(segmenters[j], groups[current][j]); });
         }
-        coming = filled == jobs ? fill(next) : 0;
+        // The group `next` was written out two turns ago, and that writing was waited for.
+        filled[next] = 0;
+        if (filled[current] == jobs) fill(next);
       }  // the workers join here
-      for (std::size_t j = 0; j < filled; ++j) {
-        reading::write_sentence(*out, current[j].records);
-        if (out->error()) fatal(kWriteError);
-      }
-      std::swap(current, next);
-      filled = coming;
+      if (writing.valid()) writing.get();  // a write error comes out here, as ProgramExit
+      writing = std::async(std::launch::async, [&, g = current] {
+        for (std::size_t j = 0; j < filled[g]; ++j) {
+          reading::write_sentence(*out, groups[g][j].records);
+          if (out->error()) fatal(kWriteError);
+        }
+      });
+      current = next;
     }
+    if (writing.valid()) writing.get();
   }
   in->close();
   if (!out->close()) fatal(kWriteError);
