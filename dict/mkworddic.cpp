@@ -61,23 +61,23 @@ Codes reading_of(const EdictLine& line) {
 WordBuilder::WordBuilder(const KanjiTable& kanji, const KanjiTable& names, const SkkRanks* skk)
     : kanji_(lookup_in(kanji)), names_lookup_(lookup_in(names)), skk_(skk) {}
 
-std::size_t WordBuilder::add(WordSpec spec, std::optional<std::size_t> base) {
-  const std::string key = key_of(spec);
+std::size_t WordBuilder::add(WordSpec word, std::optional<std::size_t> base) {
+  const std::string key = key_of(word);
   const auto [it, fresh] = index_.try_emplace(key, words_.size());
   if (fresh) {
-    if (spec.form != WordForm::base) ++forms_;
-    if (spec.rank != 0) ++ranked_;
+    if (word.form != WordForm::base) ++forms_;
+    if (word.rank != 0) ++ranked_;
     base_.push_back(base.value_or(words_.size()));
-    words_.push_back(std::move(spec));
+    words_.push_back(std::move(word));
     return words_.size() - 1;
   }
   WordSpec& old = words_[it->second];
-  old.senses = std::max(old.senses, spec.senses);
-  old.tags |= spec.tags;
-  old.flags = static_cast<std::uint8_t>(((old.flags | spec.flags) & ~kOnlyWhenAll) |
-                                        (old.flags & spec.flags & kOnlyWhenAll));
-  if (old.rank == 0 && spec.rank != 0) {
-    old.rank = spec.rank;
+  old.senses = std::max(old.senses, word.senses);
+  old.tags |= word.tags;
+  old.flags = static_cast<std::uint8_t>(((old.flags | word.flags) & ~kOnlyWhenAll) |
+                                        (old.flags & word.flags & kOnlyWhenAll));
+  if (old.rank == 0 && word.rank != 0) {
+    old.rank = word.rank;
     ++ranked_;
   }
   return it->second;
@@ -313,7 +313,7 @@ int run(const std::vector<std::string_view>& args) {
   }
 
   KanjiTable kanji, names;
-  std::vector<formats::KanjiSpec> kanji_specs;
+  std::vector<formats::KanjiSpec> kanji_entries;
   for_each_converted(
       *kanjidic, kanjidic_path, conv, "a KANJIDIC", [&](std::string_view line, long number) {
         KanjiData d;
@@ -322,18 +322,18 @@ int run(const std::vector<std::string_view>& args) {
         if (kind == KanjidicLine::kBad) fail(malformed(kanjidic_path, number, "a KANJIDIC"));
         kanji[d.info.code] = readings_of(d, false);
         names[d.info.code] = readings_of(d, true);
-        formats::KanjiSpec spec{d.info.code, {}};
-        for (const Reading& r : d.info.on) spec.readings.push_back({r.kana, true});
-        for (const Reading& r : d.info.kun) spec.readings.push_back({r.kana, false});
+        formats::KanjiSpec entry{d.info.code, {}};
+        for (const Reading& r : d.info.on) entry.readings.push_back({r.kana, true});
+        for (const Reading& r : d.info.kun) entry.readings.push_back({r.kana, false});
         for (const Reading& r : d.nanori) {
           const bool known =
-              std::any_of(spec.readings.begin(), spec.readings.end(),
+              std::any_of(entry.readings.begin(), entry.readings.end(),
                           [&](const formats::KanjiReading& k) { return k.kana == r.kana; });
-          if (!known) spec.readings.push_back({r.kana, false});
+          if (!known) entry.readings.push_back({r.kana, false});
         }
-        if (!spec.readings.empty()) kanji_specs.push_back(std::move(spec));
+        if (!entry.readings.empty()) kanji_entries.push_back(std::move(entry));
       });
-  if (kanji_specs.empty()) fail(no_kanji(kanjidic_path));
+  if (kanji_entries.empty()) fail(no_kanji(kanjidic_path));
 
   SkkRanks skk;
   const std::optional<Source> skk_source = source(skk_path, false);
@@ -384,7 +384,7 @@ int run(const std::vector<std::string_view>& args) {
   const std::size_t given = words.size();
   std::size_t dropped = 0;
   const std::vector<unsigned char> bytes =
-      formats::build_word_dictionary(std::move(words), std::move(kanji_specs), &dropped);
+      formats::build_word_dictionary(std::move(words), std::move(kanji_entries), &dropped);
   skipped += dropped;
 
   const std::string path = out_dir + "/word.dic";

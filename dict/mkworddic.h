@@ -52,7 +52,7 @@ class WordBuilder {
  private:
   // Adds an entry, or merges it into the one of the same surface, reading, class and form;
   // gives its index. `base` is the index of the word it is a form of (none for a word itself).
-  std::size_t add(formats::WordSpec spec, std::optional<std::size_t> base = std::nullopt);
+  std::size_t add(formats::WordSpec word, std::optional<std::size_t> base = std::nullopt);
   void add_spelling(const Codes& surface, const Codes& reading, const WordTagging& t,
                     std::uint8_t extra_flags);
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string_view>
 
+#include "dict/kana.h"
 #include "sjislib/sjislib.h"
 #include "words/numbers.h"
 
@@ -34,26 +35,17 @@ enum Kind : std::uint8_t {
 // Character classes as the reading stage gives them.
 constexpr int kClassAscii = 2, kClassDigit = 5, kClassLatin = 6,
               kClassHiragana = 7, kClassKatakana = 8, kClassKanji = 11;
-constexpr Code kRepeat = 0x8158;  // 々
-constexpr Code kChoon = 0x815B;   // ー
 constexpr Code kSmallKa = 0x8395, kSmallKe = 0x8396;  // ヵ ヶ
 
-bool is_hiragana(Code c) { return c >= 0x829F && c <= 0x82F1; }
-bool is_kanji_code(Code c) { return c >= 0x889F && c <= 0xEA9E; }
+using dict::hira_to_kata;
+using dict::is_hiragana;
+using dict::kata_to_hira;
+using dict::kChoon;
+using dict::kRepeat;
+
 // A character that a word's reading is written over: kanji, and the marks that stand for one.
 bool takes_reading(Code c) {
-  return is_kanji_code(c) || c == kRepeat || c == kSmallKa || c == kSmallKe || c == 0x8199;
-}
-
-Code hira_to_kata(Code c) {
-  if (!is_hiragana(c)) return c;
-  const int i = c - 0x829F;
-  return static_cast<Code>(0x8340 + i + (i >= 63 ? 1 : 0));  // 0x837F is no character
-}
-Code kata_to_hira(Code c) {
-  if (c < 0x8340 || c > 0x8393 || c == 0x837F) return c;
-  const int i = c - 0x8340;
-  return static_cast<Code>(0x829F + i - (i > 63 ? 1 : 0));
+  return dict::is_kanji(c) || c == kRepeat || c == kSmallKa || c == kSmallKe || c == 0x8199;
 }
 
 // Kanji, katakana, letters and digits form words; a kanji after one of them belongs to them.
@@ -81,15 +73,6 @@ Segmenter::OwnReading own_reading(const reading::MojiBuf& r) {
   for (std::size_t i = 0; i + 1 < r.read.size(); i += 2) {
     if (r.read[i] < 0x81) break;
     out.kana[out.length++] = kata_to_hira(static_cast<Code>(r.read[i] << 8 | r.read[i + 1]));
-  }
-  return out;
-}
-
-Codes record_reading(const reading::MojiBuf& r) {
-  Codes out;
-  for (std::size_t i = 0; i + 1 < r.read.size(); i += 2) {
-    if (r.read[i] < 0x81) break;
-    out.push_back(kata_to_hira(static_cast<Code>(r.read[i] << 8 | r.read[i + 1])));
   }
   return out;
 }
@@ -693,15 +676,16 @@ void Segmenter::apply(std::span<reading::MojiBuf> sentence) {
   // second half belongs to the mark.
   for (std::size_t i = 1; i < n; ++i) {
     if (codes_[i] != kRepeat || own_readings_[i].length != 0) continue;
-    const Codes before = record_reading(sentence[i - 1]);
-    if (before.size() < 2 || before.size() % 2 != 0 || !record_reading(sentence[i]).empty()) continue;
-    const std::size_t half = before.size() / 2;
-    const bool doubled = std::equal(before.begin() + 1, before.begin() + half,
-                                    before.begin() + half + 1);
+    // The records as they are now: a dictionary word may have given either its share.
+    const Segmenter::OwnReading before = own_reading(sentence[i - 1]);
+    if (before.length < 2 || before.length % 2 != 0 || own_reading(sentence[i]).length != 0) continue;
+    const std::size_t half = before.length / 2;
+    const auto kana = std::span<const Code>(before.kana).first(before.length);
+    const bool doubled = std::equal(kana.begin() + 1, kana.begin() + half, kana.begin() + half + 1);
     if (!doubled) continue;
     const bool on = sentence[i - 1].read[0] == 0x83;  // katakana: an ON reading
-    const Codes first(before.begin(), before.begin() + half);
-    const Codes second(before.begin() + half, before.end());
+    const auto first = kana.first(half);
+    const auto second = kana.subspan(half);
     write_share(sentence[i - 1], first, on);
     write_share(sentence[i], second, on);
   }

@@ -24,6 +24,16 @@ struct Stats {
   std::uint64_t long_shares = 0;       // kanji whose share of a reading was longer than a
                                        // record holds and went partly to a neighbour
   std::uint64_t cut_shares = 0;        // ... and of them those that had to be cut
+
+  Stats& operator+=(const Stats& o) {
+    records += o.records;
+    words += o.words;
+    dictionary_words += o.dictionary_words;
+    numbers += o.numbers;
+    long_shares += o.long_shares;
+    cut_shares += o.cut_shares;
+    return *this;
+  }
 };
 
 // One segmenter per thread: it keeps its scratch space between sentences. The dictionaries

@@ -62,7 +62,7 @@ const std::vector<Word>& fixture() {
 }
 
 std::vector<unsigned char> fixture_bytes() {
-  std::vector<formats::WordSpec> specs;
+  std::vector<formats::WordSpec> words;
   for (const Word& w : fixture()) {
     formats::WordSpec s;
     s.surface = codes(w.surface);
@@ -71,9 +71,9 @@ std::vector<unsigned char> fixture_bytes() {
     s.word_class = w.word_class;
     s.flags = w.flags;
     s.form = w.form;
-    specs.push_back(s);
+    words.push_back(s);
   }
-  return formats::build_word_dictionary(specs, {});
+  return formats::build_word_dictionary(words, {});
 }
 
 // Records as the reading stage makes them: the character, its class letter, and the reading

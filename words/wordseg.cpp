@@ -182,15 +182,7 @@ int run(const std::vector<std::string_view>& given) {
   if (!out->close()) fatal(kWriteError);
   if (stats) {
     Stats s;
-    for (const Segmenter& g : segmenters) {
-      const Stats& t = g.stats();
-      s.records += t.records;
-      s.words += t.words;
-      s.dictionary_words += t.dictionary_words;
-      s.numbers += t.numbers;
-      s.long_shares += t.long_shares;
-      s.cut_shares += t.cut_shares;
-    }
+    for (const Segmenter& g : segmenters) s += g.stats();
     platform::write_stderr("records " + std::to_string(s.records) + ", words " +
                            std::to_string(s.words) + ", dictionary words " +
                            std::to_string(s.dictionary_words) + ", numbers " +
