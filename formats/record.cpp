@@ -96,6 +96,22 @@ int read_sentence(platform::Reader& in, std::span<MojiBuf> area) {
   return count;
 }
 
+namespace {
+
+// One record's line with its CR LF at `dest` (room for kRecordColumns + 2 bytes); its length.
+std::size_t put_record_line(const MojiBuf& r, unsigned char* dest) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&r);
+  std::memcpy(dest, bytes, kRecordColumns);
+  std::size_t used = has_byte_below(bytes, 1) || has_byte_below(bytes + 6, 1)
+                         ? line_bytes(r).size()
+                         : kRecordColumns;
+  dest[used++] = '\r';
+  dest[used++] = '\n';
+  return used;
+}
+
+}  // namespace
+
 void write_sentence(platform::Writer& out, std::span<const MojiBuf> records) {
   unsigned char block[64 * (kRecordColumns + 2)];
   std::size_t used = 0;
@@ -104,14 +120,16 @@ void write_sentence(platform::Writer& out, std::span<const MojiBuf> records) {
       out.write(std::span<const unsigned char>(block, used));
       used = 0;
     }
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&r);
-    std::memcpy(block + used, bytes, kRecordColumns);
-    used += has_byte_below(bytes, 1) || has_byte_below(bytes + 6, 1) ? line_bytes(r).size()
-                                                                     : kRecordColumns;
-    block[used++] = '\r';
-    block[used++] = '\n';
+    used += put_record_line(r, block + used);
   }
   out.write(std::span<const unsigned char>(block, used));
+}
+
+void append_sentence(std::vector<unsigned char>& out, std::span<const MojiBuf> records) {
+  std::size_t used = out.size();
+  out.resize(used + records.size() * (kRecordColumns + 2));
+  for (const MojiBuf& r : records) used += put_record_line(r, out.data() + used);
+  out.resize(used);
 }
 
 std::optional<platform::Reader> open_stage_input(const std::vector<std::string_view>& args) {

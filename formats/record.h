@@ -67,6 +67,8 @@ std::string stage_input_name(const std::vector<std::string_view>& args);
 // Writes the records as "%s\n" lines in DOS text form, CR LF included, to a Writer in binary
 // mode (so nothing translates the line ends again), many lines per write.
 void write_sentence(platform::Writer& out, std::span<const MojiBuf> records);
+// The same lines appended to `out`, for output made on one thread and written on another.
+void append_sentence(std::vector<unsigned char>& out, std::span<const MojiBuf> records);
 
 // Writes the record as "%s\n".
 inline void write_record(platform::Writer& out, const MojiBuf& record) {

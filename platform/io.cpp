@@ -53,11 +53,23 @@ Reader::Reader(int fd, Mode mode, bool owned)
   file_offset_ = here < 0 ? 0 : here;
 }
 
+Reader Reader::over(std::span<const unsigned char> bytes, Mode mode) {
+  Reader r(-1, mode, false);
+  delete[] r.buf_;
+  // Only refill() writes into the buffer, and it never reads without a file.
+  r.buf_ = const_cast<unsigned char*>(bytes.data());
+  r.borrowed_ = true;
+  r.len_ = bytes.size();
+  r.file_offset_ = static_cast<std::int64_t>(bytes.size());
+  return r;
+}
+
 Reader::Reader(Reader&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       mode_(other.mode_),
       owned_(std::exchange(other.owned_, false)),
       buf_(std::exchange(other.buf_, nullptr)),
+      borrowed_(std::exchange(other.borrowed_, false)),
       pos_(other.pos_),
       len_(other.len_),
       file_offset_(other.file_offset_),
@@ -67,11 +79,12 @@ Reader::Reader(Reader&& other) noexcept
 Reader& Reader::operator=(Reader&& other) noexcept {
   if (this != &other) {
     close();
-    delete[] buf_;
+    if (!borrowed_) delete[] buf_;
     fd_ = std::exchange(other.fd_, -1);
     mode_ = other.mode_;
     owned_ = std::exchange(other.owned_, false);
     buf_ = std::exchange(other.buf_, nullptr);
+    borrowed_ = std::exchange(other.borrowed_, false);
     pos_ = other.pos_;
     len_ = other.len_;
     file_offset_ = other.file_offset_;
@@ -83,7 +96,7 @@ Reader& Reader::operator=(Reader&& other) noexcept {
 
 Reader::~Reader() {
   close();
-  delete[] buf_;
+  if (!borrowed_) delete[] buf_;
 }
 
 std::optional<Reader> Reader::open(const std::string& path, Mode mode) {
@@ -141,7 +154,11 @@ TableOpen Reader::open_table(const std::string& path, Mode mode, std::optional<R
 Reader Reader::standard_input(Mode mode) { return Reader(STDIN_FILENO, mode, false); }
 
 bool Reader::refill() {
-  if (eof_ || error_ || fd_ < 0) {
+  if (fd_ < 0) {
+    eof_ = true;  // bytes in memory, or a closed file: nothing more comes
+    return false;
+  }
+  if (eof_ || error_) {
     return false;
   }
   // Keep nothing: callers only ever look one byte ahead, which get_slow handles.

@@ -49,6 +49,9 @@ class Reader {
   // Opens a table: see open_table_fd. `file` is set when the result is kOpened.
   static TableOpen open_table(const std::string& path, Mode mode, std::optional<Reader>& file);
   static Reader standard_input(Mode mode);
+  // Reads bytes already in memory, which must outlive the reader, as if they were a whole
+  // file: input cut into pieces can be read on several threads with a file's text-mode rules.
+  static Reader over(std::span<const unsigned char> bytes, Mode mode);
 
   // The next byte, or -1 at the end of the input (end of file, a text-mode Ctrl-Z,
   // a read error, or a read cut short by the interrupt flag).
@@ -101,6 +104,7 @@ class Reader {
   Mode mode_ = Mode::kText;
   bool owned_ = false;
   unsigned char* buf_ = nullptr;
+  bool borrowed_ = false;  // buf_ is the caller's bytes (over()), never read into nor freed
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
   std::int64_t file_offset_ = 0;  // offset of the byte just past the buffered data

@@ -115,7 +115,8 @@ constexpr int kRunCost = 10;
 constexpr int kOtherCost = 10;
 constexpr int kBadConnection = 100;
 
-bool continues(WordForm f) { return f != WordForm::base; }
+// Where a single kanji stands, as prefer() weighs its readings.
+constexpr std::uint32_t kSingleKanji = 2, kAfterWord = 4, kAfterDigit = 8, kBeforeDigit = 16;
 
 // A set of hiragana, spelt in the source as a UTF-8 list so that it can be read, made into a
 // bit mask by their place in the hiragana row when the program is compiled (U+3041 + k is
@@ -143,6 +144,167 @@ constexpr KanaSet kParticleKana(u8"のがはにをでともへや");
 constexpr KanaSet kAfterIrrealis(u8"なずぬれせさし");       // ない ず ぬ れる せる される しめる
 constexpr KanaSet kAfterContinuative(u8"またてだでそなにやすつ");
 constexpr KanaSet kSuruKana(u8"さしすせ");
+
+// What the connection costs ask of the character a word starts with, worked out once per position.
+enum NextBit : std::uint16_t {
+  kNextAfterIrrealis = 1 << 0,      // ない ず ぬ れる せる される しめる
+  kNextAfterContinuative = 1 << 1,  // ます た て たい ながら そう にくい やすい すぎる つつ
+  kNextHiragana = 1 << 2,
+  kNextTaTe = 1 << 3,               // た て だ で, after a sound change
+  kNextBa = 1 << 4,                 // ば, after a conditional
+  kNextKanji = 1 << 5,
+  kNextSuru = 1 << 6,               // さ し す せ, where する's forms start
+  kNextDeDa = 1 << 7,               // で だ, the copula
+};
+
+std::uint16_t next_bits(Code c) {
+  std::uint16_t bits = 0;
+  if (kAfterIrrealis.has(c)) bits |= kNextAfterIrrealis;
+  if (kAfterContinuative.has(c)) bits |= kNextAfterContinuative;
+  if (is_hiragana(c)) bits |= kNextHiragana;
+  if (c == 0x82BD || c == 0x82C4 || c == 0x82BE || c == 0x82C5) bits |= kNextTaTe;
+  if (c == 0x82CE) bits |= kNextBa;
+  if (takes_reading(c)) bits |= kNextKanji;
+  if (kSuruKana.has(c)) bits |= kNextSuru;
+  if (c == 0x82C5 || c == 0x82BE) bits |= kNextDeDa;
+  return bits;
+}
+
+// An edge as the word after another: what its class asks of the word before.
+enum LeftBit : std::uint8_t {
+  kLeftDictionary = 1 << 0,
+  kLeftParticleOrSuffix = 1 << 1,  // cannot start a sentence
+  kLeftNounOrName = 1 << 2,
+  kLeftVerb = 1 << 3,
+  kLeftSuffix = 1 << 4,            // a suffix or a counter
+  kLeftAuxiliary = 1 << 5,
+  kLeftIntransitive = 1 << 6,      // a verb that takes no object
+  kLeftNounNext = 1 << 7,          // what a prefix may stand before
+};
+
+// An edge as the word before another: its form (the low three bits) and what it is.
+constexpr std::uint8_t kRightForm = 0x07;
+enum RightBit : std::uint8_t {
+  kRightDictionary = 1 << 3,
+  kRightNounLike = 1 << 4,
+  kRightNounWithoutSuru = 1 << 5,  // a noun EDICT does not tag vs
+  kRightWo = 1 << 6,               // the particle を
+  kRightPrefix = 1 << 7,
+};
+
+std::uint8_t left_bits(Kind kind, WordClass cls, std::uint16_t tags) {
+  std::uint8_t bits = 0;
+  const bool dictionary = kind == kDictionary;
+  if (kind == kKanji || kind == kRun || kind == kNumber) bits |= kLeftNounNext;
+  if (!dictionary) return bits;
+  bits |= kLeftDictionary;
+  switch (cls) {
+    case WordClass::particle: bits |= kLeftParticleOrSuffix; break;
+    case WordClass::suffix: bits |= kLeftParticleOrSuffix | kLeftSuffix | kLeftNounNext; break;
+    case WordClass::counter: bits |= kLeftSuffix | kLeftNounNext; break;
+    case WordClass::noun: bits |= kLeftNounOrName | kLeftNounNext; break;
+    case WordClass::name: bits |= kLeftNounOrName | kLeftNounNext; break;
+    case WordClass::numeral: bits |= kLeftNounNext; break;
+    case WordClass::verb:
+      bits |= kLeftVerb;
+      if ((tags & formats::kIntransitive) && !(tags & formats::kTransitive)) {
+        bits |= kLeftIntransitive;
+      }
+      break;
+    case WordClass::auxiliary: bits |= kLeftAuxiliary; break;
+    default: break;
+  }
+  return bits;
+}
+
+std::uint8_t right_bits(Kind kind, WordClass cls, WordForm form, std::uint16_t tags, bool wo) {
+  if (kind == kKanji || kind == kRun || kind == kNumber) return kRightNounLike;
+  if (kind != kDictionary) return 0;
+  std::uint8_t bits = kRightDictionary | static_cast<std::uint8_t>(form);
+  switch (cls) {
+    case WordClass::noun:
+      bits |= kRightNounLike;
+      if (!(tags & formats::kTakesSuru)) bits |= kRightNounWithoutSuru;
+      break;
+    case WordClass::name:
+    case WordClass::numeral:
+    case WordClass::suffix:
+    case WordClass::counter:
+    case WordClass::pronoun: bits |= kRightNounLike; break;
+    case WordClass::particle:
+      if (wo) bits |= kRightWo;
+      break;
+    case WordClass::prefix: bits |= kRightPrefix; break;
+    default: break;
+  }
+  return bits;
+}
+
+// The cost of one word following another, from what each is (right: the word before, left:
+// the word after) and the character the second starts with.
+int connect_cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) {
+  int c = 0;
+  if (right & kRightDictionary) {
+    // A stem says what must follow it.
+    switch (static_cast<WordForm>(right & kRightForm)) {
+      case WordForm::irrealis:
+        if (!(next & kNextAfterIrrealis)) c += kBadConnection;
+        break;
+      case WordForm::continuative:
+        // ます た て ..., a verb after it, or a pause
+        if ((next & kNextHiragana) && !(next & kNextAfterContinuative)) c += 40;
+        if (left & kLeftNounOrName) c += 20;
+        // A verb after a stem makes a compound verb (読み始める), never with a verb written in
+        // kana alone (話し / した is 話し / た: した is する's, which follows nouns).
+        if ((left & kLeftVerb) && !(next & kNextKanji)) c += 40;
+        break;
+      case WordForm::sound_change:
+        if (!(next & kNextTaTe)) c += kBadConnection;
+        break;
+      case WordForm::conditional:
+        if (!(next & kNextBa)) c += 40;
+        break;
+      case WordForm::volitional:  // 読もう 食べろ: complete words
+        break;
+      case WordForm::stem:
+        if (!(next & kNextHiragana)) c += kBadConnection;
+        break;
+      case WordForm::base:
+        break;
+    }
+  }
+  return c;
+}
+
+int follow_cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) {
+  int c = connect_cost(right, left, next);
+  const bool noun_like = (right & kRightNounLike) != 0;
+  if (left & kLeftDictionary) {
+    // する and its forms follow nouns that take する (勉強した); after another noun the same
+    // kana are likelier the end of a verb (話 / した is 話し / た).
+    if ((left & kLeftVerb) && (next & kNextSuru) && (right & kRightNounWithoutSuru)) c += 30;
+    // An object with を goes with a verb that takes one: を行った is おこなった (行う, vt),
+    // not いった (行く, vi).
+    if ((left & kLeftIntransitive) && (right & kRightWo)) c += 20;
+    // A suffix needs a word to hang on; after a noun it is the likelier reading of a single
+    // kanji (外 がい in 予想外, 的 てき).
+    if (left & kLeftSuffix) c += noun_like ? -10 : 40;
+    // Auxiliaries follow the forms of verbs and adjectives; after a noun only the copula
+    // (た, ない, ます after a noun are no Japanese: 今来た is 今 / 来 き / た).
+    if ((left & kLeftAuxiliary) && noun_like && !(next & kNextDeDa)) c += 60;
+  }
+  // A prefix stands before a noun, a name or a number.
+  if ((right & kRightPrefix) && !(left & kLeftNounNext)) c += 40;
+  return c;
+}
+
+// The end of a sentence meets the word before as a noun would that starts with no character.
+constexpr std::uint8_t kLeftEnd = kLeftDictionary | kLeftNounOrName | kLeftNounNext;
+
+int end_cost(std::uint8_t right) { return connect_cost(right, kLeftEnd, 0); }
+
+int start_cost(std::uint8_t left) { return (left & kLeftParticleOrSuffix) ? 30 : 0; }
+
 
 }  // namespace
 
@@ -192,28 +354,41 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     edge.source = &dic;
     edge.kind = user ? kUser : kDictionary;
     edge.cost = cost;
+    mark(edge);
     edges_.push_back(edge);
   };
+  // Whether the surface so far holds a kanji, and the reading stage's kana for it: surfaces
+  // come shortest first, so both grow one character at a time.
+  bool has_kanji = false;
+  std::size_t seen = 0;
+  own_.clear();
+  const std::uint32_t single_kanji = single_kanji_context(at);
   dic.prefixes(text, [&](std::size_t length, std::span<const WordEntry> entries) {
+    for (; seen < length; ++seen) {
+      has_kanji |= takes_reading(codes_[at + seen]);
+      const auto& r = own_readings_[at + seen];
+      own_.insert(own_.end(), r.kana.begin(), r.kana.begin() + r.length);
+    }
+    if (user) {
+      // A user's word is taken wherever it matches, whatever its neighbours.
+      for (const WordEntry& e : entries) push(length, e, kUserWord * static_cast<int>(length));
+      return;
+    }
+    // Only a surface with kanji is weighed by what stands around it (see prefer()).
+    const CostMemo::Key key{entries.data(), has_kanji ? (length == 1 ? single_kanji : 1u) : 0u,
+                            has_kanji ? std::span<const Code>(own_) : std::span<const Code>()};
+    std::span<const CostMemo::Kept> known;
+    if (memo_.find(key, known)) {
+      for (const auto& [k, cost] : known) push(length, entries[k], cost);
+      return;
+    }
     const std::size_t n = entries.size();
-    bool has_kanji = false;
-    for (std::size_t k = 0; k < length; ++k) has_kanji |= takes_reading(codes_[at + k]);
-    // What a surface without kanji costs depends on nothing around it: worked out once.
-    const bool fixed = !has_kanji && !user;
-    if (fixed) {
-      if (const auto it = fixed_costs_.find(entries.data()); it != fixed_costs_.end()) {
-        for (const auto& [k, cost] : it->second) push(length, entries[k], cost);
-        return;
-      }
-    }
     cost_.resize(n);
-    for (std::size_t k = 0; k < n; ++k) {
-      cost_[k] = user ? kUserWord * static_cast<int>(length) : word_cost(entries[k], at, has_kanji);
-    }
-    if (!user && has_kanji) prefer(dic, at, length, entries);
+    for (std::size_t k = 0; k < n; ++k) cost_[k] = word_cost(entries[k], at, has_kanji);
+    if (has_kanji) prefer(dic, at, length, entries);
     // Of the entries of one class and form only the cheapest can be on the cheapest path:
     // they meet their neighbours alike.
-    std::vector<std::pair<std::uint32_t, int>> kept;
+    kept_.clear();
     for (std::size_t k = 0; k < n; ++k) {
       bool beaten = false;
       for (std::size_t j = 0; j < n && !beaten; ++j) {
@@ -223,10 +398,22 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       }
       if (beaten) continue;
       push(length, entries[k], cost_[k]);
-      if (fixed) kept.emplace_back(static_cast<std::uint32_t>(k), cost_[k]);
+      kept_.push_back({static_cast<std::uint32_t>(k), cost_[k]});
     }
-    if (fixed) fixed_costs_.emplace(entries.data(), std::move(kept));
+    memo_.insert(key, kept_);
   });
+}
+
+std::uint32_t Segmenter::single_kanji_context(std::size_t at) const {
+  if (!takes_reading(codes_[at])) return 0;
+  const auto digit = [&](std::size_t i) {
+    return classes_[i] == kClassDigit || (codes_[i] >= '0' && codes_[i] <= '9');
+  };
+  std::uint32_t context = kSingleKanji;
+  if (at > 0 && forms_words(classes_[at - 1], codes_[at - 1])) context |= kAfterWord;
+  if (at > 0 && digit(at - 1)) context |= kAfterDigit;
+  if (at + 1 < codes_.size() && digit(at + 1)) context |= kBeforeDigit;
+  return context;
 }
 
 void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t at, std::size_t length,
@@ -236,12 +423,10 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t at, std::
   // before (予想外 がい, 背景色 しょく, ファイル名 めい): readings tagged as suffixes or
   // counters first, else its ON readings. Before a digit it is read ON too (第 だい).
   if (length == 1 && takes_reading(codes_[at])) {
-    const auto digit = [&](std::size_t i) {
-      return classes_[i] == kClassDigit || (codes_[i] >= '0' && codes_[i] <= '9');
-    };
-    const bool after_word = at > 0 && forms_words(classes_[at - 1], codes_[at - 1]);
-    const bool after_digit = at > 0 && digit(at - 1);
-    const bool before_digit = at + 1 < codes_.size() && digit(at + 1);
+    const std::uint32_t context = single_kanji_context(at);
+    const bool after_word = (context & kAfterWord) != 0;
+    const bool after_digit = (context & kAfterDigit) != 0;
+    const bool before_digit = (context & kBeforeDigit) != 0;
     // Whether a common reading already fits the place: then a rare one is no gap to fill.
     bool common_fits = false;
     for (const WordEntry& e : entries) {
@@ -295,11 +480,6 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t at, std::
     }
   }
   if (!any_twin) return;
-  own_.clear();
-  for (std::size_t k = 0; k < length; ++k) {
-    const auto& r = own_readings_[at + k];
-    own_.insert(own_.end(), r.kana.begin(), r.kana.begin() + r.length);
-  }
   rank_.resize(n);
   near_.resize(n);
   for (std::size_t k = 0; k < n; ++k) {
@@ -365,6 +545,7 @@ void Segmenter::add_number_edges(std::size_t at) {
   }
   edge.number = static_cast<std::uint16_t>(numbers_.size());
   numbers_.push_back({number->shares, number->on});
+  mark(edge);
   edges_.push_back(edge);
 }
 
@@ -401,6 +582,7 @@ void Segmenter::add_fallback_edges(std::size_t at) {
     edge.kind = kOther;
     edge.cost = kOtherCost;
   }
+  mark(edge);
   edges_.push_back(edge);
 }
 
@@ -409,10 +591,12 @@ void Segmenter::build_edges(std::span<const reading::MojiBuf> sentence) {
   codes_.resize(n);
   classes_.resize(n);
   own_readings_.resize(n);
+  next_bits_.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     codes_[i] = record_code(sentence[i]);
     classes_[i] = sjis::moj_chk(sentence[i].i_r.data());
     own_readings_[i] = own_reading(sentence[i]);
+    next_bits_[i] = next_bits(codes_[i]);
   }
   edges_.clear();
   numbers_.clear();
@@ -431,99 +615,11 @@ void Segmenter::build_edges(std::span<const reading::MojiBuf> sentence) {
   }
 }
 
-int Segmenter::connection(const Edge* before, const Edge& after) const {
-  // `after` is null-like at the end of the sentence: its start equals the sentence length.
-  const bool at_end = after.start >= codes_.size();
-  const Code next = at_end ? 0 : codes_[after.start];
-  const Edge::Info* a = after.kind == kDictionary ? &after.info : nullptr;
-  int c = 0;
-  if (before == nullptr) {
-    if (a != nullptr && (a->word_class == WordClass::particle ||
-                         a->word_class == WordClass::suffix)) {
-      c += 30;
-    }
-    return c;
-  }
-  const Edge::Info* b = before->kind == kDictionary ? &before->info : nullptr;
-  if (b != nullptr && continues(b->form)) {
-    // A stem says what must follow it.
-    const bool kana_next = is_hiragana(next);
-    switch (b->form) {
-      case WordForm::irrealis:
-        // ない ず ぬ れる せる される しめる
-        if (!kAfterIrrealis.has(next)) c += kBadConnection;
-        break;
-      case WordForm::continuative:
-        // ます た て たい ながら そう にくい やすい すぎる つつ, a verb after it, or a pause
-        if (kana_next && !kAfterContinuative.has(next)) c += 40;
-        if (a != nullptr && (a->word_class == WordClass::noun || a->word_class == WordClass::name))
-          c += 20;
-        // A verb after a stem makes a compound verb (読み始める), never with a verb written in
-        // kana alone (話し / した is 話し / た: した is する's, which follows nouns).
-        if (a != nullptr && a->word_class == WordClass::verb && !takes_reading(next)) c += 40;
-        break;
-      case WordForm::sound_change:
-        if (next != 0x82BD && next != 0x82C4 && next != 0x82BE && next != 0x82C5)  // た て だ で
-          c += kBadConnection;
-        break;
-      case WordForm::conditional:
-        if (next != 0x82CE) c += 40;  // ば
-        break;
-      case WordForm::volitional:  // 読もう 食べろ: complete words
-        break;
-      case WordForm::stem:
-        if (!kana_next) c += kBadConnection;
-        break;
-      case WordForm::base:
-        break;
-    }
-  }
-  if (at_end) return c;
-  const bool before_is_noun_like =
-      before->kind == kKanji || before->kind == kRun || before->kind == kNumber ||
-      (b != nullptr && (b->word_class == WordClass::noun || b->word_class == WordClass::name ||
-                        b->word_class == WordClass::numeral || b->word_class == WordClass::suffix ||
-                        b->word_class == WordClass::counter || b->word_class == WordClass::pronoun));
-  if (a != nullptr) {
-    // する and its forms follow nouns that take する (勉強した); after another noun the same
-    // kana are likelier the end of a verb (話 / した is 話し / た).
-    if (a->word_class == WordClass::verb && kSuruKana.has(next) && b != nullptr &&
-        b->word_class == WordClass::noun && !(b->tags & formats::kTakesSuru)) {
-      c += 30;
-    }
-    // An object with を goes with a verb that takes one: を行った is おこなった (行う, vt),
-    // not いった (行く, vi).
-    if (a->word_class == WordClass::verb && b != nullptr && b->word_class == WordClass::particle &&
-        before->length == 1 && codes_[before->start] == 0x82F0 &&  // を
-        (a->tags & formats::kIntransitive) && !(a->tags & formats::kTransitive)) {
-      c += 20;
-    }
-    switch (a->word_class) {
-      case WordClass::suffix:
-      case WordClass::counter:
-        // A suffix needs a word to hang on; after a noun it is the likelier reading of a
-        // single kanji (外 がい in 予想外, 的 てき).
-        c += before_is_noun_like ? -10 : 40;
-        break;
-      case WordClass::auxiliary:
-        // Auxiliaries follow the forms of verbs and adjectives; after a noun only the copula
-        // (た, ない, ます after a noun are no Japanese: 今来た is 今 / 来 き / た).
-        if (before_is_noun_like && next != 0x82C5 && next != 0x82BE) c += 60;  // で だ
-        break;
-      default:
-        break;
-    }
-  }
-  // A prefix stands before a noun, a name or a number.
-  if (b != nullptr && b->word_class == WordClass::prefix) {
-    const bool noun_next =
-        after.kind == kKanji || after.kind == kRun || after.kind == kNumber ||
-        (a != nullptr && (a->word_class == WordClass::noun || a->word_class == WordClass::suffix ||
-                          a->word_class == WordClass::name || a->word_class == WordClass::counter ||
-                          a->word_class == WordClass::numeral));
-    if (!noun_next) c += 40;
-  }
-  return c;
+void Segmenter::mark(Edge& edge) const {
+  const auto kind = static_cast<Kind>(edge.kind);
+  const bool wo = edge.length == 1 && codes_[edge.start] == 0x82F0;  // を
+  edge.left = left_bits(kind, edge.info.word_class, edge.info.tags);
+  edge.right = right_bits(kind, edge.info.word_class, edge.info.form, edge.info.tags, wo);
 }
 
 void Segmenter::choose_path() {
@@ -536,14 +632,15 @@ void Segmenter::choose_path() {
   for (std::size_t k = 0; k < edges_.size(); ++k) {
     Edge& e = edges_[k];
     if (e.start == 0) {
-      e.total = e.cost + connection(nullptr, e);
+      e.total = e.cost + start_cost(e.left);
       e.previous = -1;
     } else {
       e.total = kNone;
+      const std::uint16_t next = next_bits_[e.start];
       for (int p = ending_head_[e.start]; p >= 0; p = ending_next_[static_cast<std::size_t>(p)]) {
         const Edge& before = edges_[static_cast<std::size_t>(p)];
         if (before.total == kNone) continue;
-        const int t = before.total + e.cost + connection(&before, e);
+        const int t = before.total + e.cost + follow_cost(before.right, e.left, next);
         // Of equal paths the one whose last word is shorter, so the words before it are the
         // longer ones (正常 / に, not 正 / 常に): the longest match from the left.
         if (t < e.total || (t == e.total && p > e.previous)) {
@@ -556,13 +653,11 @@ void Segmenter::choose_path() {
     ending_next_[k] = ending_head_[end];
     ending_head_[end] = static_cast<int>(k);
   }
-  Edge last;
-  last.start = static_cast<std::uint32_t>(n);
   int best = -1, best_total = kNone;
   for (int p = ending_head_[n]; p >= 0; p = ending_next_[static_cast<std::size_t>(p)]) {
     const Edge& before = edges_[static_cast<std::size_t>(p)];
     if (before.total == kNone) continue;
-    const int t = before.total + connection(&before, last);
+    const int t = before.total + end_cost(before.right);
     if (t < best_total || (t == best_total && p > best)) {
       best_total = t;
       best = p;

@@ -12,6 +12,7 @@
 
 #include "formats/word_dictionary.h"
 #include "formats/record.h"
+#include "words/cost_memo.h"
 
 namespace words {
 
@@ -79,6 +80,9 @@ class Segmenter {
     const formats::WordDictionary* source = nullptr;
     std::uint8_t kind = 0;   // what made the edge (see segmenter.cpp)
     std::uint16_t number = 0;  // index of a number reading
+    // What the neighbours' connection costs ask of the edge, as the word after another and as
+    // the word before (see segmenter.cpp).
+    std::uint8_t left = 0, right = 0;
   };
 
  private:
@@ -89,7 +93,8 @@ class Segmenter {
   void prefer(const formats::WordDictionary& dic, std::size_t at, std::size_t length,
               std::span<const formats::WordEntry> entries);
   int word_cost(const formats::WordEntry& e, std::size_t at, bool has_kanji) const;
-  int connection(const Edge* before, const Edge& after) const;
+  void mark(Edge& edge) const;
+  std::uint32_t single_kanji_context(std::size_t at) const;
   void choose_path();
   void apply(std::span<reading::MojiBuf> sentence);
 
@@ -101,15 +106,14 @@ class Segmenter {
   formats::Codes codes_;
   std::vector<int> classes_;
   std::vector<OwnReading> own_readings_;  // the reading stage's reading of each record
+  std::vector<std::uint16_t> next_bits_;  // what a word starting at each record starts with
   std::vector<Edge> edges_;
   std::vector<int> ending_head_, ending_next_;  // edges by the position where they end
   std::vector<int> cost_, rank_, near_;         // the entries of one surface
   std::vector<std::uint8_t> twin_;
-  // The entries kept and their costs, for each surface without kanji met so far (by where its
-  // entries lie in the dictionary).
-  std::unordered_map<const formats::WordEntry*, std::vector<std::pair<std::uint32_t, int>>>
-      fixed_costs_;
-  formats::Codes own_;
+  CostMemo memo_;
+  std::vector<CostMemo::Kept> kept_;
+  formats::Codes own_;  // the reading stage's kana for the surface being weighed
   std::vector<std::size_t> holders_, share_begin_, share_length_;
   std::vector<int> path_;
   struct NumberShares {

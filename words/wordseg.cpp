@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <future>
 #include <string>
 #include <thread>
@@ -45,37 +46,126 @@ std::optional<formats::WordDictionary> open_word_dictionary() {
 
 namespace {
 
-// Sentences are independent, so they are found on several threads at once: the input is read
-// in batches of whole sentences, one batch a thread, and written back in the order read.
-constexpr std::size_t kBatchRecords = 32768;
+// Sentences are independent, so they are found on several threads at once: the input is cut
+// into pieces of whole sentences as bytes, and each thread reads its piece's records, finds
+// their words and makes its lines; the pieces go out in the order read.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 18;
+// A piece with no sentence end of its own in sight stops growing here and is cut by counting
+// records (see below).
+constexpr std::size_t kLongPieceBytes = std::size_t{1} << 22;
 
-struct Batch {
-  std::vector<reading::MojiBuf> records;
-  std::vector<std::size_t> ends;  // where each sentence ends in `records`
+struct Piece {
+  std::vector<unsigned char> in, out;
 };
 
-// Fills the batch with whole sentences; false when the input has ended and nothing was read.
-bool read_batch(platform::Reader& in, const std::string& in_name, Batch& batch,
-                std::vector<reading::MojiBuf>& area) {
-  batch.records.clear();
-  batch.ends.clear();
-  bool any = false;
-  while (batch.records.size() < kBatchRecords) {
-    const int n = reading::read_sentence(in, area);
-    if (in.error()) fatal(cant_read(in_name));
-    if (n < 0) break;
-    any = true;
-    batch.records.insert(batch.records.end(), area.begin(), area.begin() + n);
-    batch.ends.push_back(batch.records.size());
-  }
-  return any;
-}
+// Cuts the input into pieces, each starting where a sentence starts. Every LF ends a record
+// line, and a line whose character is "。" or "、" ends a sentence, as does the 256th record of
+// one: so an end found in the bytes is one the records read in one pass would have too.
+class Cutter {
+ public:
+  Cutter(platform::Reader& in, const std::string& in_name) : in_(in), in_name_(in_name) {}
 
-void segment_batch(Segmenter& segmenter, Batch& batch) {
-  std::size_t begin = 0;
-  for (const std::size_t end : batch.ends) {
-    segmenter.segment(std::span<reading::MojiBuf>(batch.records).subspan(begin, end - begin));
-    begin = end;
+  // The next piece; false at the end of the input.
+  bool next(std::vector<unsigned char>& piece) {
+    piece.clear();
+    for (;;) {
+      if (pending_.size() >= kPieceBytes || ended_) {
+        const std::size_t cut = find_cut();
+        if (cut > 0) {
+          piece.assign(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(cut));
+          pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(cut));
+          return true;
+        }
+        if (ended_) return false;
+      }
+      read_more();
+    }
+  }
+
+ private:
+  void read_more() {
+    const std::span<const unsigned char> ahead = in_.buffered();
+    if (in_.error()) fatal(cant_read(in_name_));
+    if (ahead.empty()) {
+      ended_ = true;
+      return;
+    }
+    // A Ctrl-Z ends text: what follows it is never read.
+    const void* z = std::memchr(ahead.data(), kCtrlZ, ahead.size());
+    const std::size_t take =
+        z == nullptr ? ahead.size() : static_cast<std::size_t>(static_cast<const unsigned char*>(z) - ahead.data());
+    pending_.insert(pending_.end(), ahead.begin(), ahead.begin() + static_cast<std::ptrdiff_t>(take));
+    in_.consume(ahead.size());
+    if (z != nullptr) ended_ = true;
+  }
+
+  // How many of the pending bytes make the next piece: up to the last sentence end within a
+  // piece's size; everything at the end of the input; 0 when more must be read first.
+  std::size_t find_cut() const {
+    const std::size_t size = pending_.size();
+    if (ended_ && size <= kPieceBytes) return size;
+    if (const std::size_t cut = last_stop(std::min(size, kPieceBytes)); cut > 0) return cut;
+    if (const std::size_t cut = last_stop(size); cut > 0) return cut;
+    if (ended_ || size >= kLongPieceBytes) return counted_cut();
+    return 0;
+  }
+
+  static bool stop_line(const unsigned char* line, std::size_t length) {
+    return length >= 2 && line[0] == 0x81 && (line[1] == 0x42 || line[1] == 0x41);
+  }
+
+  // Just past the last line within the first `limit` bytes that holds "。" or "、"; 0 if none.
+  std::size_t last_stop(std::size_t limit) const {
+    const unsigned char* base = pending_.data();
+    std::size_t end = limit;
+    // The end of the last whole line within the limit.
+    while (end > 0 && base[end - 1] != '\n') --end;
+    while (end > 0) {
+      const std::size_t lf = end - 1;
+      std::size_t start = lf;
+      while (start > 0 && base[start - 1] != '\n') --start;
+      if (stop_line(base + start, lf - start)) return end;
+      end = start;
+    }
+    return 0;
+  }
+
+  // Where a run of text without "。" or "、" is cut: after the last sentence end within the
+  // pending bytes (or all of them at the end of the input), counting records from the start.
+  std::size_t counted_cut() const {
+    const unsigned char* base = pending_.data();
+    const std::size_t size = pending_.size();
+    std::size_t cut = 0, records = 0, start = 0;
+    while (start < size) {
+      const void* lf = std::memchr(base + start, '\n', size - start);
+      if (lf == nullptr) break;
+      const auto end = static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - base);
+      ++records;
+      if (stop_line(base + start, end - start) || records == kSentenceRecords) {
+        cut = end + 1;
+        records = 0;
+      }
+      start = end + 1;
+    }
+    return ended_ ? size : cut;
+  }
+
+  static constexpr unsigned char kCtrlZ = 0x1A;
+  platform::Reader& in_;
+  const std::string& in_name_;
+  std::vector<unsigned char> pending_;
+  bool ended_ = false;
+};
+
+void segment_piece(Segmenter& segmenter, Piece& piece, std::vector<reading::MojiBuf>& area) {
+  piece.out.clear();
+  platform::Reader in = platform::Reader::over(piece.in, platform::Mode::kText);
+  for (;;) {
+    const int n = reading::read_sentence(in, area);
+    if (n <= 0) break;
+    const std::span<reading::MojiBuf> sentence(area.data(), static_cast<std::size_t>(n));
+    segmenter.segment(sentence);
+    reading::append_sentence(piece.out, sentence);
   }
 }
 
@@ -143,14 +233,16 @@ int run(const std::vector<std::string_view>& given) {
       if (out->error()) fatal(kWriteError);
     }
   } else {
-    // Three groups of batches in turn: while the threads find the words of one, the next is
+    // Three groups of pieces in turn: while the threads find the words of one, the next is
     // read and the one before is written, so that neither neighbour in a pipe waits on us.
-    std::array<std::vector<Batch>, 3> groups;
+    Cutter cutter(*in, in_name);
+    std::array<std::vector<Piece>, 3> groups;
     std::array<std::size_t, 3> filled{};
     for (auto& g : groups) g.resize(jobs);
+    std::vector<std::vector<reading::MojiBuf>> areas(jobs, area);
     auto fill = [&](std::size_t g) {
       std::size_t n = 0;
-      while (n < jobs && read_batch(*in, in_name, groups[g][n], area)) ++n;
+      while (n < jobs && cutter.next(groups[g][n].in)) ++n;
       filled[g] = n;
     };
     std::future<void> writing;  // the group before, on its way out in input order
@@ -161,7 +253,8 @@ int run(const std::vector<std::string_view>& given) {
       {
         std::vector<std::jthread> workers;
         for (std::size_t j = 0; j < filled[current]; ++j) {
-          workers.emplace_back([&, j] { segment_batch(segmenters[j], groups[current][j]); });
+          workers.emplace_back(
+              [&, j] { segment_piece(segmenters[j], groups[current][j], areas[j]); });
         }
         // The group `next` was written out two turns ago, and that writing was waited for.
         filled[next] = 0;
@@ -170,7 +263,7 @@ int run(const std::vector<std::string_view>& given) {
       if (writing.valid()) writing.get();  // a write error comes out here, as ProgramExit
       writing = std::async(std::launch::async, [&, g = current] {
         for (std::size_t j = 0; j < filled[g]; ++j) {
-          reading::write_sentence(*out, groups[g][j].records);
+          out->write(groups[g][j].out);
           if (out->error()) fatal(kWriteError);
         }
       });

@@ -1,0 +1,107 @@
+// The entries of a surface that stay on the lattice, with their costs, remembered for the
+// context they were weighed in: text repeats its words, and a surface in the same context
+// always comes out the same, so most lookups skip the weighing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "formats/word_dictionary.h"
+
+namespace words {
+
+class CostMemo {
+ public:
+  struct Kept {
+    std::uint32_t entry;  // index among the surface's entries
+    int cost;
+  };
+
+  // What a surface is weighed by: its entries (one place in the dictionary for each surface),
+  // a few bits of what stands around it, and the reading stage's kana for its characters.
+  struct Key {
+    const formats::WordEntry* entries;
+    std::uint32_t context;
+    std::span<const formats::Code> own;
+  };
+
+  CostMemo() : slots_(kSlots) {}
+
+  // The entries kept for the key, when it was met before.
+  bool find(const Key& key, std::span<const Kept>& kept) const {
+    const std::size_t at = probe(key, hash(key));
+    const Slot& s = slots_[at];
+    if (s.entries == nullptr) return false;
+    kept = std::span<const Kept>(kept_).subspan(s.kept_begin, s.kept_length);
+    return true;
+  }
+
+  void insert(const Key& key, std::span<const Kept> kept) {
+    // Full enough that probes grow long: start again rather than grow, so that the memory a
+    // segmenter holds stays small whatever the text.
+    if (used_ >= kSlots / 2 || own_.size() + key.own.size() > kPoolLimit ||
+        kept_.size() + kept.size() > kPoolLimit) {
+      clear();
+    }
+    if (key.own.size() > 0xFFFF || kept.size() > 0xFFFF) return;
+    const std::uint32_t h = hash(key);
+    Slot& s = slots_[probe(key, h)];
+    if (s.entries != nullptr) return;
+    s = Slot{key.entries, h, key.context, static_cast<std::uint32_t>(own_.size()),
+             static_cast<std::uint32_t>(kept_.size()), static_cast<std::uint16_t>(key.own.size()),
+             static_cast<std::uint16_t>(kept.size())};
+    own_.insert(own_.end(), key.own.begin(), key.own.end());
+    kept_.insert(kept_.end(), kept.begin(), kept.end());
+    ++used_;
+  }
+
+ private:
+  static constexpr std::size_t kSlots = std::size_t{1} << 14;
+  static constexpr std::size_t kPoolLimit = std::size_t{1} << 18;
+
+  struct Slot {
+    const formats::WordEntry* entries = nullptr;
+    std::uint32_t hash = 0;
+    std::uint32_t context = 0;
+    std::uint32_t own_begin = 0;
+    std::uint32_t kept_begin = 0;
+    std::uint16_t own_length = 0;
+    std::uint16_t kept_length = 0;
+  };
+
+  static std::uint32_t hash(const Key& key) {
+    std::uint64_t h = reinterpret_cast<std::uintptr_t>(key.entries) * 0x9E3779B97F4A7C15ULL;
+    h ^= key.context + 0x7F4A7C15U + (h << 6) + (h >> 2);
+    for (const formats::Code c : key.own) h = (h ^ c) * 0x100000001B3ULL;
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+  }
+
+  // The slot holding the key, or the empty one where it would go.
+  std::size_t probe(const Key& key, std::uint32_t h) const {
+    for (std::size_t at = h & (kSlots - 1);; at = (at + 1) & (kSlots - 1)) {
+      const Slot& s = slots_[at];
+      if (s.entries == nullptr) return at;
+      if (s.hash == h && s.entries == key.entries && s.context == key.context &&
+          s.own_length == key.own.size() &&
+          std::equal(key.own.begin(), key.own.end(), own_.begin() + s.own_begin)) {
+        return at;
+      }
+    }
+  }
+
+  void clear() {
+    std::fill(slots_.begin(), slots_.end(), Slot{});
+    own_.clear();
+    kept_.clear();
+    used_ = 0;
+  }
+
+  std::vector<Slot> slots_;
+  std::vector<formats::Code> own_;
+  std::vector<Kept> kept_;
+  std::size_t used_ = 0;
+};
+
+}  // namespace words
