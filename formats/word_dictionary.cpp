@@ -193,13 +193,6 @@ std::optional<WordDictionary> WordDictionary::from_bytes(std::span<const unsigne
   return d;
 }
 
-bool WordDictionary::sound(const WordEntry& e, std::size_t length) const {
-  const std::uint64_t end = std::uint64_t{e.reading} + 2u * e.reading_length + e.surface_length;
-  return e.surface_length == length && e.reading % 2 == 0 && end <= pool_.size() &&
-         static_cast<int>(e.word_class) < kWordClasses &&
-         static_cast<int>(e.form) <= static_cast<int>(WordForm::stem);
-}
-
 std::uint32_t WordDictionary::child(const TrieNode& n, Code c) const {
   if (n.first_child == 0 || n.first_child >= nodes_.size() ||
       n.child_count > nodes_.size() - n.first_child) {

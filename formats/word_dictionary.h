@@ -209,7 +209,13 @@ class WordDictionary {
 
  private:
   std::uint32_t child(const TrieNode& n, Code c) const;
-  bool sound(const WordEntry& e, std::size_t length) const;
+  // Whether an entry's fields lie within the file: asked on every lookup, so kept inline.
+  bool sound(const WordEntry& e, std::size_t length) const {
+    const std::uint64_t end = std::uint64_t{e.reading} + 2u * e.reading_length + e.surface_length;
+    return e.surface_length == length && e.reading % 2 == 0 && end <= pool_.size() &&
+           static_cast<int>(e.word_class) < kWordClasses &&
+           static_cast<int>(e.form) <= static_cast<int>(WordForm::stem);
+  }
 
   std::optional<platform::MappedFile> file_;
   std::span<const std::uint32_t> root_;

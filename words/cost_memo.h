@@ -17,6 +17,7 @@ class CostMemo {
   struct Kept {
     std::uint32_t entry;  // index among the surface's entries
     int cost;
+    std::uint8_t left = 0, right = 0;  // what the lattice's connection costs ask of the word
   };
 
   // What a surface is weighed by: its entries (one place in the dictionary for each surface),

@@ -57,9 +57,15 @@ bool forms_words(int cls, Code c) {
 // The characters numbers are written with: digits of both widths and the kanji numerals.
 bool number_char(Code c) {
   if ((c >= '0' && c <= '9') || (c >= 0x824F && c <= 0x8258)) return true;
-  constexpr Code numerals[] = {0x815A, 0x88EA, 0x93F1, 0x8E4F, 0x8E6C, 0x8CDC, 0x985A, 0x8EB5,
-                               0x94AA, 0x8BE3, 0x8F5C, 0x9553, 0x90E7, 0x969C, 0x89AD, 0x929B};
-  return std::find(std::begin(numerals), std::end(numerals), c) != std::end(numerals);
+  if (c < 0x815A || c > 0x985A) return false;  // most characters: no numeral
+  switch (c) {
+    case 0x815A: case 0x88EA: case 0x93F1: case 0x8E4F: case 0x8E6C: case 0x8CDC: case 0x985A:
+    case 0x8EB5: case 0x94AA: case 0x8BE3: case 0x8F5C: case 0x9553: case 0x90E7: case 0x969C:
+    case 0x89AD: case 0x929B:
+      return true;
+    default:
+      return false;
+  }
 }
 
 Code record_code(const reading::MojiBuf& r) {
@@ -276,8 +282,9 @@ int connect_cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) {
   return c;
 }
 
-int follow_cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) {
-  int c = connect_cost(right, left, next);
+// The part of the cost that hangs on what the two words are rather than on a stem's form.
+int class_cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) {
+  int c = 0;
   const bool noun_like = (right & kRightNounLike) != 0;
   if (left & kLeftDictionary) {
     // する and its forms follow nouns that take する (勉強した); after another noun the same
@@ -296,6 +303,48 @@ int follow_cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) {
   // A prefix stands before a noun, a name or a number.
   if ((right & kRightPrefix) && !(left & kLeftNounNext)) c += 40;
   return c;
+}
+
+// Every cost of a word following another, worked out once from the two functions above: the
+// path asks it for every pair of neighbouring words. The stems' part reads only the low half
+// of `right`, two bits of `left` and six of `next`; the classes' part the high half of
+// `right`, `left` and the other two bits of `next`.
+class ConnectionTable {
+ public:
+  ConnectionTable() {
+    static_assert(kLeftNounOrName == 4 && kLeftVerb == 8 && kNextKanji == 32 &&
+                  kNextSuru == 64 && kNextDeDa == 128 && kRightNounLike == 16);
+    for (unsigned r = 0; r < 16; ++r) {
+      for (unsigned n = 0; n < 64; ++n) {
+        for (unsigned l = 0; l < 4; ++l) {
+          stems_[r << 8 | n << 2 | l] = static_cast<std::int16_t>(connect_cost(
+              static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(l << 2),
+              static_cast<std::uint16_t>(n)));
+        }
+      }
+      for (unsigned l = 0; l < 256; ++l) {
+        for (unsigned n = 0; n < 4; ++n) {
+          classes_[r << 10 | l << 2 | n] = static_cast<std::int16_t>(class_cost(
+              static_cast<std::uint8_t>(r << 4), static_cast<std::uint8_t>(l),
+              static_cast<std::uint16_t>(n << 6)));
+        }
+      }
+    }
+  }
+
+  int cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) const {
+    return stems_[(right & 0x0Fu) << 8 | (next & 0x3Fu) << 2 | (left >> 2 & 3u)] +
+           classes_[(right >> 4) << 10 | unsigned{left} << 2 | (next >> 6 & 3u)];
+  }
+
+ private:
+  std::array<std::int16_t, 16 * 64 * 4> stems_{};
+  std::array<std::int16_t, 16 * 256 * 4> classes_{};
+};
+
+const ConnectionTable& connections() {
+  static const ConnectionTable table;
+  return table;
 }
 
 // The end of a sentence meets the word before as a noun would that starts with no character.
@@ -345,8 +394,8 @@ int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji) con
 void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::size_t at,
                                      bool user) {
   const auto text = std::span<const Code>(codes_).subspan(at);
-  auto push = [&](std::size_t length, const WordEntry& entry, int cost) {
-    Edge edge;
+  auto push = [&](std::size_t length, const WordEntry& entry, int cost) -> Edge& {
+    Edge& edge = edges_.emplace_back();
     edge.start = static_cast<std::uint32_t>(at);
     edge.length = static_cast<std::uint32_t>(length);
     edge.entry = &entry;
@@ -354,15 +403,13 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     edge.source = &dic;
     edge.kind = user ? kUser : kDictionary;
     edge.cost = cost;
-    mark(edge);
-    edges_.push_back(edge);
+    return edge;
   };
   // Whether the surface so far holds a kanji, and the reading stage's kana for it: surfaces
   // come shortest first, so both grow one character at a time.
   bool has_kanji = false;
   std::size_t seen = 0;
   own_.clear();
-  const std::uint32_t single_kanji = single_kanji_context(at);
   dic.prefixes(text, [&](std::size_t length, std::span<const WordEntry> entries) {
     for (; seen < length; ++seen) {
       has_kanji |= takes_reading(codes_[at + seen]);
@@ -371,15 +418,20 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     }
     if (user) {
       // A user's word is taken wherever it matches, whatever its neighbours.
-      for (const WordEntry& e : entries) push(length, e, kUserWord * static_cast<int>(length));
+      for (const WordEntry& e : entries) mark(push(length, e, kUserWord * static_cast<int>(length)));
       return;
     }
     // Only a surface with kanji is weighed by what stands around it (see prefer()).
-    const CostMemo::Key key{entries.data(), has_kanji ? (length == 1 ? single_kanji : 1u) : 0u,
+    const CostMemo::Key key{entries.data(),
+                            has_kanji ? (length == 1 ? single_kanji_context(at) : 1u) : 0u,
                             has_kanji ? std::span<const Code>(own_) : std::span<const Code>()};
     std::span<const CostMemo::Kept> known;
     if (memo_.find(key, known)) {
-      for (const auto& [k, cost] : known) push(length, entries[k], cost);
+      for (const CostMemo::Kept& k : known) {
+        Edge& edge = push(length, entries[k.entry], k.cost);
+        edge.left = k.left;
+        edge.right = k.right;
+      }
       return;
     }
     const std::size_t n = entries.size();
@@ -397,8 +449,9 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
                  (cost_[j] < cost_[k] || (cost_[j] == cost_[k] && j < k));
       }
       if (beaten) continue;
-      push(length, entries[k], cost_[k]);
-      kept_.push_back({static_cast<std::uint32_t>(k), cost_[k]});
+      Edge& edge = push(length, entries[k], cost_[k]);
+      mark(edge);
+      kept_.push_back({static_cast<std::uint32_t>(k), cost_[k], edge.left, edge.right});
     }
     memo_.insert(key, kept_);
   });
@@ -629,6 +682,7 @@ void Segmenter::choose_path() {
   ending_head_.assign(n + 1, -1);
   ending_next_.resize(edges_.size());
   constexpr int kNone = std::numeric_limits<int>::max();
+  const ConnectionTable& table = connections();
   for (std::size_t k = 0; k < edges_.size(); ++k) {
     Edge& e = edges_[k];
     if (e.start == 0) {
@@ -640,7 +694,7 @@ void Segmenter::choose_path() {
       for (int p = ending_head_[e.start]; p >= 0; p = ending_next_[static_cast<std::size_t>(p)]) {
         const Edge& before = edges_[static_cast<std::size_t>(p)];
         if (before.total == kNone) continue;
-        const int t = before.total + e.cost + follow_cost(before.right, e.left, next);
+        const int t = before.total + e.cost + table.cost(before.right, e.left, next);
         // Of equal paths the one whose last word is shorter, so the words before it are the
         // longer ones (正常 / に, not 正 / 常に): the longest match from the left.
         if (t < e.total || (t == e.total && p > e.previous)) {

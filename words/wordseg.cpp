@@ -5,7 +5,9 @@
 #include <array>
 #include <charconv>
 #include <cstring>
-#include <future>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -14,15 +16,12 @@
 #include "platform/process.h"
 #include "formats/record.h"
 #include "words/messages.h"
+#include "words/pieces.h"
 #include "words/segmenter.h"
 #include "words/user_dictionary.h"
 
 namespace words {
 namespace {
-
-// Sentences as super reads them: a word never spans a sentence end, so both stages agree on
-// where words may be.
-constexpr std::size_t kSentenceRecords = 256;
 
 [[noreturn]] void fatal(std::string_view message) {
   platform::write_stderr(message);
@@ -50,111 +49,9 @@ namespace {
 // into pieces of whole sentences as bytes, and each thread reads its piece's records, finds
 // their words and makes its lines; the pieces go out in the order read.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 18;
-// A piece with no sentence end of its own in sight stops growing here and is cut by counting
-// records (see below).
-constexpr std::size_t kLongPieceBytes = std::size_t{1} << 22;
 
 struct Piece {
   std::vector<unsigned char> in, out;
-};
-
-// Cuts the input into pieces, each starting where a sentence starts. Every LF ends a record
-// line, and a line whose character is "。" or "、" ends a sentence, as does the 256th record of
-// one: so an end found in the bytes is one the records read in one pass would have too.
-class Cutter {
- public:
-  Cutter(platform::Reader& in, const std::string& in_name) : in_(in), in_name_(in_name) {}
-
-  // The next piece; false at the end of the input.
-  bool next(std::vector<unsigned char>& piece) {
-    piece.clear();
-    for (;;) {
-      if (pending_.size() >= kPieceBytes || ended_) {
-        const std::size_t cut = find_cut();
-        if (cut > 0) {
-          piece.assign(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(cut));
-          pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(cut));
-          return true;
-        }
-        if (ended_) return false;
-      }
-      read_more();
-    }
-  }
-
- private:
-  void read_more() {
-    const std::span<const unsigned char> ahead = in_.buffered();
-    if (in_.error()) fatal(cant_read(in_name_));
-    if (ahead.empty()) {
-      ended_ = true;
-      return;
-    }
-    // A Ctrl-Z ends text: what follows it is never read.
-    const void* z = std::memchr(ahead.data(), kCtrlZ, ahead.size());
-    const std::size_t take =
-        z == nullptr ? ahead.size() : static_cast<std::size_t>(static_cast<const unsigned char*>(z) - ahead.data());
-    pending_.insert(pending_.end(), ahead.begin(), ahead.begin() + static_cast<std::ptrdiff_t>(take));
-    in_.consume(ahead.size());
-    if (z != nullptr) ended_ = true;
-  }
-
-  // How many of the pending bytes make the next piece: up to the last sentence end within a
-  // piece's size; everything at the end of the input; 0 when more must be read first.
-  std::size_t find_cut() const {
-    const std::size_t size = pending_.size();
-    if (ended_ && size <= kPieceBytes) return size;
-    if (const std::size_t cut = last_stop(std::min(size, kPieceBytes)); cut > 0) return cut;
-    if (const std::size_t cut = last_stop(size); cut > 0) return cut;
-    if (ended_ || size >= kLongPieceBytes) return counted_cut();
-    return 0;
-  }
-
-  static bool stop_line(const unsigned char* line, std::size_t length) {
-    return length >= 2 && line[0] == 0x81 && (line[1] == 0x42 || line[1] == 0x41);
-  }
-
-  // Just past the last line within the first `limit` bytes that holds "。" or "、"; 0 if none.
-  std::size_t last_stop(std::size_t limit) const {
-    const unsigned char* base = pending_.data();
-    std::size_t end = limit;
-    // The end of the last whole line within the limit.
-    while (end > 0 && base[end - 1] != '\n') --end;
-    while (end > 0) {
-      const std::size_t lf = end - 1;
-      std::size_t start = lf;
-      while (start > 0 && base[start - 1] != '\n') --start;
-      if (stop_line(base + start, lf - start)) return end;
-      end = start;
-    }
-    return 0;
-  }
-
-  // Where a run of text without "。" or "、" is cut: after the last sentence end within the
-  // pending bytes (or all of them at the end of the input), counting records from the start.
-  std::size_t counted_cut() const {
-    const unsigned char* base = pending_.data();
-    const std::size_t size = pending_.size();
-    std::size_t cut = 0, records = 0, start = 0;
-    while (start < size) {
-      const void* lf = std::memchr(base + start, '\n', size - start);
-      if (lf == nullptr) break;
-      const auto end = static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - base);
-      ++records;
-      if (stop_line(base + start, end - start) || records == kSentenceRecords) {
-        cut = end + 1;
-        records = 0;
-      }
-      start = end + 1;
-    }
-    return ended_ ? size : cut;
-  }
-
-  static constexpr unsigned char kCtrlZ = 0x1A;
-  platform::Reader& in_;
-  const std::string& in_name_;
-  std::vector<unsigned char> pending_;
-  bool ended_ = false;
 };
 
 void segment_piece(Segmenter& segmenter, Piece& piece, std::vector<reading::MojiBuf>& area) {
@@ -169,12 +66,116 @@ void segment_piece(Segmenter& segmenter, Piece& piece, std::vector<reading::Moji
   }
 }
 
+// Pieces go round a ring: read in order on this thread, their words found by whichever
+// thread is free, written in order by a thread of their own. No thread waits for the slowest
+// of a group, and the ring bounds the memory held.
+void run_threads(Cutter& cutter, const std::string& in_name, std::vector<Segmenter>& segmenters,
+                 platform::Writer& out) {
+  struct Slot {
+    Piece piece;
+    bool ready = false;  // its words are found and it waits to be written
+  };
+  std::vector<Slot> ring(2 * segmenters.size());
+  const std::size_t size = ring.size();
+  std::mutex mutex;
+  std::condition_variable changed;
+  // Pieces read, taken by a thread and written so far; the input's end; a failure anywhere.
+  std::size_t read = 0, taken = 0, written = 0;
+  bool ended = false, failed = false, write_failed = false;
+
+  auto find_words = [&](Segmenter& segmenter) {
+    std::vector<reading::MojiBuf> area(kSentenceRecords);
+    for (;;) {
+      std::size_t piece = 0;
+      {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return taken < read || ended || failed; });
+        if (failed || taken == read) return;
+        piece = taken++;
+      }
+      Slot& slot = ring[piece % size];
+      segment_piece(segmenter, slot.piece, area);
+      {
+        std::lock_guard lock(mutex);
+        slot.ready = true;
+      }
+      changed.notify_all();
+    }
+  };
+  auto write = [&] {
+    for (;;) {
+      Slot* slot = nullptr;
+      {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] {
+          return failed || (ended && written == read) ||
+                 (written < read && ring[written % size].ready);
+        });
+        if (failed || written == read) return;
+        slot = &ring[written % size];
+      }
+      out.write(slot->piece.out);
+      const bool bad = out.error();
+      {
+        std::lock_guard lock(mutex);
+        slot->ready = false;
+        ++written;
+        if (bad) write_failed = failed = true;
+      }
+      changed.notify_all();
+      if (bad) return;
+    }
+  };
+  auto stop = [&](bool failure) {
+    {
+      std::lock_guard lock(mutex);
+      ended = true;
+      failed = failed || failure;
+    }
+    changed.notify_all();
+  };
+
+  std::vector<std::jthread> threads;
+  for (Segmenter& segmenter : segmenters) threads.emplace_back(find_words, std::ref(segmenter));
+  threads.emplace_back(write);
+  try {
+    for (;;) {
+      std::size_t piece = 0;
+      {
+        std::unique_lock lock(mutex);
+        // A slot is free once the piece that held it before is written.
+        changed.wait(lock, [&] { return read - written < size || failed; });
+        if (failed) break;
+        piece = read;
+      }
+      if (!cutter.next(ring[piece % size].piece.in)) {
+        if (cutter.read_failed()) fatal(cant_read(in_name));
+        break;
+      }
+      {
+        std::lock_guard lock(mutex);
+        ++read;
+      }
+      changed.notify_all();
+    }
+  } catch (...) {
+    stop(true);
+    threads.clear();  // joins them
+    throw;
+  }
+  stop(false);
+  threads.clear();
+  if (write_failed) fatal(kWriteError);
+}
+
 }  // namespace
 
 int run(const std::vector<std::string_view>& given) {
   std::vector<std::string_view> args = given;
   bool stats = false;
-  std::size_t jobs = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
+  // One thread besides the workers reads the input and cuts it; it gets a core of its own.
+  const std::size_t cores = std::thread::hardware_concurrency();
+  std::size_t jobs = std::clamp<std::size_t>(cores > 2 ? cores - 1 : cores, 1, 16);
   for (bool more = true; more && args.size() > 1;) {
     more = false;
     if (args[1] == "--stats") {
@@ -233,43 +234,8 @@ int run(const std::vector<std::string_view>& given) {
       if (out->error()) fatal(kWriteError);
     }
   } else {
-    // Three groups of pieces in turn: while the threads find the words of one, the next is
-    // read and the one before is written, so that neither neighbour in a pipe waits on us.
-    Cutter cutter(*in, in_name);
-    std::array<std::vector<Piece>, 3> groups;
-    std::array<std::size_t, 3> filled{};
-    for (auto& g : groups) g.resize(jobs);
-    std::vector<std::vector<reading::MojiBuf>> areas(jobs, area);
-    auto fill = [&](std::size_t g) {
-      std::size_t n = 0;
-      while (n < jobs && cutter.next(groups[g][n].in)) ++n;
-      filled[g] = n;
-    };
-    std::future<void> writing;  // the group before, on its way out in input order
-    std::size_t current = 0;
-    fill(current);
-    while (filled[current] > 0) {
-      const std::size_t next = (current + 1) % 3;
-      {
-        std::vector<std::jthread> workers;
-        for (std::size_t j = 0; j < filled[current]; ++j) {
-          workers.emplace_back(
-              [&, j] { segment_piece(segmenters[j], groups[current][j], areas[j]); });
-        }
-        // The group `next` was written out two turns ago, and that writing was waited for.
-        filled[next] = 0;
-        if (filled[current] == jobs) fill(next);
-      }  // the workers join here
-      if (writing.valid()) writing.get();  // a write error comes out here, as ProgramExit
-      writing = std::async(std::launch::async, [&, g = current] {
-        for (std::size_t j = 0; j < filled[g]; ++j) {
-          out->write(groups[g][j].out);
-          if (out->error()) fatal(kWriteError);
-        }
-      });
-      current = next;
-    }
-    if (writing.valid()) writing.get();
+    Cutter cutter(*in, kPieceBytes);
+    run_threads(cutter, in_name, segmenters, *out);
   }
   in->close();
   if (!out->close()) fatal(kWriteError);
