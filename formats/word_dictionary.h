@@ -11,6 +11,8 @@
 //   pool         bytes: readings, shares, kanji readings
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -174,9 +176,30 @@ class WordDictionary {
   // Over bytes the caller keeps alive (tests, fuzzing).
   static std::optional<WordDictionary> from_bytes(std::span<const unsigned char> bytes);
 
+  // A thread's memory of the steps it took through the trie: the children of a busy node (日
+  // leads to hundreds of words) are searched once, not at every lookup that passes it. It
+  // belongs to one dictionary.
+  class Steps {
+   public:
+    // `slots` is rounded down to a power of two.
+    explicit Steps(std::size_t slots = std::size_t{1} << 15)
+        : slots_(std::bit_floor(std::max<std::size_t>(slots, 1))), mask_(slots_.size() - 1) {}
+
+   private:
+    friend class WordDictionary;
+    struct Slot {
+      std::uint32_t node = 0;  // 0: empty (the trie's node 0 has no children to look for)
+      std::uint32_t child = 0;
+      Code code = 0;
+    };
+    std::vector<Slot> slots_;
+    std::size_t mask_;
+  };
+
   // Every surface that starts `text`: f(length in characters, its entries), shortest first.
+  // `steps`, when given, remembers the children found.
   template <class F>
-  void prefixes(std::span<const Code> text, F&& f) const {
+  void prefixes(std::span<const Code> text, F&& f, Steps* steps = nullptr) const {
     if (text.empty()) return;
     std::uint32_t node = root_[text[0]];
     std::size_t length = 1;
@@ -195,11 +218,17 @@ class WordDictionary {
         f(length, entries);
       }
       if (length == text.size() || n.child_count == 0) return;
-      node = child(n, text[length]);
+      const Code c = text[length];
+      if (steps != nullptr) {
+        auto& slot = steps->slots_[(node * 0x9E3779B1U ^ c) & steps->mask_];
+        if (slot.node != node || slot.code != c) slot = {node, child(n, c), c};
+        node = slot.child;
+      } else {
+        node = child(n, c);
+      }
       ++length;
     }
   }
-
   // The kana of an entry's reading and its share bytes.
   std::span<const Code> reading(const WordEntry& e) const;
   std::span<const std::uint8_t> shares(const WordEntry& e) const;

@@ -28,7 +28,8 @@ struct Found {
   std::vector<Codes> readings;
 };
 
-std::vector<Found> lookup(const WordDictionary& d, Codes text) {
+std::vector<Found> lookup(const WordDictionary& d, Codes text,
+                          WordDictionary::Steps* steps = nullptr) {
   std::vector<Found> out;
   d.prefixes(text, [&](std::size_t length, std::span<const WordEntry> entries) {
     Found f{length, {}};
@@ -37,8 +38,47 @@ std::vector<Found> lookup(const WordDictionary& d, Codes text) {
       f.readings.emplace_back(r.begin(), r.end());
     }
     out.push_back(f);
-  });
+  }, steps);
   return out;
+}
+
+bool operator==(const Found& a, const Found& b) {
+  return a.length == b.length && a.readings == b.readings;
+}
+
+TEST(WordDictionary, RememberedStepsFindWhatTheTrieHolds) {
+  // Far more nodes than the steps have slots, so that nodes share them, and texts that pass
+  // through the same busy nodes again and again.
+  std::vector<WordSpec> words;
+  for (Code a = 0; a < 40; ++a) {
+    for (Code b = 0; b < 40; ++b) {
+      for (Code c = 0; c < 40; c += 3) {
+        const Code kana = static_cast<Code>(0x82A0 + (a + b + c) % 80);
+        words.push_back(word({static_cast<Code>(0x889F + a), static_cast<Code>(0x889F + b),
+                              static_cast<Code>(0x889F + c)},
+                             {kana, kana, kana}, {1, 1, 1}));
+      }
+      words.push_back(word({static_cast<Code>(0x889F + a), static_cast<Code>(0x889F + b)},
+                           {static_cast<Code>(0x82A0 + a % 80), 0x82A2}, {1, 1}));
+    }
+  }
+  const auto bytes = build_word_dictionary(words, {});
+  const auto d = WordDictionary::from_bytes(bytes);
+  ASSERT_TRUE(d);
+  WordDictionary::Steps steps(64);
+  for (int round = 0; round < 2; ++round) {
+    for (Code a = 0; a < 42; ++a) {
+      for (Code b = 0; b < 42; b += 1 + round) {
+        for (Code c = 0; c < 42; c += 2) {
+          const Codes text = {static_cast<Code>(0x889F + a), static_cast<Code>(0x889F + b),
+                              static_cast<Code>(0x889F + c), kHa};
+          const auto plain = lookup(*d, text);
+          ASSERT_EQ(lookup(*d, text, &steps), plain);
+          ASSERT_EQ(plain.size(), (a < 40 && b < 40) + (a < 40 && b < 40 && c < 40 && c % 3 == 0));
+        }
+      }
+    }
+  }
 }
 
 TEST(WordDictionary, FindsEverySurfaceThatStartsTheText) {

@@ -454,7 +454,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       kept_.push_back({static_cast<std::uint32_t>(k), cost_[k], edge.left, edge.right});
     }
     memo_.insert(key, kept_);
-  });
+  }, user ? nullptr : &steps_);
 }
 
 std::uint32_t Segmenter::single_kanji_context(std::size_t at) const {

@@ -112,6 +112,7 @@ class Segmenter {
   std::vector<int> cost_, rank_, near_;         // the entries of one surface
   std::vector<std::uint8_t> twin_;
   CostMemo memo_;
+  formats::WordDictionary::Steps steps_;  // for dictionary_ only
   std::vector<CostMemo::Kept> kept_;
   formats::Codes own_;  // the reading stage's kana for the surface being weighed
   std::vector<std::size_t> holders_, share_begin_, share_length_;
