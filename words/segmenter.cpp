@@ -36,6 +36,7 @@ enum Kind : std::uint8_t {
 constexpr int kClassAscii = 2, kClassDigit = 5, kClassLatin = 6,
               kClassHiragana = 7, kClassKatakana = 8, kClassKanji = 11;
 constexpr Code kSmallKa = 0x8395, kSmallKe = 0x8396;  // ヵ ヶ
+constexpr Code kSmallTsu = 0x82C1;                     // っ
 
 using dict::hira_to_kata;
 using dict::is_hiragana;
@@ -114,6 +115,8 @@ constexpr int kNameOnly = 20;
 constexpr int kKanaSpellingCost = 5;
 constexpr int kUsuallyKanaCost = 15;
 constexpr int kParticleSpelling = 100;
+constexpr int kContraction = 30;
+constexpr int kAdverbInKanji = 40;
 constexpr int kUserWord = -100000;  // a user's word is taken wherever it matches
 constexpr int kFallbackKanji = 120;
 constexpr int kFallbackKana = 60;  // dearer than any common kana word
@@ -123,6 +126,8 @@ constexpr int kBadConnection = 100;
 
 // Where a single kanji stands, as prefer() weighs its readings.
 constexpr std::uint32_t kSingleKanji = 2, kAfterWord = 4, kAfterDigit = 8, kBeforeDigit = 16;
+// A surface that starts with a kanji right after another.
+constexpr std::uint32_t kInsideKanji = 32;
 
 // A set of hiragana, spelt in the source as a UTF-8 list so that it can be read, made into a
 // bit mask by their place in the hiragana row when the program is compiled (U+3041 + k is
@@ -379,6 +384,9 @@ int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji) con
   if (phrase && has_kanji && !takes_reading(codes_[at + len - 1])) c += kPhraseInKanji;
   else if (phrase) c += kPhraseInKanji / 4;
   if (e.flags & formats::kFromNames) c += kNameOnly;
+  // A word that starts with a small っ is a contraction of speech (って, っけ): in text a っ
+  // after a kanji is far likelier the sound change of the verb before it (行って).
+  if (codes_[at] == kSmallTsu) c += kContraction;
   if (e.flags & formats::kKanaSpelling) c += kKanaSpellingCost;
   if ((e.flags & formats::kUsuallyKana) && has_kanji) {
     c += kUsuallyKanaCost;
@@ -410,6 +418,8 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
   bool has_kanji = false;
   std::size_t seen = 0;
   own_.clear();
+  const std::uint32_t inside_kanji =
+      at > 0 && takes_reading(codes_[at]) && takes_reading(codes_[at - 1]) ? kInsideKanji : 0;
   dic.prefixes(text, [&](std::size_t length, std::span<const WordEntry> entries) {
     for (; seen < length; ++seen) {
       has_kanji |= takes_reading(codes_[at + seen]);
@@ -422,8 +432,9 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       return;
     }
     // Only a surface with kanji is weighed by what stands around it (see prefer()).
-    const CostMemo::Key key{entries.data(),
-                            has_kanji ? (length == 1 ? single_kanji_context(at) : 1u) : 0u,
+    const std::uint32_t context =
+        !has_kanji ? 0u : (length == 1 ? single_kanji_context(at) : 1u) | inside_kanji;
+    const CostMemo::Key key{entries.data(), context,
                             has_kanji ? std::span<const Code>(own_) : std::span<const Code>()};
     std::span<const CostMemo::Kept> known;
     if (memo_.find(key, known)) {
@@ -436,21 +447,39 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     }
     const std::size_t n = entries.size();
     cost_.resize(n);
-    for (std::size_t k = 0; k < n; ++k) cost_[k] = word_cost(entries[k], at, has_kanji);
+    for (std::size_t k = 0; k < n; ++k) {
+      cost_[k] = word_cost(entries[k], at, has_kanji);
+      // An adverb does not start inside a run of kanji (行末に is 行末 / に, not 行 / 末に):
+      // adverbs follow particles and pauses, and a kanji after a kanji belongs to its word.
+      if (inside_kanji && entries[k].word_class == WordClass::adverb) cost_[k] += kAdverbInKanji;
+    }
     if (has_kanji) prefer(dic, at, length, entries);
-    // Of the entries of one class and form only the cheapest can be on the cheapest path:
-    // they meet their neighbours alike.
+    // Of the entries of one class and form that meet their neighbours alike (the same bits
+    // for the connection costs: 行う, which takes an object, and 行く, which does not, are
+    // not alike) only the cheapest can be on the cheapest path.
+    bits_.resize(n);
+    for (std::size_t k = 0; k < n; ++k) {
+      const WordEntry& e = entries[k];
+      Edge probe;
+      probe.start = static_cast<std::uint32_t>(at);
+      probe.length = static_cast<std::uint32_t>(length);
+      probe.kind = kDictionary;
+      probe.info = {e.word_class, e.form, e.tags};
+      mark(probe);
+      bits_[k] = static_cast<std::uint16_t>(probe.left << 8 | probe.right);
+    }
     kept_.clear();
     for (std::size_t k = 0; k < n; ++k) {
       bool beaten = false;
       for (std::size_t j = 0; j < n && !beaten; ++j) {
         beaten = j != k && entries[j].word_class == entries[k].word_class &&
-                 entries[j].form == entries[k].form &&
+                 entries[j].form == entries[k].form && bits_[j] == bits_[k] &&
                  (cost_[j] < cost_[k] || (cost_[j] == cost_[k] && j < k));
       }
       if (beaten) continue;
       Edge& edge = push(length, entries[k], cost_[k]);
-      mark(edge);
+      edge.left = static_cast<std::uint8_t>(bits_[k] >> 8);
+      edge.right = static_cast<std::uint8_t>(bits_[k] & 0xFF);
       kept_.push_back({static_cast<std::uint32_t>(k), cost_[k], edge.left, edge.right});
     }
     memo_.insert(key, kept_);
@@ -581,6 +610,19 @@ void Segmenter::add_number_edges(std::size_t at) {
   if (at > 0 && number_char(codes_[at - 1])) return;
   const auto number = read_number(codes_, at);
   if (!number || number->length == 0 || at + number->length > codes_.size()) return;
+  // A count is a noun. Where the dictionary's common word of the same numerals is an
+  // adjectival noun or an adverb (十分 じゅうぶん, 一体 いったい), the text means the word:
+  // minutes and cups are written with digits.
+  if (takes_reading(codes_[at])) {
+    for (auto e = edges_.rbegin(); e != edges_.rend() && e->start == at; ++e) {
+      if (e->kind == kDictionary && e->length == number->length &&
+          (e->entry->flags & formats::kPriority) &&
+          (e->info.word_class == WordClass::adjectival_noun ||
+           e->info.word_class == WordClass::adverb)) {
+        return;
+      }
+    }
+  }
   Edge edge;
   edge.start = static_cast<std::uint32_t>(at);
   edge.length = static_cast<std::uint32_t>(number->length);
@@ -659,9 +701,13 @@ void Segmenter::build_edges(std::span<const reading::MojiBuf> sentence) {
         at > 0 && classes_[at] == classes_[at - 1] &&
         (classes_[at] == kClassKatakana || classes_[at] == kClassDigit ||
          classes_[at] == kClassLatin || classes_[at] == kClassAscii);
+    const std::size_t before = edges_.size();
     if (user_ != nullptr) add_dictionary_edges(*user_, at, true);
     add_dictionary_edges(dictionary_, at, false);
     add_number_edges(at);
+    // A hiragana that starts a dictionary word is that word's: the unit for kana no word
+    // covers would let the path step round what the words' connections say (今 / 来 / た).
+    if (edges_.size() > before && classes_[at] == kClassHiragana) continue;
     if (!inside_run || codes_[at] == ' ') add_fallback_edges(at);
     else if (classes_[at] != kClassKatakana) continue;
     else add_fallback_edges(at);  // a katakana run may also start inside another (コーヒーカップ)

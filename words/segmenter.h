@@ -111,6 +111,7 @@ class Segmenter {
   std::vector<int> ending_head_, ending_next_;  // edges by the position where they end
   std::vector<int> cost_, rank_, near_;         // the entries of one surface
   std::vector<std::uint8_t> twin_;
+  std::vector<std::uint16_t> bits_;              // connection bits of the entries of one surface
   CostMemo memo_;
   formats::WordDictionary::Steps steps_;  // for dictionary_ only
   std::vector<CostMemo::Kept> kept_;
