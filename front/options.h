@@ -15,7 +15,7 @@ struct Settings {
   output::Form form = output::Form::kText;
   std::optional<qor::detail::InCode> input;   // none: decided for each file
   std::optional<qor::detail::OutCode> output;  // none: decided by where the result goes
-  unsigned jobs = 0;                           // 0: one per core
+  unsigned jobs = 0;                           // 0: one fewer than the cores
   output::RomajiStyle romaji = output::RomajiStyle::kHepburn;  // -r, QORROMAJI
   int level = 0;                               // -l, QORLEVEL; 0 keeps every reading
   bool words = true;

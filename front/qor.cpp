@@ -207,8 +207,11 @@ class Run {
     shown_ = standard ? "standard input" : name;
     label_ = label_files_ ? (standard ? std::string("-") : name) : std::string();
     code_ = settings_.input;
+    // By default one thread fewer than the cores: this one reads the file and writes the
+    // results, and a core of its own keeps the others fed.
+    const unsigned cores = std::thread::hardware_concurrency();
     const unsigned jobs =
-        settings_.jobs != 0 ? settings_.jobs : std::max(1u, std::thread::hardware_concurrency());
+        settings_.jobs != 0 ? settings_.jobs : std::max(1u, cores > 2 ? cores - 1 : cores);
     const bool ok = platform::is_regular_file(in->fd()) ? blocks(*in, jobs) : stream(*in);
     if (ok && in->error()) {
       platform::write_stderr(cant_read(shown_));
