@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <initializer_list>
 #include <limits>
 #include <string_view>
 
@@ -55,19 +56,30 @@ bool forms_words(int cls, Code c) {
          c == kRepeat || (c < 0x80 && std::isalnum(c));
 }
 
-// The characters numbers are written with: digits of both widths and the kanji numerals.
-bool number_char(Code c) {
-  if ((c >= '0' && c <= '9') || (c >= 0x824F && c <= 0x8258)) return true;
-  if (c < 0x815A || c > 0x985A) return false;  // most characters: no numeral
-  switch (c) {
-    case 0x815A: case 0x88EA: case 0x93F1: case 0x8E4F: case 0x8E6C: case 0x8CDC: case 0x985A:
-    case 0x8EB5: case 0x94AA: case 0x8BE3: case 0x8F5C: case 0x9553: case 0x90E7: case 0x969C:
-    case 0x89AD: case 0x929B:
-      return true;
-    default:
-      return false;
+// A set of characters as one bit per code, made when the program is compiled: asked at
+// every position of every sentence.
+class CodeSet {
+ public:
+  consteval explicit CodeSet(std::initializer_list<std::pair<Code, Code>> ranges) {
+    for (const auto& [first, last] : ranges) {
+      for (unsigned c = first; c <= last; ++c) bits_[c >> 6] |= std::uint64_t{1} << (c & 63);
+    }
   }
-}
+  bool has(Code c) const { return (bits_[c >> 6] >> (c & 63) & 1) != 0; }
+
+ private:
+  std::array<std::uint64_t, 1024> bits_{};
+};
+
+// The characters numbers are written with: digits of both widths and the kanji numerals.
+constexpr CodeSet kNumberChars({{'0', '9'}, {0x824F, 0x8258}, {0x815A, 0x815A}, {0x88EA, 0x88EA},
+                                {0x93F1, 0x93F1}, {0x8E4F, 0x8E4F}, {0x8E6C, 0x8E6C},
+                                {0x8CDC, 0x8CDC}, {0x985A, 0x985A}, {0x8EB5, 0x8EB5},
+                                {0x94AA, 0x94AA}, {0x8BE3, 0x8BE3}, {0x8F5C, 0x8F5C},
+                                {0x9553, 0x9553}, {0x90E7, 0x90E7}, {0x969C, 0x969C},
+                                {0x89AD, 0x89AD}, {0x929B, 0x929B}});
+
+bool number_char(Code c) { return kNumberChars.has(c); }
 
 Code record_code(const reading::MojiBuf& r) {
   // A one-byte character is padded with a blank; a lone blank is the space itself.
