@@ -307,7 +307,9 @@ class Run {
       auto job = std::make_shared<Job>();
       job->code = code_for(text);
       job->first_line = number;
-      number += static_cast<long>(std::count(text.begin(), text.end(), '\n'));
+      long lines = 0;
+      for (const char c : text) lines += c == '\n';  // a loop the compiler makes vector code of
+      number += lines;
       const long long base = offset;
       offset += static_cast<long long>(text.size());
       job->in_bytes = text.size();

@@ -65,12 +65,14 @@ class TextForm : public FormBase {
 
 class KanaForm : public FormBase {
  public:
+  // What one record gives at most: its eight reading bytes.
+  static constexpr std::size_t kMostBytes = sizeof(reading::MojiBuf::read);
+  char* put_raw(const reading::MojiBuf& r, char* out) {
+    return has_reading(r) ? put_hiragana_reading(r, out) : put_character(r, out);
+  }
   void put(const reading::MojiBuf& r, std::string& text) {
-    if (has_reading(r)) {
-      append_hiragana_reading(r, text);
-    } else {
-      append_character(r, text);
-    }
+    char bytes[kMostBytes];
+    text.append(bytes, static_cast<std::size_t>(put_raw(r, bytes) - bytes));
   }
   void close_line(std::string&) {}
 };

@@ -267,6 +267,24 @@ TEST(Aozora, MarksTheBaseWhereTheRuleWouldTakeItWrongly) {
   });
 }
 
+TEST(Kana, WritesLongRunsOfRecordsAsShortOnes) {
+  // The form writes runs of records at a time: "。" may fall anywhere in a run or at its
+  // edges, and a line may be far longer than a run.
+  const std::vector<std::pair<std::string, std::string>> tokens = {
+      {"字=じ", "じ"}, {"の", "の"}, {"漢=カン", "かん"}, {"_", " "}, {"ａ", "ａ"},
+      {"ヴ", "ヴ"}};
+  std::string notation, want;
+  for (int i = 0; i < 5000; ++i) {
+    const bool stop = i == 1023 || i == 1024 || i == 2047 || i == 3000 || i % 997 == 0;
+    const auto& [token, text] = stop ? std::pair<std::string, std::string>{"。", "。\n"}
+                                     : tokens[static_cast<std::size_t>(i) % tokens.size()];
+    notation += token + " ";
+    want += text;
+  }
+  want += "\n";  // the last line ends at the end
+  EXPECT_EQ(run(Form::kKana, notation), want);
+}
+
 TEST(Katakana, TurnsReadingsAndTextIntoKatakana) {
   check(Form::kKatakana, {
       {"kun and on readings and text", "私=わたし は 漢=カン 字=ジ コ ー ヒ ー 。",

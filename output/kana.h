@@ -25,33 +25,44 @@ inline bool has_reading(const reading::MojiBuf& record) {
   return std::memcmp(record.read.data(), "        ", record.read.size()) != 0;
 }
 
-// Appends the record's reading: its bytes up to the half-width spaces that pad it, with every
-// katakana that has a hiragana form turned into it. Other bytes are copied as they are.
-inline void append_hiragana_reading(const reading::MojiBuf& record, std::string& out) {
+// Writes the record's reading at `out` (room for the eight reading bytes): its bytes up to the
+// half-width spaces that pad it, with every katakana that has a hiragana form turned into it.
+// Other bytes are copied as they are. Gives the end of what it wrote.
+inline char* put_hiragana_reading(const reading::MojiBuf& record, char* out) {
   std::size_t len = record.read.size();
   while (len > 0 && record.read[len - 1] == ' ') --len;
-  char text[sizeof record.read];  // the converted reading, handed over in one piece
-  std::size_t n = 0;
   for (std::size_t i = 0; i < len; ++i) {
     const unsigned char b = record.read[i];
     if (is_lead(b) && i + 1 < len) {
       const unsigned code = katakana_to_hiragana(b << 8 | record.read[i + 1]);
-      text[n++] = static_cast<char>(code >> 8);
-      text[n++] = static_cast<char>(code & 0xFF);
+      *out++ = static_cast<char>(code >> 8);
+      *out++ = static_cast<char>(code & 0xFF);
       ++i;
     } else {
-      text[n++] = static_cast<char>(b);
+      *out++ = static_cast<char>(b);
     }
   }
-  out.append(text, n);
+  return out;
 }
 
-// Appends the record's character: two bytes for a double-byte character; one byte for a
-// single-byte character, whose second byte is the padding space (any other second byte is
-// kept too, so that nothing of the record is lost).
-inline void append_character(const reading::MojiBuf& record, std::string& out) {
+inline void append_hiragana_reading(const reading::MojiBuf& record, std::string& out) {
+  char text[sizeof record.read];  // the converted reading, handed over in one piece
+  out.append(text, static_cast<std::size_t>(put_hiragana_reading(record, text) - text));
+}
+
+// Writes the record's character at `out` (room for two bytes): two bytes for a double-byte
+// character; one byte for a single-byte character, whose second byte is the padding space
+// (any other second byte is kept too, so that nothing of the record is lost).
+inline char* put_character(const reading::MojiBuf& record, char* out) {
   const bool two = is_lead(record.i_r[0]) || record.i_r[1] != ' ';
-  out.append(reinterpret_cast<const char*>(record.i_r.data()), two ? 2 : 1);
+  out[0] = static_cast<char>(record.i_r[0]);
+  out[1] = static_cast<char>(record.i_r[1]);
+  return out + (two ? 2 : 1);
+}
+
+inline void append_character(const reading::MojiBuf& record, std::string& out) {
+  char text[2];
+  out.append(text, static_cast<std::size_t>(put_character(record, text) - text));
 }
 
 }  // namespace output

@@ -1,6 +1,8 @@
 // The line layout that every running-text form shares.
 #pragma once
 
+#include <algorithm>
+#include <concepts>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,11 +36,36 @@ class Running final : public Formatter {
   void records(std::span<const reading::MojiBuf> rs) override {
     form_.note(rs);
     std::string& text = out_.text();  // the encoder's buffer: a flush empties it in place
-    for (const reading::MojiBuf& r : rs) {
-      if (!open_) open_line();
-      form_.put(r, text);
-      if (at_full_stop_ && is_full_stop(r)) close_line();
-      out_.maybe_flush();
+    if constexpr (requires(Form f, const reading::MojiBuf& r, char* p) {
+                    { f.put_raw(r, p) } -> std::same_as<char*>;
+                    Form::kMostBytes;
+                  }) {
+      // A form that writes a record through a pointer: room for a run of records is made
+      // once, and the run is written without a length check per byte.
+      while (!rs.empty()) {
+        if (!open_) open_line();
+        std::size_t n = 0, limit = std::min(rs.size(), kRun);
+        bool stop = false;
+        while (n < limit && !stop) {
+          const bool full_stop = is_full_stop(rs[n++]);
+          stop = at_full_stop_ && full_stop;
+        }
+        const std::size_t start = text.size();
+        text.resize(start + n * Form::kMostBytes);
+        char* end = text.data() + start;
+        for (std::size_t i = 0; i < n; ++i) end = form_.put_raw(rs[i], end);
+        text.resize(static_cast<std::size_t>(end - text.data()));
+        if (stop) close_line();
+        out_.maybe_flush();
+        rs = rs.subspan(n);
+      }
+    } else {
+      for (const reading::MojiBuf& r : rs) {
+        if (!open_) open_line();
+        form_.put(r, text);
+        if (at_full_stop_ && is_full_stop(r)) close_line();
+        out_.maybe_flush();
+      }
     }
   }
   void begin_line(long, std::string_view) override {
@@ -65,6 +92,7 @@ class Running final : public Formatter {
     out_.text() += line_end_;
     open_ = false;
   }
+  static constexpr std::size_t kRun = 1024;  // records between looks at the buffer's size
   Encoder& out_;
   std::string_view line_end_;
   bool at_full_stop_;
