@@ -173,9 +173,7 @@ void run_threads(Cutter& cutter, const std::string& in_name, std::vector<Segment
 int run(const std::vector<std::string_view>& given) {
   std::vector<std::string_view> args = given;
   bool stats = false;
-  // One thread besides the workers reads the input and cuts it; it gets a core of its own.
-  const std::size_t cores = std::thread::hardware_concurrency();
-  std::size_t jobs = std::clamp<std::size_t>(cores > 2 ? cores - 1 : cores, 1, 16);
+  std::size_t jobs = 0;  // 0: as many as suit the input (see below)
   for (bool more = true; more && args.size() > 1;) {
     more = false;
     if (args[1] == "--stats") {
@@ -217,6 +215,14 @@ int run(const std::vector<std::string_view>& given) {
   if (!out) fatal(cant_open(args[2]));
   // Typed records are answered sentence by sentence.
   if (in->is_terminal()) jobs = 1;
+  if (jobs == 0) {
+    // A file: every core but one, which reads the input and cuts it. A pipe: wordseg is one
+    // stage of a chain whose other stages run beside it, so it leaves them half the cores.
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t wanted =
+        platform::is_regular_file(in->fd()) ? (cores > 2 ? cores - 1 : cores) : (cores + 1) / 2;
+    jobs = std::clamp<std::size_t>(wanted, 1, 16);
+  }
 
   std::vector<Segmenter> segmenters;
   for (std::size_t j = 0; j < jobs; ++j) {
