@@ -51,6 +51,26 @@ TEST(Reader, FollowsDosTextMode) {
   }
 }
 
+TEST(Reader, OverBytesInMemoryReadsAsAFileDoes) {
+  // The same bytes through a file and from memory: every text-mode rule, lines, the end.
+  const std::string cases[] = {
+      "a\r\nb", "a\rb\r", "a\r\r\nb\n", "a\x1A" "b\r\n", "", "ab", std::string("a\0b\n", 4),
+      std::string(70000, 'x') + "\r\n" + "y",
+  };
+  for (const std::string& raw : cases) {
+    SCOPED_TRACE(raw.substr(0, 20));
+    for (const auto mode : {platform::Mode::kText, platform::Mode::kBinary}) {
+      platform::Reader in = platform::Reader::over(
+          std::span(reinterpret_cast<const unsigned char*>(raw.data()), raw.size()), mode);
+      std::string seen;
+      for (int c; (c = in.get()) >= 0;) seen += static_cast<char>(c);
+      EXPECT_EQ(seen, read_all(raw, mode));
+      EXPECT_TRUE(in.eof());
+      EXPECT_FALSE(in.error());
+    }
+  }
+}
+
 TEST(Reader, BinaryModeTranslatesNothing) {
   EXPECT_EQ(read_all("a\r\n\x1A" "b", platform::Mode::kBinary), "a\r\n\x1A" "b");
 }
