@@ -112,17 +112,17 @@ Parsed parse(const std::vector<std::string_view>& args) {
                                      : "qor (qor) " + std::string(platform::kSuiteVersion) + "\n";
         return p;
       }
-      if (long_name == "part") {
-        Settings::Part part;
+      if (long_name == "chunk") {
+        Settings::Chunk chunk;
         char flags[8] = {};
-        if (!value || std::sscanf(std::string(*value).c_str(), "%lld:%lld:%ld:%7s", &part.offset,
-                                  &part.length, &part.first_line, flags) < 3 ||
-            part.offset < 0 || part.length < 0 || part.first_line < 1) {
-          return complaint("option '--part' needs OFFSET:LENGTH:LINE[:FLAGS]");
+        if (!value || std::sscanf(std::string(*value).c_str(), "%lld:%lld:%ld:%7s", &chunk.offset,
+                                  &chunk.length, &chunk.first_line, flags) < 3 ||
+            chunk.offset < 0 || chunk.length < 0 || chunk.first_line < 1) {
+          return complaint("option '--chunk' needs OFFSET:LENGTH:LINE[:FLAGS]");
         }
-        part.head = std::strchr(flags, 'h') != nullptr;
-        part.foot = std::strchr(flags, 'f') != nullptr;
-        s.part = part;
+        chunk.head = std::strchr(flags, 'h') != nullptr;
+        chunk.foot = std::strchr(flags, 'f') != nullptr;
+        s.chunk = chunk;
         continue;
       }
       if (long_name == "form") key = 'f';
@@ -192,7 +192,7 @@ Parsed parse(const std::vector<std::string_view>& args) {
         break;
     }
   }
-  if (s.part && s.files.size() != 1) return complaint("option '--part' takes one FILE");
+  if (s.chunk && s.files.size() != 1) return complaint("option '--chunk' takes one FILE");
   if (s.files.empty()) s.files.emplace_back("-");
   Parsed p;
   p.settings = std::move(s);

@@ -22,15 +22,15 @@ struct Settings {
   std::string user_dictionary;                 // -u, QORUSERDIC
   std::vector<std::string> files;              // as typed; "-" is standard input
 
-  // --part=OFFSET:LENGTH:LINE:FLAGS, for qorpar's jobs: the bytes [OFFSET, OFFSET+LENGTH) of
+  // --chunk=OFFSET:LENGTH:LINE:FLAGS, for qorpar's jobs: the bytes [OFFSET, OFFSET+LENGTH) of
   // the one FILE, its first line numbered LINE; FLAGS holds h when the form's head is to be
   // written, f when its foot is.
-  struct Part {
+  struct Chunk {
     long long offset = 0, length = 0;
     long first_line = 1;
     bool head = false, foot = false;
   };
-  std::optional<Part> part;
+  std::optional<Chunk> chunk;
 };
 
 struct Parsed {

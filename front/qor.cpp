@@ -170,12 +170,12 @@ class Run {
         label_files_(s.files.size() > 1) {}
 
   int go() {
-    if (!settings_.part || settings_.part->head) write(worker_.head());
+    if (!settings_.chunk || settings_.chunk->head) write(worker_.head());
     for (const std::string& name : settings_.files) {
       file(name);
       if (out_.error()) break;
     }
-    if (!settings_.part || settings_.part->foot) write(worker_.tail());
+    if (!settings_.chunk || settings_.chunk->foot) write(worker_.tail());
     if (!out_.close() || out_.error()) {
       platform::write_stderr(kCantWrite);
       return kExitFatal;
@@ -198,7 +198,7 @@ class Run {
       in = platform::Reader::standard_input(platform::Mode::kBinary);
     } else {
       in = platform::Reader::open(name, platform::Mode::kBinary);
-      if (!in || (settings_.part && !in->seek(settings_.part->offset))) {
+      if (!in || (settings_.chunk && !in->seek(settings_.chunk->offset))) {
         platform::write_stderr(cant_open(name, errno));
         status_ = kExitFatal;
         return;
@@ -299,10 +299,10 @@ class Run {
     };
 
     std::string pending;
-    long number = settings_.part ? settings_.part->first_line : 1;
-    long long offset = settings_.part ? settings_.part->offset : 0;
-    // A part ends where qorpar's cut is: the bytes past it are another job's.
-    long long left = settings_.part ? settings_.part->length : -1;
+    long number = settings_.chunk ? settings_.chunk->first_line : 1;
+    long long offset = settings_.chunk ? settings_.chunk->offset : 0;
+    // A chunk ends where qorpar's cut is: the bytes past it are another job's.
+    long long left = settings_.chunk ? settings_.chunk->length : -1;
     auto dispatch = [&](std::string text) {
       auto job = std::make_shared<Job>();
       job->code = code_for(text);

@@ -22,7 +22,7 @@ inline constexpr std::string_view kUsage =
     "      --pipe          stream the chunks through parallel even for a local file\n"
     "      --split         print the chunks as \"offset length\" lines and stop\n"
     "      --qor=OPTIONS   run qor's chain with qor's OPTIONS (one argument, blanks between\n"
-    "                      the words) on parts of a file cut at any line end; the result\n"
+    "                      the words) on chunks of a file cut at any line end; the result\n"
     "                      is qor's on the file (remote hosts must see the file's path)\n"
     "input and output default to \"con\" (standard input and output).\n"
     "Progress is shown only when standard error is a terminal.\n";

@@ -569,14 +569,14 @@ int analyse(const Options& o) {
   return kExitOk;
 }
 
-// --qor: qor's chain, its lines kept, on the parts of a file: any line end is a cut, each
-// job numbers its lines on from where its part starts, the first writes the form's head and
+// --qor: qor's chain, its lines kept, on the chunks of a file: any line end is a cut, each
+// job numbers its lines on from where its chunk starts, the first writes the form's head and
 // the last its foot, and all take the input charset qorpar decided as qor decides it for the
 // whole file. The result is qor's on the file.
 int analyse_lines(const Options& o) {
   platform::forward_termination_signals();
   if (is_console(o.paths, 0) || o.pipe) {
-    platform::write_stderr(bad_option("--qor needs an input file, whose parts the jobs read"));
+    platform::write_stderr(bad_option("--qor needs an input file, whose chunks the jobs read"));
     return kExitFailed;
   }
   const std::string& input_name = o.paths[0];
@@ -640,11 +640,11 @@ int analyse_lines(const Options& o) {
 
   // The cuts, the lines before each and, under auto, the charset of the first line with a
   // byte above 0x7F, found in one pass.
-  struct Part {
+  struct Chunk {
     std::int64_t begin, end;
     long first_line;
   };
-  std::vector<Part> parts;
+  std::vector<Chunk> chunks;
   std::optional<std::string> code;
   {
     std::vector<unsigned char> buf(kCopyBuffer);
@@ -671,7 +671,7 @@ int analyse_lines(const Options& o) {
         if (c == '\n') {
           ++lines;
           if (at - begin >= block) {
-            parts.push_back({begin, at, first_line});
+            chunks.push_back({begin, at, first_line});
             begin = at;
             first_line = lines + 1;
           }
@@ -681,14 +681,14 @@ int analyse_lines(const Options& o) {
     if (!code && !named_code && !line.empty()) {
       code = qor::detail::valid_utf8(line) ? "utf8" : "sjis";
     }
-    if (at > begin) parts.push_back({begin, at, first_line});
+    if (at > begin) chunks.push_back({begin, at, first_line});
   }
   if (in->error()) {
     platform::write_stderr(cant_open(input_name));
     return kExitFailed;
   }
   if (!named_code) qor_args.insert(qor_args.end(), {"-i", code.value_or("utf8")});
-  qor_args.insert(qor_args.end(), {"-j", "1", "--part={2}:{3}:{4}:{5}", "{1}"});
+  qor_args.insert(qor_args.end(), {"-j", "1", "--chunk={2}:{3}:{4}:{5}", "{1}"});
 
   const auto parallel = platform::find_program("parallel", "", path_list);
   if (!parallel) {
@@ -729,11 +729,11 @@ int analyse_lines(const Options& o) {
     copy.emplace(copy_result, from_jobs->read, &*out);
   }
   bool writing = static_cast<bool>(parallel_pid);
-  for (std::size_t k = 0; k < parts.size() && writing; ++k) {
-    const std::string flags = std::string(k == 0 ? "h" : "") + (k + 1 == parts.size() ? "f" : "");
-    const std::string args = input_name + '\0' + std::to_string(parts[k].begin) + '\0' +
-                             std::to_string(parts[k].end - parts[k].begin) + '\0' +
-                             std::to_string(parts[k].first_line) + '\0' +
+  for (std::size_t k = 0; k < chunks.size() && writing; ++k) {
+    const std::string flags = std::string(k == 0 ? "h" : "") + (k + 1 == chunks.size() ? "f" : "");
+    const std::string args = input_name + '\0' + std::to_string(chunks[k].begin) + '\0' +
+                             std::to_string(chunks[k].end - chunks[k].begin) + '\0' +
+                             std::to_string(chunks[k].first_line) + '\0' +
                              (flags.empty() ? "-" : flags) + '\0';
     writing = platform::write_all(to_parallel->write, args.data(), args.size());
   }
