@@ -89,7 +89,7 @@ int read_sentence(platform::Reader& in, std::span<MojiBuf> area) {
     }
     slot.eor = 0;
     ++count;
-    if (slot.i_r[0] == 0x81 && (slot.i_r[1] == 0x42 || slot.i_r[1] == 0x41)) {
+    if (ends_sentence(slot)) {
       break;
     }
   }

@@ -29,6 +29,12 @@ inline constexpr std::size_t kRecordColumns = 14;
 // A record line is read into a buffer of 256 bytes: at most 255 bytes of a line are seen.
 inline constexpr std::size_t kLineBuffer = 256;
 
+// Whether a character ends a sentence for the stages that read sentences: "。" or "、".
+inline bool ends_sentence(unsigned char first, unsigned char second) {
+  return first == 0x81 && (second == 0x42 || second == 0x41);
+}
+inline bool ends_sentence(const MojiBuf& r) { return ends_sentence(r.i_r[0], r.i_r[1]); }
+
 // A fresh record: bytes 0-13 spaces, eor NUL.
 MojiBuf fresh_record();
 

@@ -157,10 +157,6 @@ Chain::Chain(const Tables& tables)
 
 namespace {
 
-bool ends_sentence(const reading::MojiBuf& r) {
-  return r.i_r[0] == 0x81 && (r.i_r[1] == 0x42 || r.i_r[1] == 0x41);  // 。 、
-}
-
 // Calls `pass` on each sentence of the line: up to and including "。" or "、", or `limit`
 // records, or the records left. `ends` holds the line's sentence ends (one past each "。"
 // and "、"), then the line's size.

@@ -17,10 +17,6 @@
 namespace output {
 namespace {
 
-bool ends_sentence(const reading::MojiBuf& r) {
-  return r.i_r[0] == 0x81 && (r.i_r[1] == 0x42 || r.i_r[1] == 0x41);  // 。 、
-}
-
 // melko2 works on sentences of at most this many records; json keeps its sentences.
 constexpr std::size_t kSentenceRecords = 1024;
 

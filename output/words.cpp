@@ -10,10 +10,6 @@
 namespace output {
 namespace {
 
-bool ends_sentence(const reading::MojiBuf& r) {
-  return r.i_r[0] == 0x81 && (r.i_r[1] == 0x42 || r.i_r[1] == 0x41);  // 。 、
-}
-
 std::string code_text(unsigned char b) { return b == ' ' ? std::string() : std::string(1, static_cast<char>(b)); }
 
 // A word ends at "1" in seg. Records that carry no word ends at all (vemlit's) still have the

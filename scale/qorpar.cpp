@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "lib/chain.h"
-#include "lib/design.h"
+#include "lib/qorout_chain.h"
 #include "output/encoder.h"
 #include "output/forms.h"
 #include "output/messages.h"
@@ -203,7 +203,7 @@ std::string table_message(const qor::detail::Loaded& loaded) {
   return "Qorpar: " + loaded.error;
 }
 
-// The design's chain and output's form in this process, on `in` (text mode) up to `end`
+// qorout's chain and output's form in this process, on `in` (text mode) up to `end`
 // (negative: its end). `head`: the form's head is written too; `last`: its foot too.
 // Gives the exit status; writes output's messages as output would.
 int analyse_here(platform::Reader& in, std::int64_t end, platform::Writer& out,
@@ -225,7 +225,7 @@ int analyse_here(platform::Reader& in, std::int64_t end, platform::Writer& out,
     return kExitFailed;
   }
   if (!head) sink->encoder().text().clear();
-  qor::detail::DesignChain chain(*loaded.tables, sink->formatter());
+  qor::detail::QoroutChain chain(*loaded.tables, sink->formatter());
   if (!chain.read(in, end)) {
     platform::write_stderr(cant_open(in_name));
     return kExitFailed;

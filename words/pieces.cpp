@@ -12,7 +12,7 @@ namespace {
 constexpr unsigned char kCtrlZ = 0x1A;
 
 bool stop_line(const unsigned char* line, std::size_t length) {
-  return length >= 2 && line[0] == 0x81 && (line[1] == 0x42 || line[1] == 0x41);
+  return length >= 2 && reading::ends_sentence(line[0], line[1]);
 }
 
 }  // namespace

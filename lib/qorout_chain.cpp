@@ -1,5 +1,5 @@
-// The design's chain over records in memory, cut into sentences as each stage reads them.
-#include "lib/design.h"
+// qorout's chain over records in memory, cut into sentences as each stage reads them.
+#include "lib/qorout_chain.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,10 +9,6 @@
 
 namespace qor::detail {
 namespace {
-
-bool ends_sentence(const reading::MojiBuf& r) {
-  return r.i_r[0] == 0x81 && (r.i_r[1] == 0x42 || r.i_r[1] == 0x41);  // 。 、
-}
 
 // A record as the next stage reads it back from its line: the line ends at a NUL, and the
 // columns from there on read as spaces.
@@ -47,21 +43,36 @@ std::size_t complete_sentence(const std::vector<reading::MojiBuf>& records, std:
                               std::size_t limit) {
   const std::size_t scan = std::min(records.size() - from, limit);
   for (std::size_t k = 0; k < scan; ++k) {
-    if (ends_sentence(records[from + k])) return k + 1;
+    if (reading::ends_sentence(records[from + k])) return k + 1;
   }
   return records.size() - from >= limit ? limit : 0;
 }
 
+// A stage's intake: the records join those waiting for their sentence's end, and every
+// sentence now complete goes through `sentence(at, count)` and leaves the waiting ones.
+template <class Sentence>
+void run_sentences(std::vector<reading::MojiBuf>& waiting,
+                   std::span<const reading::MojiBuf> records, std::size_t limit,
+                   Sentence sentence) {
+  pass_on(records, waiting);
+  std::size_t at = 0;
+  while (const std::size_t n = complete_sentence(waiting, at, limit)) {
+    sentence(at, n);
+    at += n;
+  }
+  waiting.erase(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
 }  // namespace
 
-DesignChain::DesignChain(const Tables& tables, output::Formatter& form)
+QoroutChain::QoroutChain(const Tables& tables, output::Formatter& form)
     : tables_(tables),
       form_(form),
       kanaro_(tables.kanaro),
       kana2ro_([this](const unsigned char* kana, unsigned char* out) { kanaro_.kana2ro(kana, out); }),
       batch_(reading::kBatchRecords) {}
 
-bool DesignChain::read(platform::Reader& in, std::int64_t end) {
+bool QoroutChain::read(platform::Reader& in, std::int64_t end) {
   reading::LineReader reader(in, false);
   for (;;) {
     const reading::LineRead got = reader.read_pairs();
@@ -79,41 +90,31 @@ bool DesignChain::read(platform::Reader& in, std::int64_t end) {
   }
 }
 
-void DesignChain::to_super(std::span<const reading::MojiBuf> records) {
-  pass_on(records, super_);
-  std::size_t at = 0;
-  while (const std::size_t n = complete_sentence(super_, at, segment::kSentenceRecords)) {
-    super_sentence(at, n);
-    at += n;
-  }
-  super_.erase(super_.begin(), super_.begin() + static_cast<std::ptrdiff_t>(at));
+void QoroutChain::to_super(std::span<const reading::MojiBuf> records) {
+  run_sentences(super_, records, segment::kSentenceRecords,
+                [this](std::size_t at, std::size_t n) { super_sentence(at, n); });
 }
 
-void DesignChain::super_sentence(std::size_t at, std::size_t count) {
+void QoroutChain::super_sentence(std::size_t at, std::size_t count) {
   const std::span<reading::MojiBuf> sentence(super_.data() + at, count);
   segment::table_pass(sentence, tables_.segments);
   segment::end_rule(sentence, kana2ro_);
   to_melko2(sentence);
 }
 
-void DesignChain::to_melko2(std::span<const reading::MojiBuf> records) {
-  pass_on(records, melko2_);
-  std::size_t at = 0;
-  while (const std::size_t n = complete_sentence(melko2_, at, pos::kSentenceRecords)) {
-    melko2_sentence(at, n);
-    at += n;
-  }
-  melko2_.erase(melko2_.begin(), melko2_.begin() + static_cast<std::ptrdiff_t>(at));
+void QoroutChain::to_melko2(std::span<const reading::MojiBuf> records) {
+  run_sentences(melko2_, records, pos::kSentenceRecords,
+                [this](std::size_t at, std::size_t n) { melko2_sentence(at, n); });
 }
 
-void DesignChain::melko2_sentence(std::size_t at, std::size_t count) {
+void QoroutChain::melko2_sentence(std::size_t at, std::size_t count) {
   const std::span<reading::MojiBuf> sentence(melko2_.data() + at, count);
   pos::word_pass(sentence, tables_.words, tables_.codes);
   for (reading::MojiBuf& r : sentence) read_back(r);
   form_.records(sentence);
 }
 
-void DesignChain::finish() {
+void QoroutChain::finish() {
   if (!super_.empty()) {
     super_sentence(0, super_.size());
     super_.clear();

@@ -1,4 +1,4 @@
-// The design's chain in process: Shift-JIS text read as the reading stage reads it, its
+// qorout's chain in one process: Shift-JIS text read as the reading stage reads it, its
 // records through super and melko2 sentence by sentence as the pipeline passes them on, into
 // one of output's forms. The form's text is that of qorout on the same text.
 #pragma once
@@ -13,11 +13,11 @@
 
 namespace qor::detail {
 
-class DesignChain {
+class QoroutChain {
  public:
-  DesignChain(const Tables& tables, output::Formatter& form);
-  DesignChain(const DesignChain&) = delete;
-  DesignChain& operator=(const DesignChain&) = delete;
+  QoroutChain(const Tables& tables, output::Formatter& form);
+  QoroutChain(const QoroutChain&) = delete;
+  QoroutChain& operator=(const QoroutChain&) = delete;
 
   // Reads the text (a text-mode reader) to its end, or up to the first line end at or past
   // the byte offset `end` when `end` is not negative. False on a read error.
