@@ -300,7 +300,7 @@ std::int64_t default_block(std::int64_t size, const Options& o) {
 }
 
 // Passes parallel's standard error on, without its notes that a record was longer than the
-// block: a chunk runs on to the next safe cut by design, so that is no news to the user.
+// block: a chunk runs on to the next safe cut on purpose, so that is no news to the user.
 // The jobs' counts of replaced characters are summed into `replaced` instead.
 void relay_stderr(int fd, unsigned long* replaced) {
   constexpr std::string_view kGrowNote = "parallel: Warning: A record was longer than ";
@@ -332,6 +332,38 @@ void copy_result(int fd, platform::Writer* out) {
     out->write(piece);
     in.consume(piece.size());
   }
+}
+
+// GNU parallel at work: its standard input a pipe this process writes (`to_jobs`), what its
+// jobs write copied into the result and its own messages relayed, each on a thread of its own.
+struct ParallelRun {
+  std::optional<int> pid;  // none when it could not be started
+  int to_jobs = -1;
+  unsigned long replaced = 0;  // the jobs' counts of replaced characters, summed
+  std::optional<std::thread> relay, copy;
+};
+
+// Starts parallel with PATH set to `path`; false (with the message written) when its pipes
+// cannot be made. The run must stay where it is until both threads are joined.
+bool start_parallel(const std::string& program, const std::vector<std::string>& argv,
+                    const std::string& path, platform::Writer& out, ParallelRun& run) {
+  auto to_parallel = platform::make_pipe();
+  auto from_jobs = platform::make_pipe();
+  auto from_parallel = platform::make_pipe();
+  if (!to_parallel || !from_jobs || !from_parallel) {
+    platform::write_stderr(cant_execute("parallel"));
+    return false;
+  }
+  run.pid = platform::start_program(
+      program, argv, {to_parallel->read, from_jobs->write, from_parallel->write}, {"PATH=" + path});
+  platform::close_fd(to_parallel->read);
+  platform::close_fd(from_jobs->write);
+  platform::close_fd(from_parallel->write);
+  run.to_jobs = to_parallel->write;
+  const platform::TerminationSignalsBlocked on_the_main_thread_only;
+  run.relay.emplace(relay_stderr, from_parallel->read, &run.replaced);
+  run.copy.emplace(copy_result, from_jobs->read, &out);
+  return true;
 }
 
 int analyse(const Options& o) {
@@ -429,31 +461,13 @@ int analyse(const Options& o) {
   }
 
   platform::ignore_broken_pipe();
-  auto to_parallel = platform::make_pipe();
-  auto from_jobs = platform::make_pipe();
-  auto from_parallel = platform::make_pipe();
-  if (!to_parallel || !from_jobs || !from_parallel) {
-    platform::write_stderr(cant_execute("parallel"));
-    return kExitFailed;
-  }
   // Local jobs run this qorpar and find the tables beside it; remote hosts find their own.
-  const auto parallel_pid = platform::start_program(
-      *parallel, argv, {to_parallel->read, from_jobs->write, from_parallel->write},
-      {"PATH=" + own_dir + ":" + path_list});
-  platform::close_fd(to_parallel->read);
-  platform::close_fd(from_jobs->write);
-  platform::close_fd(from_parallel->write);
-  unsigned long replaced = 0;
-  std::optional<std::thread> relay, copy;
-  {
-    const platform::TerminationSignalsBlocked on_the_main_thread_only;
-    relay.emplace(relay_stderr, from_parallel->read, &replaced);
-    copy.emplace(copy_result, from_jobs->read, &*out);
-  }
-  if (!parallel_pid) {
-    relay->join();
-    platform::close_fd(to_parallel->write);
-    copy->join();
+  ParallelRun run;
+  if (!start_parallel(*parallel, argv, own_dir + ":" + path_list, *out, run)) return kExitFailed;
+  if (!run.pid) {
+    run.relay->join();
+    platform::close_fd(run.to_jobs);
+    run.copy->join();
     platform::write_stderr(kNoParallel);
     return kExitFailed;
   }
@@ -467,7 +481,7 @@ int analyse(const Options& o) {
   bool writing = true;
   bool handed = false;       // a chunk went to parallel
   auto send = [&](const void* bytes, std::size_t n) {
-    writing = writing && platform::write_all(to_parallel->write, bytes, n);
+    writing = writing && platform::write_all(run.to_jobs, bytes, n);
   };
   // A chunk is handed out once the next one is known, so that the last one is marked.
   std::optional<std::pair<std::int64_t, std::int64_t>> held_range;
@@ -531,10 +545,10 @@ int analyse(const Options& o) {
     platform::write_stderr(progress_line(read_at, total) + "\n");
   }
   const bool read_ok = !in->error();
-  platform::close_fd(to_parallel->write);
-  const int parallel_status = platform::wait_program(*parallel_pid);
-  relay->join();
-  copy->join();
+  platform::close_fd(run.to_jobs);
+  const int parallel_status = platform::wait_program(*run.pid);
+  run.relay->join();
+  run.copy->join();
   if (platform::termination_signal() != 0) {
     platform::die_by_signal(platform::termination_signal());
   }
@@ -555,7 +569,7 @@ int analyse(const Options& o) {
     }
     platform::Reader last(fd, platform::Mode::kText, true);
     if (!last.seek(0) ||
-        analyse_here(last, -1, *out, input_name, out_shown, false, true, true, &replaced) != kExitOk) {
+        analyse_here(last, -1, *out, input_name, out_shown, false, true, true, &run.replaced) != kExitOk) {
       return kExitFailed;
     }
   } else if (!handed) {
@@ -565,7 +579,7 @@ int analyse(const Options& o) {
     platform::write_stderr(output::cant_write(out_shown));
     return kExitFailed;
   }
-  if (replaced > 0) platform::write_stderr(head->replaced_message(replaced));
+  if (run.replaced > 0) platform::write_stderr(head->replaced_message(run.replaced));
   return kExitOk;
 }
 
@@ -708,43 +722,25 @@ int analyse_lines(const Options& o) {
   argv.insert(argv.end(), qor_args.begin(), qor_args.end());
 
   platform::ignore_broken_pipe();
-  auto to_parallel = platform::make_pipe();
-  auto from_jobs = platform::make_pipe();
-  auto from_parallel = platform::make_pipe();
-  if (!to_parallel || !from_jobs || !from_parallel) {
-    platform::write_stderr(cant_execute("parallel"));
-    return kExitFailed;
-  }
-  const auto parallel_pid = platform::start_program(
-      *parallel, argv, {to_parallel->read, from_jobs->write, from_parallel->write},
-      {"PATH=" + own_dir + ":" + path_list});
-  platform::close_fd(to_parallel->read);
-  platform::close_fd(from_jobs->write);
-  platform::close_fd(from_parallel->write);
-  unsigned long replaced = 0;
-  std::optional<std::thread> relay, copy;
-  {
-    const platform::TerminationSignalsBlocked on_the_main_thread_only;
-    relay.emplace(relay_stderr, from_parallel->read, &replaced);
-    copy.emplace(copy_result, from_jobs->read, &*out);
-  }
-  bool writing = static_cast<bool>(parallel_pid);
+  ParallelRun run;
+  if (!start_parallel(*parallel, argv, own_dir + ":" + path_list, *out, run)) return kExitFailed;
+  bool writing = static_cast<bool>(run.pid);
   for (std::size_t k = 0; k < chunks.size() && writing; ++k) {
     const std::string flags = std::string(k == 0 ? "h" : "") + (k + 1 == chunks.size() ? "f" : "");
     const std::string args = input_name + '\0' + std::to_string(chunks[k].begin) + '\0' +
                              std::to_string(chunks[k].end - chunks[k].begin) + '\0' +
                              std::to_string(chunks[k].first_line) + '\0' +
                              (flags.empty() ? "-" : flags) + '\0';
-    writing = platform::write_all(to_parallel->write, args.data(), args.size());
+    writing = platform::write_all(run.to_jobs, args.data(), args.size());
   }
-  platform::close_fd(to_parallel->write);
-  const int parallel_status = parallel_pid ? platform::wait_program(*parallel_pid) : 1;
-  relay->join();
-  copy->join();
+  platform::close_fd(run.to_jobs);
+  const int parallel_status = run.pid ? platform::wait_program(*run.pid) : 1;
+  run.relay->join();
+  run.copy->join();
   if (platform::termination_signal() != 0) {
     platform::die_by_signal(platform::termination_signal());
   }
-  if (!parallel_pid) {
+  if (!run.pid) {
     platform::write_stderr(kNoParallel);
     return kExitFailed;
   }
