@@ -1,4 +1,4 @@
-# Parts of the word stage that stand alone: numbers with their counters, the user dictionary.
+# Pieces of the word stage that stand alone: numbers with their counters, the user dictionary.
 add_library(words_numbers STATIC numbers.cpp)
 target_include_directories(words_numbers PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(words_numbers PUBLIC formats PRIVATE project_options)
