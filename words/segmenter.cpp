@@ -465,7 +465,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       // adverbs follow particles and pauses, and a kanji after a kanji belongs to its word.
       if (inside_kanji && entries[k].word_class == WordClass::adverb) cost_[k] += kAdverbInKanji;
     }
-    if (has_kanji) prefer(dic, at, length, entries);
+    if (has_kanji) prefer(dic, length, entries, context);
     // Of the entries of one class and form that meet their neighbours alike (the same bits
     // for the connection costs: 行う, which takes an object, and 行く, which does not, are
     // not alike) only the cheapest can be on the cheapest path.
@@ -510,14 +510,13 @@ std::uint32_t Segmenter::single_kanji_context(std::size_t at) const {
   return context;
 }
 
-void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t at, std::size_t length,
-                       std::span<const WordEntry> entries) {
+void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t length,
+                       std::span<const WordEntry> entries, std::uint32_t context) {
   const std::size_t n = entries.size();
   // A single kanji right after another word-forming character is a suffix of the word
   // before (予想外 がい, 背景色 しょく, ファイル名 めい): readings tagged as suffixes or
   // counters first, else its ON readings. Before a digit it is read ON too (第 だい).
-  if (length == 1 && takes_reading(codes_[at])) {
-    const std::uint32_t context = single_kanji_context(at);
+  if (context & kSingleKanji) {
     const bool after_word = (context & kAfterWord) != 0;
     const bool after_digit = (context & kAfterDigit) != 0;
     const bool before_digit = (context & kBeforeDigit) != 0;

@@ -90,8 +90,9 @@ class Segmenter {
   void add_dictionary_edges(const formats::WordDictionary& dic, std::size_t at, bool user);
   void add_fallback_edges(std::size_t at);
   void add_number_edges(std::size_t at);
-  void prefer(const formats::WordDictionary& dic, std::size_t at, std::size_t length,
-              std::span<const formats::WordEntry> entries);
+  // `context` is the surface's as its costs are remembered under (see segmenter.cpp).
+  void prefer(const formats::WordDictionary& dic, std::size_t length,
+              std::span<const formats::WordEntry> entries, std::uint32_t context);
   int word_cost(const formats::WordEntry& e, std::size_t at, bool has_kanji) const;
   void mark(Edge& edge) const;
   std::uint32_t single_kanji_context(std::size_t at) const;
