@@ -334,6 +334,16 @@ void copy_result(int fd, platform::Writer* out) {
   }
 }
 
+// The result's file, or standard output for "con"; none (with output's message written)
+// when the file cannot be created.
+std::optional<platform::Writer> open_result(const Options& o, const std::string& output_name) {
+  std::optional<platform::Writer> out =
+      is_console(o.paths, 1) ? platform::Writer::standard_output(platform::Mode::kBinary)
+                             : platform::Writer::create(output_name, platform::Mode::kBinary);
+  if (!out) platform::write_stderr(output::cant_open(output_name, errno));
+  return out;
+}
+
 // GNU parallel at work: its standard input a pipe this process writes (`to_jobs`), what its
 // jobs write copied into the result and its own messages relayed, each on a thread of its own.
 struct ParallelRun {
@@ -393,13 +403,8 @@ int analyse(const Options& o) {
   const std::int64_t block = o.block.value_or(default_block(std::max<std::int64_t>(total, 0), o));
 
   const std::string out_shown = is_console(o.paths, 1) ? "standard output" : output_name;
-  std::optional<platform::Writer> out =
-      is_console(o.paths, 1) ? platform::Writer::standard_output(platform::Mode::kBinary)
-                             : platform::Writer::create(output_name, platform::Mode::kBinary);
-  if (!out) {
-    platform::write_stderr(output::cant_open(output_name, errno));
-    return kExitFailed;
-  }
+  std::optional<platform::Writer> out = open_result(o, output_name);
+  if (!out) return kExitFailed;
   // A text of one chunk, a terminal (whose charset the jobs, writing into a pipe, would not
   // see) and a form that counts from the start of the text take the plain way: the whole
   // chain here, in one process.
@@ -622,13 +627,8 @@ int analyse_lines(const Options& o) {
     platform::write_stderr(output_is_input(output_name));
     return kExitFailed;
   }
-  std::optional<platform::Writer> out =
-      is_console(o.paths, 1) ? platform::Writer::standard_output(platform::Mode::kBinary)
-                             : platform::Writer::create(output_name, platform::Mode::kBinary);
-  if (!out) {
-    platform::write_stderr(output::cant_open(output_name, errno));
-    return kExitFailed;
-  }
+  std::optional<platform::Writer> out = open_result(o, output_name);
+  if (!out) return kExitFailed;
   const std::optional<std::int64_t> size = platform::regular_file_size(input_name);
   const std::int64_t total = size.value_or(0);
   const std::int64_t block = o.block.value_or(default_block(total, o));
