@@ -43,6 +43,12 @@ std::string bytes_of(const Codes& c) {
 constexpr std::uint8_t kOnlyWhenAll =
     formats::kIrregular | formats::kKanaSpelling | formats::kFromNames | formats::kSpecialReading;
 
+// Whether a surface holds a character past the kana and symbols (a kanji, or a character of
+// the extensions after them).
+bool holds_kanji(const Codes& c) {
+  return std::any_of(c.begin(), c.end(), [](std::uint16_t x) { return x > 0x889E; });
+}
+
 bool all_kana(const Codes& c) { return !c.empty() && std::all_of(c.begin(), c.end(), is_kana); }
 
 // The reading of a line: what it gives in brackets, else the word itself (a kana word), in
@@ -89,9 +95,7 @@ void WordBuilder::weigh_readings() {
   for (std::size_t i = 0; i < words_.size(); ++i) {
     const WordSpec& w = words_[i];
     if (base_[i] != i || w.form != WordForm::base || (w.flags & formats::kFromNames)) continue;
-    if (std::none_of(w.surface.begin(), w.surface.end(),
-                     [](std::uint16_t c) { return c > 0x889E; }))
-      continue;
+    if (!holds_kanji(w.surface)) continue;
     by_surface[bytes_of(w.surface)].push_back(i);
   }
   auto contains = [](const Codes& hay, const Codes& needle) {
@@ -154,6 +158,53 @@ void WordBuilder::weigh_readings() {
   }
 }
 
+std::size_t WordBuilder::yield_to_inflections() {
+  constexpr std::uint16_t kTe = 0x82C4, kDe = 0x82C5;
+  std::unordered_set<std::string> common_stems;
+  for (const WordSpec& w : words_) {
+    const bool inflects = w.word_class == WordClass::verb || w.word_class == WordClass::adjective;
+    const bool before_te = w.form == WordForm::sound_change || w.form == WordForm::continuative ||
+                           w.form == WordForm::stem;
+    if (inflects && before_te && (w.flags & formats::kPriority)) common_stems.insert(bytes_of(w.surface));
+  }
+  std::size_t marked = 0;
+  for (WordSpec& w : words_) {
+    if (w.word_class == WordClass::verb || w.word_class == WordClass::adjective ||
+        w.word_class == WordClass::auxiliary || (w.flags & formats::kPriority) ||
+        w.surface.size() < 2 || (w.surface.back() != kTe && w.surface.back() != kDe)) {
+      continue;
+    }
+    const Codes stem(w.surface.begin(), w.surface.end() - 1);
+    if (common_stems.count(bytes_of(stem)) == 0) continue;
+    w.flags |= formats::kIrregular;
+    ++marked;
+  }
+  return marked;
+}
+
+std::size_t WordBuilder::split_noun_adverbs() {
+  constexpr std::uint16_t kNi = 0x82C9;
+  std::unordered_set<std::string> nouns;  // surface and reading
+  for (const WordSpec& w : words_) {
+    if (w.word_class == WordClass::noun && w.form == WordForm::base)
+      nouns.insert(bytes_of(w.surface) + '\t' + bytes_of(w.reading));
+  }
+  std::size_t marked = 0;
+  for (WordSpec& w : words_) {
+    if (w.word_class != WordClass::adverb || w.surface.size() < 2 || w.reading.size() < 2 ||
+        w.surface.back() != kNi || w.reading.back() != kNi ||
+        !holds_kanji(w.surface)) {
+      continue;
+    }
+    const Codes noun(w.surface.begin(), w.surface.end() - 1);
+    const Codes reading(w.reading.begin(), w.reading.end() - 1);
+    if (nouns.count(bytes_of(noun) + '\t' + bytes_of(reading)) == 0) continue;
+    w.flags |= formats::kPhrase;
+    ++marked;
+  }
+  return marked;
+}
+
 void WordBuilder::add_spelling(const Codes& surface, const Codes& reading, const WordTagging& t,
                                std::uint8_t extra_flags) {
   const Shares shares = word_shares(surface, reading, kanji_);
@@ -190,19 +241,26 @@ void WordBuilder::add_word(const EdictLine& line) {
   add_spelling(line.surface, reading, t, 0);
   // a word usually written in kana is also found in kana, as the line gives its reading
   if (!line.has_reading || line.reading == line.surface) return;
+  WordTagging kana = t;
+  if (t.odd_kanji_only) kana.flags &= static_cast<std::uint8_t>(~formats::kIrregular);
   if (t.flags & formats::kUsuallyKana) {
-    add_spelling(line.reading, reading, t, formats::kKanaSpelling);
+    add_spelling(line.reading, reading, kana, formats::kKanaSpelling);
   } else if (std::find(t.conjugations.begin(), t.conjugations.end(), "vk") !=
              t.conjugations.end()) {
     // 来る's forms are as often written in kana (きた, こない) as its stems are one kana long
-    WordTagging kana = t;
     kana.conjugations = {"vk"};
     add_spelling(line.reading, reading, kana, formats::kKanaSpelling);
   }
 }
 
 void WordBuilder::add_name(const EdictLine& line) {
-  if (!wanted_name(line) || word_surfaces_.count(bytes_of(line.surface))) return;
+  // Where the words have the surface, only a family name of two or more characters is taken
+  // beside them (平野 ひらの beside the plain へいや): before さん or 様 it is the name.
+  if (!wanted_name(line)) return;
+  if (word_surfaces_.count(bytes_of(line.surface)) &&
+      (line.surface.size() < 2 || !line.has("s"))) {
+    return;
+  }
   const Codes reading = reading_of(line);
   if (line.surface.empty() || !all_kana(reading)) {
     ++skipped_;
@@ -371,6 +429,8 @@ int run(const std::vector<std::string_view>& args) {
     words_of(*enamdict, enamdict_path, true);
 
   builder.weigh_readings();
+  const std::size_t yielded = builder.yield_to_inflections();
+  const std::size_t split = builder.split_noun_adverbs();
   const std::size_t forms = builder.forms(), names_count = builder.names(),
                     ranked = builder.ranked();
   std::size_t skipped = builder.skipped();
@@ -395,7 +455,7 @@ int run(const std::vector<std::string_view>& args) {
 
   auto screen = platform::Writer::standard_output(platform::Mode::kBinary);
   screen.write(summary(surfaces, given - dropped, forms, names_count, skipped));
-  screen.write(sources_summary(kanji.size(), table_words, ranked));
+  screen.write(sources_summary(kanji.size(), table_words, ranked, yielded, split));
   return screen.close() ? platform::kExitOk : platform::kExitFatal;
 }
 

@@ -42,6 +42,17 @@ class WordBuilder {
   // with its reading (私 わたし in 私達, 私自身); call once every word is in.
   void weigh_readings();
 
+  // Marks as odd spellings the rare words spelt as a common verb's or adjective's form with
+  // the て or で after it (降って くだって, a letter's "humbly", beside 降って ふって): the text
+  // far likelier holds the verb. Gives how many; call once every word is in.
+  std::size_t yield_to_inflections();
+
+  // Marks as phrases the adverbs spelt and read as a noun of the dictionary and the particle
+  // に (外に ほかに is 外 ほか and に): such an adverb says nothing the two words do not, and
+  // must not make the noun's rarer reading the cheaper one (外に出た is そと). Gives how
+  // many; call once every word is in.
+  std::size_t split_noun_adverbs();
+
   std::vector<formats::WordSpec> take() { return std::move(words_); }
   const std::vector<formats::WordSpec>& words() const { return words_; }
   std::size_t forms() const { return forms_; }

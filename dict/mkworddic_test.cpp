@@ -201,8 +201,9 @@ TEST(Inflect, GivesEachConjugationClassItsForms) {
       {"vk: 来 changes its reading",
        "来る [くる] /(vk) to come/(P)/",
        {"来る base く|る", "来 irrealis こ", "来 continuative き", "来れ conditional く|れ",
-        "来よう volitional こ|よ|う", "くる base く|る", "こ irrealis こ", "き continuative き",
-        "くれ conditional く|れ", "こよう volitional こ|よ|う"}},
+        "来よう volitional こ|よ|う", "来い volitional こ|い", "くる base く|る", "こ irrealis こ",
+        "き continuative き", "くれ conditional く|れ", "こよう volitional こ|よ|う",
+        "こい volitional こ|い"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -286,6 +287,12 @@ TEST(Tagging, MapsEdictTagsToClassAndFlags) {
       {"ああ /(int) ah/", WordClass::interjection, 0, {}},
       {"について /(exp) about/", WordClass::expression, kPhrase, {}},
       {"この /(adj-pn) this/", WordClass::prenominal, 0, {}},
+      // a later sense usually written in kana, or used as a phrase, does not make the word so
+      {"人 [ひと] /(n) (1) man/(n) (2) (uk) human/(P)/", WordClass::noun, kPriority, {}},
+      {"違う [ちがう] /(v5u,vi) (1) to differ/(2) (int,exp) isn't it?/(P)/",
+       WordClass::verb,
+       kPriority,
+       {"v5u"}},
       {"一 [いち] /(num) one/", WordClass::numeral, 0, {}},
       // the first sense gives the class; every sense's conjugation gives forms
       {"話 [はなし] /(n) (1) talk/(v5s) (2) odd/", WordClass::noun, 0, {"v5s"}},
@@ -334,7 +341,45 @@ TEST(WordBuilder, EntersUsuallyKanaWordsInKanaAndKeepsOneOfEachEntry) {
                       "あろう volitional あ|ろ|う", "あっ sound あ|っ", "外 base そと"}));
 }
 
-TEST(WordBuilder, TakesNamesOnlyWhereTheWordsLackTheSurface) {
+TEST(WordBuilder, RareWordsSpeltAsAVerbFormWithTeYieldToTheVerb) {
+  const KanjiTable kanji = fixture_kanji();
+  WordBuilder b(kanji, kanji, nullptr);
+  b.add_word(line("降る [ふる] /(v5r,vi) to fall/(P)/"));
+  b.add_word(line("降って [くだって] /(conj) humbly/"));           // rare: yields
+  b.add_word(line("降って [ふって] /(adv) suddenly/(P)/"));        // common: stays
+  b.add_word(line("読む [よむ] /(v5m,vt) to read/"));
+  b.add_word(line("読んで [よんで] /(exp) having read/"));        // the verb is rare: stays
+  b.add_word(line("為る [する] /(oK) (vs-i) (uk) to do/(P)/"));
+  EXPECT_EQ(b.yield_to_inflections(), 1u);
+  std::vector<std::string> odd;
+  bool kana_spelling = false;
+  for (const formats::WordSpec& w : b.words()) {
+    if (w.flags & formats::kIrregular) odd.push_back(shown(w));
+    kana_spelling |= w.surface == sj("する");
+  }
+  // 為る's outdated kanji make its kana spelling no odd one
+  EXPECT_TRUE(kana_spelling);
+  EXPECT_EQ(odd, (std::vector<std::string>{"降って base くだ|っ|て", "為る base す|る"}));
+}
+
+TEST(WordBuilder, AdverbsSpeltAsANounAndNiArePhrases) {
+  const KanjiTable kanji = fixture_kanji();
+  WordBuilder b(kanji, kanji, nullptr);
+  b.add_word(line("外 [ほか] /(n) other/(P)/"));
+  b.add_word(line("外に [ほかに] /(adv) besides/(P)/"));  // 外 ほか and に: a phrase
+  b.add_word(line("外 [そと] /(n) outside/(P)/"));
+  b.add_word(line("特に [とくに] /(adv) especially/(P)/"));  // no noun 特 とく: stays
+  b.add_word(line("今に [いまに] /(exp) soon/"));           // no adverb
+  b.add_word(line("今 [いま] /(n) now/(P)/"));
+  EXPECT_EQ(b.split_noun_adverbs(), 1u);
+  std::vector<std::string> phrases;
+  for (const formats::WordSpec& w : b.words()) {
+    if (w.word_class == WordClass::adverb && (w.flags & formats::kPhrase)) phrases.push_back(shown(w));
+  }
+  EXPECT_EQ(phrases, (std::vector<std::string>{"外に base ほか|に"}));
+}
+
+TEST(WordBuilder, TakesNamesWhereTheWordsLackTheSurfaceAndFamilyNamesBesideThem) {
   const KanjiTable kanji = fixture_kanji();
   WordBuilder b(kanji, kanji, nullptr);
   b.add_word(line("山 [やま] /(n) mountain/(P)/"));
@@ -343,14 +388,18 @@ TEST(WordBuilder, TakesNamesOnlyWhereTheWordsLackTheSurface) {
   b.add_name(line("山田 [やまた] /(p) Yamata/"));                  // a place, another reading
   b.add_name(line("山田太郎 [やまだたろう] /(h) Yamada Tarou/"));  // a full name only
   b.add_name(line("山田商事 [やまだしょうじ] /(c) Yamada Trading/"));
+  b.add_word(line("平野 [へいや] /(n) plain/(P)/"));
+  b.add_name(line("平野 [ひらの] /(s) Hirano/"));  // a family name beside the word: taken
+  b.add_name(line("平野 [ひらや] /(p) Hiraya/"));  // a place beside the word: left out
   std::vector<std::string> names;
   for (const formats::WordSpec& w : b.words()) {
     if (w.word_class != WordClass::name) continue;
     EXPECT_EQ(w.flags & formats::kFromNames, formats::kFromNames);
     names.push_back(shown(w));
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"山田 base やま|だ", "山田 base やま|た"}));
-  EXPECT_EQ(b.names(), 2u);
+  EXPECT_EQ(names, (std::vector<std::string>{"山田 base やま|だ", "山田 base やま|た",
+                                             "平野 base ひら|の"}));
+  EXPECT_EQ(b.names(), 3u);
 }
 
 TEST(SkkRanks, RanksBySkkdicsCandidateOrder) {

@@ -123,6 +123,7 @@ WordTagging tagging(const EdictLine& line) {
   // is not only a prefix: it takes the class that does not ask for a word after it.
   bool prefix_first = false;
   bool all_old = !line.senses.empty();
+  bool odd_kana = false, odd_kanji = false;
   for (const EdictSense& s : line.senses) {
     bool old = false;
     for (const std::string& t : s.tags) {
@@ -141,16 +142,21 @@ WordTagging tagging(const EdictLine& line) {
       if (conjugation_class(t) &&
           std::find(out.conjugations.begin(), out.conjugations.end(), t) == out.conjugations.end())
         out.conjugations.push_back(t);
-      if (t == "ik" || t == "ok" || t == "oK" || t == "iK" || t == "io")
-        out.flags |= formats::kIrregular;
+      if (t == "ik" || t == "ok") odd_kana = true;
+      if (t == "oK" || t == "iK" || t == "io") odd_kanji = true;
       if (t == "arch" || t == "obs" || t == "obsc" || t == "rare") old = true;
-      if (t == "uk") out.flags |= formats::kUsuallyKana;
+      // Like a phrase, a word is usually written in kana when its first sense is: 人 ひと is
+      // written so only as the name of the species, its third sense.
+      if (t == "uk" && &s == &line.senses.front()) out.flags |= formats::kUsuallyKana;
     }
     all_old = all_old && old;
   }
-  if (all_old) out.flags |= formats::kIrregular;
+  if (all_old || odd_kana || odd_kanji) out.flags |= formats::kIrregular;
+  out.odd_kanji_only = odd_kanji && !odd_kana && !all_old;
   if (line.common) out.flags |= formats::kPriority;
-  if (line.has("exp")) out.flags |= formats::kPhrase;
+  // A phrase is what the word is first of all: a verb with a last sense of (int,exp) such as
+  // 違う (違うか, isn't it?) is a verb, and its stems must not pay for a phrase.
+  if (!line.senses.empty() && line.senses.front().has("exp")) out.flags |= formats::kPhrase;
   if (line.has("vs")) out.tags |= formats::kTakesSuru;
   out.senses = static_cast<std::uint8_t>(std::min<std::size_t>(line.senses.size(), 255));
   return out;
@@ -220,7 +226,7 @@ std::vector<Inflected> inflect(const Codes& s, const Codes& r, std::string_view 
     add(plus(ss, {kJi, kYo, kU}), plus(rs, {kJi, kYo, kU}), WordForm::volitional);
     return out;
   }
-  if (tag == "vk") {  // 来る くる: 来 こ, 来 き, 来れ くれ, 来よ こよ
+  if (tag == "vk") {  // 来る くる: 来 こ, 来 き, 来れ くれ, 来よう こよう, 来い こい
     if (!ends_with(r, {kKu, kRu})) return out;
     const Codes rs = cut(r, 2);
     if (ends_with(s, {kKuru, kRu})) {
@@ -230,6 +236,7 @@ std::vector<Inflected> inflect(const Codes& s, const Codes& r, std::string_view 
       add(ss, plus(rs, {kKi}), WordForm::continuative);
       add(plus(ss, {kRe}), plus(rs, {kKu, kRe}), WordForm::conditional);
       add(plus(ss, {kYo, kU}), plus(rs, {kKo, kYo, kU}), WordForm::volitional);
+      add(plus(ss, {kI}), plus(rs, {kKo, kI}), WordForm::volitional);  // the imperative 来い
     } else if (ends_with(s, {kKu, kRu})) {
       const Codes ss = cut(s, 2);
       add(s, r, WordForm::base);
@@ -237,6 +244,7 @@ std::vector<Inflected> inflect(const Codes& s, const Codes& r, std::string_view 
       add(plus(ss, {kKi}), plus(rs, {kKi}), WordForm::continuative);
       add(plus(ss, {kKu, kRe}), plus(rs, {kKu, kRe}), WordForm::conditional);
       add(plus(ss, {kKo, kYo, kU}), plus(rs, {kKo, kYo, kU}), WordForm::volitional);
+      add(plus(ss, {kKo, kI}), plus(rs, {kKo, kI}), WordForm::volitional);
     }
     return out;
   }

@@ -23,6 +23,9 @@ namespace dict {
 struct WordTagging {
   formats::WordClass word_class = formats::WordClass::noun;
   std::uint8_t flags = 0;
+  // Whether the odd spelling is only the kanji's (oK, iK, io): the word's kana spelling is then
+  // a plain one (為る is outdated, する is not).
+  bool odd_kanji_only = false;
   std::vector<std::string> conjugations;
   std::uint8_t senses = 0;  // how many senses the line gives
   std::uint16_t tags = 0;   // formats::WordTag bits

@@ -200,6 +200,15 @@ class WordDictionary {
   // `steps`, when given, remembers the children found.
   template <class F>
   void prefixes(std::span<const Code> text, F&& f, Steps* steps = nullptr) const {
+    prefixes(text, [](std::size_t, std::span<const WordEntry>) { return false; }, f, steps);
+  }
+  // The same for a caller that remembers what it was given: seen(length, entries) is asked
+  // first, with entries that lie within the file but whose fields are not checked yet, and
+  // answers true when it already had exactly these (the same place and count) from f; f is
+  // called, after the check, only for the others. So a surface met again costs no reading of
+  // its entries.
+  template <class Seen, class F>
+  void prefixes(std::span<const Code> text, Seen&& seen, F&& f, Steps* steps = nullptr) const {
     if (text.empty()) return;
     std::uint32_t node = root_[text[0]];
     std::size_t length = 1;
@@ -212,10 +221,12 @@ class WordDictionary {
           return;
         }
         const auto entries = entries_.subspan(n.entry_begin, n.entry_count);
-        for (const WordEntry& e : entries) {
-          if (!sound(e, length)) return;
+        if (!seen(length, entries)) {
+          for (const WordEntry& e : entries) {
+            if (!sound(e, length)) return;
+          }
+          f(length, entries);
         }
-        f(length, entries);
       }
       if (length == text.size() || n.child_count == 0) return;
       const Code c = text[length];

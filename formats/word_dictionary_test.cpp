@@ -117,6 +117,27 @@ TEST(WordDictionary, FindsEverySurfaceThatStartsTheText) {
     EXPECT_EQ(entries[0].flags, kPriority | kSpecialReading);
   });
 
+  // A caller that remembers surfaces is asked first for each, and given only those it has not
+  // seen, with the same entries as the plain walk gives.
+  std::vector<std::size_t> asked, given;
+  const WordEntry* first = nullptr;
+  d->prefixes(
+      Codes{kHi, kHon, kHa},
+      [&](std::size_t length, std::span<const WordEntry> entries) {
+        asked.push_back(length);
+        if (length == 1) first = entries.data();
+        return length == 1;
+      },
+      [&](std::size_t length, std::span<const WordEntry> entries) {
+        given.push_back(length);
+        EXPECT_EQ(d->reading(entries[0]).size(), nihon.size());
+      });
+  EXPECT_EQ(asked, (std::vector<std::size_t>{1, 2}));
+  EXPECT_EQ(given, (std::vector<std::size_t>{2}));
+  d->prefixes(Codes{kHi}, [&](std::size_t, std::span<const WordEntry> entries) {
+    EXPECT_EQ(entries.data(), first);  // the place a caller remembers is the surface's own
+  });
+
   const auto readings = d->kanji_readings(kHi);
   ASSERT_EQ(readings.size(), 2u);
   EXPECT_EQ(readings[1].kana, (Codes{0x82C9, 0x82BF}));

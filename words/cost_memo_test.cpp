@@ -14,12 +14,14 @@ using formats::Code;
 using formats::WordEntry;
 
 TEST(CostMemo, KeysDifferingInAnyPartAreApart) {
-  std::array<WordEntry, 2> entries{};
+  std::array<WordEntry, 3> entries{};
+  const std::span<const WordEntry> first(entries.data(), 1), second(entries.data() + 1, 1),
+      both(entries.data(), 2);
   const std::vector<Code> ka{0x82A9}, ki{0x82AB}, kaki{0x82A9, 0x82AB};
   CostMemo memo;
   const std::vector<CostMemo::Key> keys = {
-      {&entries[0], 0, {}},  {&entries[1], 0, {}},   {&entries[0], 2, {}},
-      {&entries[0], 0, ka},  {&entries[0], 0, ki},   {&entries[0], 0, kaki},
+      {first, 0, {}}, {second, 0, {}}, {first, 2, {}},   {first, 0, ka},
+      {first, 0, ki}, {first, 0, kaki}, {both, 0, {}},
   };
   for (std::size_t k = 0; k < keys.size(); ++k) {
     const std::vector<CostMemo::Kept> kept{{static_cast<std::uint32_t>(k), static_cast<int>(10 * k)}};
@@ -33,7 +35,7 @@ TEST(CostMemo, KeysDifferingInAnyPartAreApart) {
     EXPECT_EQ(got[0].cost, static_cast<int>(10 * k));
   }
   std::span<const CostMemo::Kept> got;
-  EXPECT_FALSE(memo.find({&entries[1], 2, ka}, got));
+  EXPECT_FALSE(memo.find({second, 2, ka}, got));
 }
 
 TEST(CostMemo, StaysRightWhenItFillsAndStartsAgain) {
@@ -44,14 +46,14 @@ TEST(CostMemo, StaysRightWhenItFillsAndStartsAgain) {
     for (std::size_t k = 0; k < entries.size(); ++k) {
       const std::vector<Code> own{static_cast<Code>(k & 0xFFFF), static_cast<Code>(round)};
       std::span<const CostMemo::Kept> got;
-      if (memo.find({&entries[k], 1, own}, got)) {
+      if (memo.find({{&entries[k], 1}, 1, own}, got)) {
         ASSERT_EQ(got.size(), k % 3 + 1);
         EXPECT_EQ(got.back().cost, static_cast<int>(k + round));
         continue;
       }
       const std::vector<CostMemo::Kept> kept(k % 3 + 1, {0, static_cast<int>(k + round)});
-      memo.insert({&entries[k], 1, own}, kept);
-      ASSERT_TRUE(memo.find({&entries[k], 1, own}, got)) << k;
+      memo.insert({{&entries[k], 1}, 1, own}, kept);
+      ASSERT_TRUE(memo.find({{&entries[k], 1}, 1, own}, got)) << k;
       EXPECT_EQ(got.size(), kept.size());
     }
   }

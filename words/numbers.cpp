@@ -84,7 +84,11 @@ enum class AfterN : std::uint8_t {
 // Counters whose small numbers have forms of their own, read from the numerals alone.
 enum class Special : std::uint8_t { kNone, kDays, kPeople, kNative, kAge };
 
-enum Suffix : std::uint8_t { kMe = 1, kKan = 2, kSei = 4, kDai = 8, kDo = 16, kHan = 32 };
+enum Suffix : std::uint8_t {
+  kMe = 1, kKan = 2, kSei = 4, kDai = 8, kDo = 16, kHan = 32,
+  kMae = 64, kGo = 128,  // a span of time before now or after: 三年前 まえ, 二時間後 ご
+};
+constexpr std::uint8_t kAgo = kMae | kGo;
 
 // A unit of a number or a counter: its characters, the reading of each, and how it meets the
 // number before it. `four`, `seven` and `nine` are how 四 七 九 read right before it.
@@ -129,34 +133,34 @@ constexpr Element kCounters[] = {
      .reading = {"ねん"_k},
      .four = "よ"_k,
      .seven = "しち"_k,
-     .suffixes = kMe | kKan | kSei | kDai | kDo | kHan},
+     .suffixes = kMe | kKan | kSei | kDai | kDo | kHan | kAgo},
     {.surface = {kMonth}, .reading = {"がつ"_k}, .four = "し"_k, .seven = "しち"_k, .nine = "く"_k},
     // months counted: ヶ ヵ and 箇 read か; the kana か and カ keep their own kana
     {.surface = {0x8396, kMonth},
      .length = 2,
      .reading = {kKa, kGetsu},
      .row = Row::kK,
-     .suffixes = kMe | kKan | kHan},  // ヶ月
+     .suffixes = kMe | kKan | kHan | kAgo},  // ヶ月
     {.surface = {0x8395, kMonth},
      .length = 2,
      .reading = {kKa, kGetsu},
      .row = Row::kK,
-     .suffixes = kMe | kKan | kHan},  // ヵ月
+     .suffixes = kMe | kKan | kHan | kAgo},  // ヵ月
     {.surface = {0x89D3, kMonth},
      .length = 2,
      .reading = {kKa, kGetsu},
      .row = Row::kK,
-     .suffixes = kMe | kKan | kHan},  // 箇月
+     .suffixes = kMe | kKan | kHan | kAgo},  // 箇月
     {.surface = {0x82A9, kMonth},
      .length = 2,
      .reading = {kOwnKana, kGetsu},
      .row = Row::kK,
-     .suffixes = kMe | kKan | kHan},  // か月
+     .suffixes = kMe | kKan | kHan | kAgo},  // か月
     {.surface = {0x834A, kMonth},
      .length = 2,
      .reading = {kOwnKana, kGetsu},
      .row = Row::kK,
-     .suffixes = kMe | kKan | kHan},  // カ月
+     .suffixes = kMe | kKan | kHan | kAgo},  // カ月
     {.surface = {0x8396, 0x8F8A}, .length = 2, .reading = {kKa, "しょ"_k}, .row = Row::kK},  // ヶ所
     {.surface = {0x8395, 0x8F8A}, .length = 2, .reading = {kKa, "しょ"_k}, .row = Row::kK},  // ヵ所
     {.surface = {0x834A, 0x8F8A},
@@ -182,26 +186,27 @@ constexpr Element kCounters[] = {
     {.surface = {0x90A2, 0x8B49},
      .length = 2,
      .reading = {"せい"_k, "き"_k},
-     .row = Row::kS},  // 世紀
+     .row = Row::kS,
+     .suffixes = kAgo},  // 世紀
     {.surface = {0x93FA},
      .reading = {"にち"_k},
      .seven = "しち"_k,
      .nine = "く"_k,  // 日
      .special = Special::kDays,
-     .suffixes = kMe | kKan | kHan},
+     .suffixes = kMe | kKan | kHan | kAgo},
     {.surface = {0x8E9E},
      .reading = {"じ"_k},
      .four = "よ"_k,
      .seven = "しち"_k,
      .nine = "く"_k,
-     .suffixes = kKan | kHan},  // 時
+     .suffixes = kKan | kHan | kAgo},  // 時
     {.surface = {0x95AA},
      .reading = {"ふん"_k},
      .row = Row::kH,  // 分
      .after_n = AfterN::kSemivoicedAfterN,
-     .suffixes = kKan | kHan},
-    {.surface = {0x9562}, .reading = {"びょう"_k}, .suffixes = kKan},                        // 秒
-    {.surface = {0x8F54}, .reading = {"しゅう"_k}, .row = Row::kS, .suffixes = kMe | kKan},  // 週
+     .suffixes = kKan | kHan | kAgo},
+    {.surface = {0x9562}, .reading = {"びょう"_k}, .suffixes = kKan | kAgo},                        // 秒
+    {.surface = {0x8F54}, .reading = {"しゅう"_k}, .row = Row::kS, .suffixes = kMe | kKan | kAgo},  // 週
     {.surface = {0x906C},
      .reading = {"にん"_k},
      .four = "よ"_k,
@@ -316,6 +321,8 @@ constexpr SuffixEntry kSuffixes[] = {
     {0x91E3, "だい"_k, kDai},     // 代
     {0x9378, "ど"_k, kDo},        // 度
     {0x94BC, "はん"_k, kHan},     // 半: 三時半, 一年半, 二時間半
+    {0x914F, "まえ"_k, kMae, true},  // 前, not starting a word of its own (三年前半 is 前半)
+    {0x8CE3, "ご"_k, kGo},          // 後, likewise (後半)
 };
 
 // The forms of small numbers before 日 (days of the month and days counted) and つ, each
@@ -634,7 +641,11 @@ const Element* counter_at(std::span<const Code> text, std::size_t at) {
 const SuffixEntry* suffix_at(std::span<const Code> text, std::size_t at, std::uint8_t allowed) {
   if (at >= text.size()) return nullptr;
   for (const SuffixEntry& s : kSuffixes) {
-    if (s.code == text[at] && (allowed & s.bit) != 0) return &s;
+    if (s.code != text[at] || (allowed & s.bit) == 0) continue;
+    // 前 and 後 before a kanji start a word of their own (前半, 後期).
+    const bool starts_word = at + 1 < text.size() && text[at + 1] >= 0x889F;
+    if ((s.bit & kAgo) && starts_word) return nullptr;
+    return &s;
   }
   return nullptr;
 }
@@ -706,8 +717,15 @@ std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t
         case Special::kDays: {
           // A count of days goes on with a suffix (一日目) or with the number of things done
           // in it (一日三回): a date does neither.
+          // In running text 一日 is the first only of a month named before it (四月一日,
+          // 来月の一日); elsewhere it is a day (一日も休まず). Standing alone it is a date.
+          constexpr Code kNo = 0x82CC;  // の
+          const bool date =
+              (start >= 1 && text[start - 1] == kMonth) ||
+              (start >= 2 && text[start - 1] == kNo && text[start - 2] == kMonth) ||
+              (start == 0 && after == text.size());
           const bool counted =
-              value == 1 && (suffix != nullptr ||
+              value == 1 && (suffix != nullptr || !date ||
                              (after < text.size() && (digit_value(text[after]) >= 0 ||
                                                       kanji_digit(text[after]) >= 0)));
           if (single && value >= 1 && value <= 10 && !counted) {
@@ -769,11 +787,22 @@ std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t
       out.on.push_back(!suffix->kun);
       ++out.counter;
       // A half after a duration: 二時間半.
+      std::size_t next = after + 1;
       const SuffixEntry* half =
-          suffix->bit == kKan ? suffix_at(text, after + 1, counter->suffixes & kHan) : nullptr;
+          suffix->bit == kKan ? suffix_at(text, next, counter->suffixes & kHan) : nullptr;
       if (half != nullptr) {
         n.shares.push_back(half->reading.codes());
         out.on.push_back(true);
+        ++out.counter;
+        ++next;
+      }
+      // And before now or after it: 二時間前, 一年半後.
+      const SuffixEntry* ago = (suffix->bit & (kKan | kHan))
+                                   ? suffix_at(text, next, counter->suffixes & kAgo)
+                                   : nullptr;
+      if (ago != nullptr) {
+        n.shares.push_back(ago->reading.codes());
+        out.on.push_back(!ago->kun);
         ++out.counter;
       }
     }

@@ -224,11 +224,26 @@ TEST(ReadNumber, KanjiNumeralsWithTheirSoundChanges) {
       {"二十歳", "は|た|ち/1"},
       {"一年半", "いち|ねん|はん/2"},
       {"二時間半", "に|じ|かん|はん/3"},
+      // time before now and after it; 前 and 後 that start a word of their own are left
+      {"三年前", "さん|ねん|まえ/2"},
+      {"二時間後", "に|じ|かん|ご/3"},
+      {"一年半前", "いち|ねん|はん|まえ/3"},
+      {"一日前", "いち|にち|まえ/2"},
+      {"三年前半", "さん|ねん/1"},
+      {"十年後輩", "じゅう|ねん/1"},
+      {"三人前", "さん|にん/1"},
       {"一か国", "いっ||こく/2"},
       {"六ヶ国", "ろっ|か|こく/2"},
       {"二十五歳", "に|じゅう|ご|さい/1"},
   };
   check(std::begin(cases), std::end(cases));
+}
+
+TEST(ReadNumber, TheFirstOfAMonthFollowsTheMonth) {
+  EXPECT_EQ(read("四月一日に", 2), "つい|たち/1");
+  EXPECT_EQ(read("来月の一日に", 3), "つい|たち/1");
+  EXPECT_EQ(read("は一日も", 1), "いち|にち/1");
+  EXPECT_EQ(read("は一日", 1), "いち|にち/1");
 }
 
 TEST(ReadNumber, DaysAndNativeCounts) {
@@ -253,7 +268,7 @@ TEST(ReadNumber, DaysAndNativeCounts) {
       {"一日目", "いち|にち|め/2"},
       {"一日半", "いち|にち|はん/2"},
       {"一日三回", "いち|にち/1"},  // so many times a day: a count of days, not the first
-      {"一日に", "つい|たち/1"},
+      {"一日に", "いち|にち/1"},  // in running text a day, unless a month stands before it
       {"二日半", "ふつ|か|はん/2"},
       {"一つ目", "ひと||め/2"},
       {"三日間", "みっ|か|かん/2"},

@@ -129,17 +129,32 @@ constexpr int kUsuallyKanaCost = 15;
 constexpr int kParticleSpelling = 100;
 constexpr int kContraction = 30;
 constexpr int kAdverbInKanji = 40;
+constexpr int kSingleBeforeKanji = 20;
+constexpr int kNameBeforeTitle = 60;
+constexpr int kAdjectivalNounAsSubject = 20;
+constexpr int kEuphony = 10;
 constexpr int kUserWord = -100000;  // a user's word is taken wherever it matches
 constexpr int kFallbackKanji = 120;
 constexpr int kFallbackKana = 60;  // dearer than any common kana word
 constexpr int kRunCost = 10;
 constexpr int kOtherCost = 10;
 constexpr int kBadConnection = 100;
+constexpr int kNoDistance = -1;  // a reading the reading stage's rules cannot be near to
+constexpr int kNameOnShare = 4;
 
 // Where a single kanji stands, as prefer() weighs its readings.
-constexpr std::uint32_t kSingleKanji = 2, kAfterWord = 4, kAfterDigit = 8, kBeforeDigit = 16;
+constexpr std::uint32_t kSingleKanji = 2, kAfterWord = 4, kAfterDigit = 8, kBeforeDigit = 16,
+                        kBeforeKanji = 64;
 // A surface that starts with a kanji right after another.
 constexpr std::uint32_t kInsideKanji = 32;
+// A surface that a title of address follows (さん, 様, 君, 氏, ちゃん, くん, さま).
+constexpr std::uint32_t kBeforeTitle = 128;
+// One of the endings of an adjective's stem follows (see kAdjectiveEndings).
+constexpr std::uint32_t kBeforeAdjectiveEnding = 256;
+// The particle が or を follows.
+constexpr std::uint32_t kBeforeGaWo = 512;
+// A kana of the t or d rows, な or の follows, before which a final に is said ん.
+constexpr std::uint32_t kBeforeDental = 1024;
 
 // A set of hiragana, spelt in the source as a UTF-8 list so that it can be read, made into a
 // bit mask by their place in the hiragana row when the program is compiled (U+3041 + k is
@@ -164,8 +179,14 @@ struct KanaSet {
 };
 
 constexpr KanaSet kParticleKana(u8"のがはにをでともへや");
+// 高い 高く 高かった 高ければ 高さ 高そう 高すぎる 高み 高げ 高め
+constexpr KanaSet kAdjectiveEndings(u8"いくかけさそすみげめ");
+constexpr KanaSet kDentals(u8"たちつてとだぢづでどなの");  // not に: 何に なにに
 constexpr KanaSet kAfterIrrealis(u8"なずぬれせさし");       // ない ず ぬ れる せる される しめる
 constexpr KanaSet kAfterContinuative(u8"またてだでそなにやすつ");
+constexpr KanaSet kNegativeSecond(u8"いくかけ");  // ない なく なかっ なけれ
+constexpr Code kNa = 0x82C8, kTe = 0x82C4, kGa = 0x82AA, kWo = 0x82F0, kNi = 0x82C9,
+               kN = 0x82F1;
 constexpr KanaSet kSuruKana(u8"さしすせ");
 
 // What the connection costs ask of the character a word starts with, worked out once per position.
@@ -180,10 +201,13 @@ enum NextBit : std::uint16_t {
   kNextDeDa = 1 << 7,               // で だ, the copula
 };
 
-std::uint16_t next_bits(Code c) {
+std::uint16_t next_bits(Code c, Code after) {
   std::uint16_t bits = 0;
   if (kAfterIrrealis.has(c)) bits |= kNextAfterIrrealis;
-  if (kAfterContinuative.has(c)) bits |= kNextAfterContinuative;
+  // After a continuative な starts ながら or なさい; ない, なく, なかっ, なけれ are the negative,
+  // which follows the irrealis (来ない こない, not きない).
+  const bool negative = c == kNa && kNegativeSecond.has(after);
+  if (kAfterContinuative.has(c) && !negative) bits |= kNextAfterContinuative;
   if (is_hiragana(c)) bits |= kNextHiragana;
   if (c == 0x82BD || c == 0x82C4 || c == 0x82BE || c == 0x82C5) bits |= kNextTaTe;
   if (c == 0x82CE) bits |= kNextBa;
@@ -215,14 +239,16 @@ enum RightBit : std::uint8_t {
   kRightPrefix = 1 << 7,
 };
 
-std::uint8_t left_bits(Kind kind, WordClass cls, std::uint16_t tags) {
+// `te`: the particle て, which joins the forms of verbs and adjectives as the auxiliaries do
+// (下りて is 下り おり / て; after the noun 下り くだり a て is no Japanese).
+std::uint8_t left_bits(Kind kind, WordClass cls, std::uint16_t tags, bool te) {
   std::uint8_t bits = 0;
   const bool dictionary = kind == kDictionary;
   if (kind == kKanji || kind == kRun || kind == kNumber) bits |= kLeftNounNext;
   if (!dictionary) return bits;
   bits |= kLeftDictionary;
   switch (cls) {
-    case WordClass::particle: bits |= kLeftParticleOrSuffix; break;
+    case WordClass::particle: bits |= kLeftParticleOrSuffix | (te ? kLeftAuxiliary : 0); break;
     case WordClass::suffix: bits |= kLeftParticleOrSuffix | kLeftSuffix | kLeftNounNext; break;
     case WordClass::counter: bits |= kLeftSuffix | kLeftNounNext; break;
     case WordClass::noun: bits |= kLeftNounOrName | kLeftNounNext; break;
@@ -290,7 +316,10 @@ int connect_cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) {
       case WordForm::volitional:  // 読もう 食べろ: complete words
         break;
       case WordForm::stem:
-        if (!(next & kNextHiragana)) c += kBadConnection;
+        // An ichidan verb's stem is its continuative too, which may end a clause before a
+        // pause or the end of a line (用い、 もちい); before a kanji it makes no word. (An
+        // adjective's stem takes only its endings: see kBeforeAdjectiveEnding.)
+        if (!(next & kNextHiragana)) c += (next & kNextKanji) ? kBadConnection : 20;
         break;
       case WordForm::base:
         break;
@@ -309,7 +338,7 @@ int class_cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) {
     if ((left & kLeftVerb) && (next & kNextSuru) && (right & kRightNounWithoutSuru)) c += 30;
     // An object with を goes with a verb that takes one: を行った is おこなった (行う, vt),
     // not いった (行く, vi).
-    if ((left & kLeftIntransitive) && (right & kRightWo)) c += 20;
+    if ((left & kLeftIntransitive) && (right & kRightWo)) c += 30;
     // A suffix needs a word to hang on; after a noun it is the likelier reading of a single
     // kanji (外 がい in 予想外, 的 てき).
     if (left & kLeftSuffix) c += noun_like ? -10 : 40;
@@ -369,7 +398,9 @@ constexpr std::uint8_t kLeftEnd = kLeftDictionary | kLeftNounOrName | kLeftNounN
 
 int end_cost(std::uint8_t right) { return connect_cost(right, kLeftEnd, 0); }
 
-int start_cost(std::uint8_t left) { return (left & kLeftParticleOrSuffix) ? 30 : 0; }
+// A particle, a suffix or a counter hangs on a word before it: none starts a sentence (人は is
+// ひと, not the counter にん).
+int start_cost(std::uint8_t left) { return (left & (kLeftParticleOrSuffix | kLeftSuffix)) ? 30 : 0; }
 
 
 }  // namespace
@@ -391,9 +422,18 @@ int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji) con
   // A phrase is several words run together: the text's own words should win where they
   // fit (時間がない, not 時 間がない), most of all where the phrase ends in kana, which is
   // where a particle or an ending hangs on.
+  // So is a name spelt with a hiragana at its end (水の, a place): names are written in kanji,
+  // and the text far likelier holds a word and its particle (水 / の).
+  const bool kana_ended_name =
+      (e.flags & formats::kFromNames) && is_hiragana(codes_[at + len - 1]);
   const bool phrase = (e.flags & formats::kPhrase) != 0 || e.word_class == WordClass::expression ||
-                      e.word_class == WordClass::interjection;
-  if (phrase && has_kanji && !takes_reading(codes_[at + len - 1])) c += kPhraseInKanji;
+                      e.word_class == WordClass::interjection || kana_ended_name;
+  // A common expression of one kanji and a kana (実は じつは) is one word: the kanji's own
+  // word and a particle would read it otherwise. (An adverb spelt as a noun and に is
+  // marked a phrase so that it does not win: 外に is そと / に.)
+  const bool fused = len == 2 && common && e.word_class == WordClass::expression &&
+                     takes_reading(codes_[at]);
+  if (phrase && has_kanji && !takes_reading(codes_[at + len - 1]) && !fused) c += kPhraseInKanji;
   else if (phrase) c += kPhraseInKanji / 4;
   if (e.flags & formats::kFromNames) c += kNameOnly;
   // A word that starts with a small っ is a contraction of speech (って, っけ): in text a っ
@@ -414,12 +454,12 @@ int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji) con
 void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::size_t at,
                                      bool user) {
   const auto text = std::span<const Code>(codes_).subspan(at);
-  auto push = [&](std::size_t length, const WordEntry& entry, int cost) -> Edge& {
+  auto push = [&](std::size_t length, const WordEntry* entry, Edge::Info info, int cost) -> Edge& {
     Edge& edge = edges_.emplace_back();
     edge.start = static_cast<std::uint32_t>(at);
     edge.length = static_cast<std::uint32_t>(length);
-    edge.entry = &entry;
-    edge.info = {entry.word_class, entry.form, entry.tags};
+    edge.entry = entry;
+    edge.info = info;
     edge.source = &dic;
     edge.kind = user ? kUser : kDictionary;
     edge.cost = cost;
@@ -427,36 +467,45 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
   };
   // Whether the surface so far holds a kanji, and the reading stage's kana for it: surfaces
   // come shortest first, so both grow one character at a time.
-  bool has_kanji = false;
-  std::size_t seen = 0;
+  std::size_t kanji = 0;
+  std::size_t grown = 0;
   own_.clear();
   const std::uint32_t inside_kanji =
       at > 0 && takes_reading(codes_[at]) && takes_reading(codes_[at - 1]) ? kInsideKanji : 0;
-  dic.prefixes(text, [&](std::size_t length, std::span<const WordEntry> entries) {
-    for (; seen < length; ++seen) {
-      has_kanji |= takes_reading(codes_[at + seen]);
-      const auto& r = own_readings_[at + seen];
+  CostMemo::Key key{};
+  // A surface weighed before in the same context goes on the lattice as it came out then.
+  auto remembered = [&](std::size_t length, std::span<const WordEntry> entries) {
+    for (; grown < length; ++grown) {
+      kanji += takes_reading(codes_[at + grown]) ? 1 : 0;
+      const auto& r = own_readings_[at + grown];
       own_.insert(own_.end(), r.kana.begin(), r.kana.begin() + r.length);
     }
-    if (user) {
-      // A user's word is taken wherever it matches, whatever its neighbours.
-      for (const WordEntry& e : entries) mark(push(length, e, kUserWord * static_cast<int>(length)));
-      return;
-    }
+    if (user) return false;
     // Only a surface with kanji is weighed by what stands around it (see prefer()).
     const std::uint32_t context =
-        !has_kanji ? 0u : (length == 1 ? single_kanji_context(at) : 1u) | inside_kanji;
-    const CostMemo::Key key{entries.data(), context,
-                            has_kanji ? std::span<const Code>(own_) : std::span<const Code>()};
+        kanji == 0 ? 0u
+                   : (length == 1 ? single_kanji_context(at) : 1u) | inside_kanji |
+                         following_context(at + length);
+    key = {entries, context, kanji > 0 ? std::span<const Code>(own_) : std::span<const Code>()};
     std::span<const CostMemo::Kept> known;
-    if (memo_.find(key, known)) {
-      for (const CostMemo::Kept& k : known) {
-        Edge& edge = push(length, entries[k.entry], k.cost);
-        edge.left = k.left;
-        edge.right = k.right;
+    if (!memo_.find(key, known)) return false;
+    for (const CostMemo::Kept& k : known) {
+      Edge& edge = push(length, entries.data() + k.entry, {k.word_class, k.form, k.tags}, k.cost);
+      edge.left = k.left;
+      edge.right = k.right;
+    }
+    return true;
+  };
+  dic.prefixes(text, remembered, [&](std::size_t length, std::span<const WordEntry> entries) {
+    const auto info = [](const WordEntry& e) { return Edge::Info{e.word_class, e.form, e.tags}; };
+    if (user) {
+      // A user's word is taken wherever it matches, whatever its neighbours.
+      for (const WordEntry& e : entries) {
+        mark(push(length, &e, info(e), kUserWord * static_cast<int>(length)));
       }
       return;
     }
+    const bool has_kanji = kanji > 0;
     const std::size_t n = entries.size();
     cost_.resize(n);
     for (std::size_t k = 0; k < n; ++k) {
@@ -464,19 +513,32 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       // An adverb does not start inside a run of kanji (行末に is 行末 / に, not 行 / 末に):
       // adverbs follow particles and pauses, and a kanji after a kanji belongs to its word.
       if (inside_kanji && entries[k].word_class == WordClass::adverb) cost_[k] += kAdverbInKanji;
+      // An adjective's bare stem takes its endings, never a particle (熱が is ねつ).
+      if (entries[k].word_class == WordClass::adjective && entries[k].form == WordForm::stem &&
+          !(key.context & kBeforeAdjectiveEnding)) {
+        cost_[k] += kBadConnection;
+      }
+      // An adjectival noun is followed by な, に, the copula: as the subject or object of a
+      // verb the noun of its spelling is far likelier (風が吹く かぜ, not ふう).
+      if (entries[k].word_class == WordClass::adjectival_noun && (key.context & kBeforeGaWo)) {
+        cost_[k] += kAdjectivalNounAsSubject;
+      }
+      // A title of address follows a name (平野さん ひらのさん).
+      if ((key.context & kBeforeTitle) && entries[k].word_class == WordClass::name) {
+        cost_[k] -= kNameBeforeTitle;
+      }
     }
-    if (has_kanji) prefer(dic, length, entries, context);
+    if (has_kanji) prefer(dic, kanji, entries, key.context);
     // Of the entries of one class and form that meet their neighbours alike (the same bits
     // for the connection costs: 行う, which takes an object, and 行く, which does not, are
     // not alike) only the cheapest can be on the cheapest path.
     bits_.resize(n);
     for (std::size_t k = 0; k < n; ++k) {
-      const WordEntry& e = entries[k];
       Edge probe;
       probe.start = static_cast<std::uint32_t>(at);
       probe.length = static_cast<std::uint32_t>(length);
       probe.kind = kDictionary;
-      probe.info = {e.word_class, e.form, e.tags};
+      probe.info = info(entries[k]);
       mark(probe);
       bits_[k] = static_cast<std::uint16_t>(probe.left << 8 | probe.right);
     }
@@ -489,13 +551,26 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
                  (cost_[j] < cost_[k] || (cost_[j] == cost_[k] && j < k));
       }
       if (beaten) continue;
-      Edge& edge = push(length, entries[k], cost_[k]);
+      const Edge::Info i = info(entries[k]);
+      Edge& edge = push(length, &entries[k], i, cost_[k]);
       edge.left = static_cast<std::uint8_t>(bits_[k] >> 8);
       edge.right = static_cast<std::uint8_t>(bits_[k] & 0xFF);
-      kept_.push_back({static_cast<std::uint32_t>(k), cost_[k], edge.left, edge.right});
+      kept_.push_back({static_cast<std::uint32_t>(k), cost_[k], edge.left, edge.right,
+                       i.word_class, i.form, i.tags});
     }
     memo_.insert(key, kept_);
   }, user ? nullptr : &steps_);
+}
+
+std::uint32_t Segmenter::following_context(std::size_t end) const {
+  constexpr Code kSa = 0x82B3, kKu = 0x82AD, kChi = 0x82BF, kSmallYa = 0x82E1, kSama = 0x976C,
+                 kKun = 0x8C4E, kShi = 0x8E81;
+  const auto at_code = [&](std::size_t i) { return i < codes_.size() ? codes_[i] : Code{0}; };
+  const Code c = at_code(end), d = at_code(end + 1);
+  const bool title = c == kSama || c == kKun || c == kShi || ((c == kSa || c == kKu) && d == kN) ||
+                     (c == kChi && d == kSmallYa);  // ちゃ(ん)
+  return (title ? kBeforeTitle : 0u) | (kAdjectiveEndings.has(c) ? kBeforeAdjectiveEnding : 0u) |
+         (c == kGa || c == kWo ? kBeforeGaWo : 0u) | (kDentals.has(c) ? kBeforeDental : 0u);
 }
 
 std::uint32_t Segmenter::single_kanji_context(std::size_t at) const {
@@ -507,10 +582,11 @@ std::uint32_t Segmenter::single_kanji_context(std::size_t at) const {
   if (at > 0 && forms_words(classes_[at - 1], codes_[at - 1])) context |= kAfterWord;
   if (at > 0 && digit(at - 1)) context |= kAfterDigit;
   if (at + 1 < codes_.size() && digit(at + 1)) context |= kBeforeDigit;
+  if (at + 1 < codes_.size() && takes_reading(codes_[at + 1])) context |= kBeforeKanji;
   return context;
 }
 
-void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t length,
+void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t kanji,
                        std::span<const WordEntry> entries, std::uint32_t context) {
   const std::size_t n = entries.size();
   // A single kanji right after another word-forming character is a suffix of the word
@@ -550,6 +626,13 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t length,
         bonus = 8;
       }
       cost_[k] -= bonus;
+      // A single kanji with a kanji after it is seldom a word of its own but for a prefix,
+      // nor a suffix with more after it: a run the dictionary lists whole (a name: 中山
+      // なかやま, 場所 after a noun) is likelier one word than single-kanji words (中 ちゅう /
+      // 山 さん, 場 じょう / 所 しょ).
+      if ((context & kBeforeKanji) && e.word_class != WordClass::prefix) {
+        cost_[k] += kSingleBeforeKanji;
+      }
     }
   }
   if (n < 2) return;
@@ -578,23 +661,58 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t length,
   for (std::size_t k = 0; k < n; ++k) {
     if (!twin_[k]) continue;
     const WordEntry& e = entries[k];
-    rank_[k] = (e.rank == 0 ? 8 : std::min(2 * (e.rank - 1), 8)) + 3 * e.bias;
+    // A verb's bias comes from set phrases and compounds that hold it (気に入る holds 入る
+    // いる), which are words of the dictionary themselves: alone it says less of the verb
+    // (入って はいって).
+    const bool verb = e.word_class == WordClass::verb;
+    rank_[k] = (e.rank == 0 ? 8 : std::min(2 * (e.rank - 1), 8)) + (verb ? 1 : 3) * e.bias;
     // A compound's own reading (熟字訓) is its ordinary spelling; a single kanji's reading
-    // that KANJIDIC lacks, or one of a word usually written in kana, is not (彼 あれ).
-    if ((e.flags & formats::kSpecialReading) && (e.flags & formats::kPriority) && length > 1 &&
+    // that KANJIDIC lacks, okurigana or not, or one of a word usually written in kana, is not
+    // (彼 あれ, 言う ゆう).
+    if ((e.flags & formats::kSpecialReading) && (e.flags & formats::kPriority) && kanji > 1 &&
         !(e.flags & formats::kUsuallyKana)) {
       rank_[k] -= 20;
     }
     // The rules can only compose a word's reading from its kanji's: the distance says
-    // nothing of a reading that does not split over them.
+    // nothing of a reading that does not split over them, for it or against it (kNoDistance).
     const bool special = (e.flags & formats::kSpecialReading) != 0;
     // Between the readings of a verb or an adjective, which its okurigana decides and the
-    // rules see little of, it weighs less (行き いき beside ゆき).
+    // rules see little of (they read 入っ い / っ), it says nothing.
     const bool conjugates =
         e.word_class == WordClass::verb || e.word_class == WordClass::adjective;
-    near_[k] = own_.empty() || special
-                   ? 0
-                   : (conjugates ? 1 : 3) * std::min(distance(dic.reading(e), own_), 5);
+    near_[k] = own_.empty() || conjugates ? 0
+               : special                  ? kNoDistance
+                                          : 3 * std::min(distance(dic.reading(e), own_), 5);
+    // Family and given names are read by their kanji's native readings far more than by the
+    // Chinese ones the rules give compounds (中山 なかやま, 石田 いしだ, not ちゅうざん,
+    // せきでん): for a name the rules' distance says nothing, and each ON share counts
+    // against it, as does each kanji of a reading that does not split over them at all.
+    if (e.word_class == WordClass::name) {
+      near_[k] = kNoDistance;
+      std::size_t on = special ? kanji : 0;
+      if (!special) {
+        for (const std::uint8_t share : dic.shares(e)) on += (share & formats::kOnShare) ? 1 : 0;
+      }
+      rank_[k] += kNameOnShare * static_cast<int>(on);
+    }
+  }
+  // Readings that differ only in a final に or ん (何 なに, なん) are one word as it is said
+  // before what follows: ん before the t and d rows, な and の (何だ なんだ, 何と なんと), に elsewhere
+  // (何を なにを).
+  const bool said_n = (context & kBeforeDental) != 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!twin_[k]) continue;
+    const auto r = dic.reading(entries[k]);
+    if (r.empty() || (r.back() != kNi && r.back() != kN)) continue;
+    for (std::size_t j = 0; j < n; ++j) {
+      const auto other = dic.reading(entries[j]);
+      if (j == k || !twin_[j] || entries[j].word_class != entries[k].word_class ||
+          other.size() != r.size() || !std::equal(r.begin(), r.end() - 1, other.begin()) ||
+          other.back() == r.back() || (other.back() != kNi && other.back() != kN)) {
+        continue;
+      }
+      if ((r.back() == kN) != said_n) rank_[k] += kEuphony;
+    }
   }
   for (std::size_t k = 0; k < n; ++k) {
     if (!twin_[k]) continue;
@@ -605,11 +723,11 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t length,
         continue;
       }
       best_rank = std::min(best_rank, rank_[j]);
-      best_distance = std::min(best_distance, near_[j]);
+      if (near_[j] != kNoDistance) best_distance = std::min(best_distance, near_[j]);
       most_senses = std::max<int>(most_senses, entries[j].senses);
     }
-    cost_[k] += (rank_[k] - best_rank) + (near_[k] - best_distance) +
-                std::min(most_senses - entries[k].senses, 3);
+    const int farther = near_[k] == kNoDistance ? 0 : near_[k] - best_distance;
+    cost_[k] += (rank_[k] - best_rank) + farther + std::min(most_senses - entries[k].senses, 3);
   }
 }
 
@@ -702,7 +820,7 @@ void Segmenter::build_edges(std::span<const reading::MojiBuf> sentence) {
     codes_[i] = record_code(sentence[i]);
     classes_[i] = sjis::moj_chk(sentence[i].i_r.data());
     own_readings_[i] = own_reading(sentence[i]);
-    next_bits_[i] = next_bits(codes_[i]);
+    next_bits_[i] = next_bits(codes_[i], i + 1 < n ? record_code(sentence[i + 1]) : 0);
   }
   edges_.clear();
   numbers_.clear();
@@ -727,8 +845,9 @@ void Segmenter::build_edges(std::span<const reading::MojiBuf> sentence) {
 
 void Segmenter::mark(Edge& edge) const {
   const auto kind = static_cast<Kind>(edge.kind);
-  const bool wo = edge.length == 1 && codes_[edge.start] == 0x82F0;  // を
-  edge.left = left_bits(kind, edge.info.word_class, edge.info.tags);
+  const bool wo = edge.length == 1 && codes_[edge.start] == kWo;
+  const bool te = edge.length == 1 && codes_[edge.start] == kTe;
+  edge.left = left_bits(kind, edge.info.word_class, edge.info.tags, te);
   edge.right = right_bits(kind, edge.info.word_class, edge.info.form, edge.info.tags, wo);
 }
 

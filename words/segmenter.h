@@ -90,12 +90,16 @@ class Segmenter {
   void add_dictionary_edges(const formats::WordDictionary& dic, std::size_t at, bool user);
   void add_fallback_edges(std::size_t at);
   void add_number_edges(std::size_t at);
-  // `context` is the surface's as its costs are remembered under (see segmenter.cpp).
-  void prefer(const formats::WordDictionary& dic, std::size_t length,
+  // `kanji` counts the surface's kanji; `context` is the surface's as its costs are remembered
+  // under (see segmenter.cpp).
+  void prefer(const formats::WordDictionary& dic, std::size_t kanji,
               std::span<const formats::WordEntry> entries, std::uint32_t context);
   int word_cost(const formats::WordEntry& e, std::size_t at, bool has_kanji) const;
   void mark(Edge& edge) const;
   std::uint32_t single_kanji_context(std::size_t at) const;
+  // What follows a surface that ends before `end`: a title of address, an adjective's
+  // ending, が or を, a kana before which a final に is said ん (the kBefore* bits).
+  std::uint32_t following_context(std::size_t end) const;
   void choose_path();
   void apply(std::span<reading::MojiBuf> sentence);
 

@@ -51,6 +51,31 @@ const std::vector<Word>& fixture() {
       {"予想", "よそう", {1 | kOn, 2 | kOn}},
       {"佐々木", "ささき", {1, 1, 1}, WordClass::name},
       {"承知", "うけたまわち", {5, 1}},  // a made-up long share
+      {"来", "こ", {1}, WordClass::verb, formats::kPriority, WordForm::irrealis},
+      {"来", "き", {1}, WordClass::verb, formats::kPriority, WordForm::continuative},
+      {"人", "にん", {2 | kOn}, WordClass::counter},
+      {"人", "ひと", {2}, WordClass::noun, formats::kPriority | formats::kUsuallyKana},
+      {"ながら", "ながら", {1, 1, 1}, WordClass::particle},
+      {"熱", "ねつ", {2 | kOn}},
+      {"熱", "あつ", {2}, WordClass::adjective, formats::kPriority, WordForm::stem},
+      {"が", "が", {1}, WordClass::particle},
+      {"何", "なん", {2}, WordClass::pronoun},
+      {"何", "なに", {2}, WordClass::pronoun},
+      {"風", "かぜ", {2}},
+      {"風", "ふう", {2 | kOn}, WordClass::adjectival_noun},
+      {"平野", "へいや", {2 | kOn, 1 | kOn}},
+      {"平野", "ひらの", {2, 1}, WordClass::name, formats::kFromNames},
+      {"さん", "さん", {1, 1}, WordClass::suffix},
+      {"田中", "たなか", {1, 2}, WordClass::name, formats::kFromNames},
+      {"田中", "たなた", {1, 2}, WordClass::name, formats::kFromNames | formats::kSpecialReading},
+      {"下り", "おり", {1, 1}, WordClass::verb, formats::kPriority, WordForm::stem},
+      {"下り", "くだり", {2, 1}},
+      {"て", "て", {1}, WordClass::particle},
+      {"用い", "もちい", {2, 1}, WordClass::verb, formats::kPriority, WordForm::stem},
+      {"用", "よう", {2 | kOn}},
+      {"水", "みず", {2}},
+      {"水の", "にずの", {2, 1}, WordClass::name, formats::kFromNames | formats::kSpecialReading},
+      {"の", "の", {1}, WordClass::particle},
       {"は", "は", {1}, WordClass::particle},
       {"を", "を", {1}, WordClass::particle},
       {"ます", "ます", {1, 1}, WordClass::auxiliary},
@@ -162,6 +187,31 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       {"本を読みます。", {{0, "ホン"}, {2, "よ"}}, "本(ホン) / を / 読(よ)み / ます / 。 / "},
       {"読まない", {{0, "よ"}}, "読(よ)ま / ない / "},
       {"寒くない", {{0, "さむ"}}, "寒(さむ)く / ない / "},
+      // な after a continuative starts ながら; ない is the negative, after the irrealis.
+      {"来ない", {{0, "ライ"}}, "来(こ) / ない / "},
+      {"来ながら", {{0, "ライ"}}, "来(き) / ながら / "},
+      // The reading stage's rules say nothing of a reading that does not split over the
+      // kanji: it is not the nearer for that.
+      {"田中", {{0, "た"}, {1, "チュウ"}}, "田(た)中(なか) / "},
+      // The particle て follows the forms of verbs, not nouns.
+      {"下りて", {{0, "くだ"}}, "下(お)り / て / "},
+      // An ichidan stem is its continuative too, which may end a clause.
+      {"用い。", {{0, "ヨウ"}}, "用(もち)い / 。 / "},
+      // Names are written in kanji: one that ends in a hiragana is likelier a word and its
+      // particle.
+      {"水の", {{0, "みず"}}, "水(みず) / の / "},
+      // An adjective's bare stem takes its endings, not a particle.
+      {"熱が", {{0, "ネツ"}}, "熱(ネツ) / が / "},
+      // Before が or を the noun, not the adjectival noun of the same spelling.
+      {"風が", {{0, "フウ"}}, "風(かぜ) / が / "},
+      // A final に is said ん before the t and d rows: 何だ なんだ, but 何を なにを.
+      {"何だ", {{0, "カ"}}, "何(なん) / だ / "},
+      {"何を", {{0, "カ"}}, "何(なに) / を / "},
+      // A title of address follows a name.
+      {"平野さん", {{0, "ヘイ"}, {1, "ヤ"}}, "平(ひら)野(の) / さん / "},
+      {"平野は", {{0, "ヘイ"}, {1, "ヤ"}}, "平(ヘイ)野(ヤ) / は / "},
+      // A counter needs its number: it starts no sentence.
+      {"人は", {{0, "ジン"}}, "人(ひと) / は / "},
       // A single kanji after a noun is a suffix; alone before a particle it is the noun, and
       // of the nouns the reading not usually written in kana.
       {"予想外だ", {{0, "ヨ"}, {1, "ソウ"}, {2, "そと"}}, "予(ヨ)想(ソウ) / 外(ガイ) / だ / "},
