@@ -167,15 +167,36 @@ std::size_t WordBuilder::yield_to_inflections() {
                            w.form == WordForm::stem;
     if (inflects && before_te && (w.flags & formats::kPriority)) common_stems.insert(bytes_of(w.surface));
   }
+  // The common nouns that take する, with their readings: 説明し, 指示さ and 指示す are
+  // first of all such a noun and a form of する (説明します, 指示された).
+  std::unordered_map<std::string, std::vector<Codes>> suru_nouns;
+  for (const WordSpec& w : words_) {
+    if (w.word_class == WordClass::noun && w.form == WordForm::base &&
+        (w.flags & formats::kPriority) && (w.tags & formats::kTakesSuru)) {
+      suru_nouns[bytes_of(w.surface)].push_back(w.reading);
+    }
+  }
+  const auto spelt_as_suru = [&](const WordSpec& w) {
+    const std::uint16_t last = w.surface.empty() ? 0 : w.surface.back();
+    // さ, し, す, せ and そ: the kana a form of する starts with.
+    if (w.surface.size() < 2 || last < 0x82B3 || last > 0x82BB || (last & 1) == 0) return false;
+    const auto noun = suru_nouns.find(bytes_of(Codes(w.surface.begin(), w.surface.end() - 1)));
+    if (noun == suru_nouns.end()) return false;
+    // Read as the noun and する anyway (愛し あいし), the word takes nothing from them.
+    const Codes said(w.reading.begin(), w.reading.end() - 1);
+    return std::find(noun->second.begin(), noun->second.end(), said) == noun->second.end();
+  };
   std::size_t marked = 0;
   for (WordSpec& w : words_) {
-    if (w.word_class == WordClass::verb || w.word_class == WordClass::adjective ||
-        w.word_class == WordClass::auxiliary || (w.flags & formats::kPriority) ||
-        w.surface.size() < 2 || (w.surface.back() != kTe && w.surface.back() != kDe)) {
-      continue;
+    if ((w.flags & formats::kPriority) || w.word_class == WordClass::auxiliary) continue;
+    const bool inflects =
+        w.word_class == WordClass::verb || w.word_class == WordClass::adjective;
+    bool yields = spelt_as_suru(w);
+    if (!yields && !inflects && w.surface.size() >= 2 &&
+        (w.surface.back() == kTe || w.surface.back() == kDe)) {
+      yields = common_stems.count(bytes_of(Codes(w.surface.begin(), w.surface.end() - 1))) != 0;
     }
-    const Codes stem(w.surface.begin(), w.surface.end() - 1);
-    if (common_stems.count(bytes_of(stem)) == 0) continue;
+    if (!yields) continue;
     w.flags |= formats::kIrregular;
     ++marked;
   }

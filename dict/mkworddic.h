@@ -44,7 +44,9 @@ class WordBuilder {
 
   // Marks as odd spellings the rare words spelt as a common verb's or adjective's form with
   // the て or で after it (降って くだって, a letter's "humbly", beside 降って ふって): the text
-  // far likelier holds the verb. Gives how many; call once every word is in.
+  // far likelier holds the verb; and those spelt as a common noun that takes する and the
+  // first kana of a form of する (説明し ときあかし, 指示す さししめす and its forms beside
+  // 説明します, 指示された). Gives how many; call once every word is in.
   std::size_t yield_to_inflections();
 
   // Marks as phrases the adverbs spelt and read as a noun of the dictionary and the particle

@@ -75,7 +75,9 @@ KanjiTable fixture_kanji() {
            {"私", "シ わたし"},
            {"山", "サン やま"},
            {"田", "デン た"},
-           {"有", "ユウ ウ あ"}}) {
+           {"有", "ユウ ウ あ"},
+           {"説", "セツ と"},
+           {"明", "メイ あ あか"}}) {
     add_kanji(t, k, r);
   }
   return t;
@@ -360,6 +362,26 @@ TEST(WordBuilder, RareWordsSpeltAsAVerbFormWithTeYieldToTheVerb) {
   // 為る's outdated kanji make its kana spelling no odd one
   EXPECT_TRUE(kana_spelling);
   EXPECT_EQ(odd, (std::vector<std::string>{"降って base くだ|っ|て", "為る base す|る"}));
+}
+
+TEST(WordBuilder, RareWordsSpeltAsASuruNounAndItsFormsYieldToThem) {
+  const KanjiTable kanji = fixture_kanji();
+  WordBuilder b(kanji, kanji, nullptr);
+  b.add_word(line("説明 [せつめい] /(n,vs) explanation/(P)/"));
+  b.add_word(line("説明し [ときあかし] /(n,vs) explanation/"));    // 説明 / し: yields
+  b.add_word(line("説明す [ときあかす] /(v5s,vt) to explain/"));   // and its forms of する's kana
+  b.add_word(line("愛 [あい] /(n,vs) love/(P)/"));
+  b.add_word(line("愛す [あいす] /(v5s,vt) to love/"));  // read as 愛 and する anyway: stays
+  b.add_word(line("説明書 [せつめいしょ] /(n) manual/"));  // no kana of する's after it
+  std::vector<std::string> odd;
+  EXPECT_EQ(b.yield_to_inflections(), 5u);
+  for (const formats::WordSpec& w : b.words()) {
+    if (w.flags & formats::kIrregular) odd.push_back(shown(w));
+  }
+  EXPECT_EQ(odd, (std::vector<std::string>{
+                     "説明し base と|きあか|し", "説明す base と|きあか|す",
+                     "説明さ irrealis と|きあか|さ", "説明し continuative と|きあか|し",
+                     "説明せ conditional と|きあか|せ"}));
 }
 
 TEST(WordBuilder, AdverbsSpeltAsANounAndNiArePhrases) {

@@ -68,6 +68,7 @@ enum WordTag : std::uint16_t {
   kTakesSuru = 1,     // a noun EDICT tags vs: it takes する (勉強 / した, but not 話 / した)
   kTransitive = 2,    // a verb EDICT tags vt: it takes an object with を (行う)
   kIntransitive = 4,  // a verb EDICT tags vi (行く)
+  kAdverbial = 8,     // a noun EDICT tags n-adv or n-t, which may stand as an adverb (今, 毎日)
 };
 
 // The conjugated form an entry stands for; kBase for words that do not conjugate and for the

@@ -129,6 +129,8 @@ constexpr int kUsuallyKanaCost = 15;
 constexpr int kParticleSpelling = 100;
 constexpr int kContraction = 30;
 constexpr int kAdverbInKanji = 40;
+constexpr int kSuruAfterNoun = 50;
+constexpr int kVerbAfterNoun = 40;
 constexpr int kSingleBeforeKanji = 20;
 constexpr int kNameBeforeTitle = 60;
 constexpr int kAdjectivalNounAsSubject = 20;
@@ -234,10 +236,13 @@ constexpr std::uint8_t kRightForm = 0x07;
 enum RightBit : std::uint8_t {
   kRightDictionary = 1 << 3,
   kRightNounLike = 1 << 4,
-  kRightNounWithoutSuru = 1 << 5,  // a noun EDICT does not tag vs
-  kRightWo = 1 << 6,               // the particle を
-  kRightPrefix = 1 << 7,
+  kRightNounWithoutSuru = 1 << 5,  // a noun EDICT does not tag vs, a name, a pronoun
 };
+// The two high bits say one more thing of a few kinds of word.
+constexpr std::uint8_t kRightMark = 3 << 6;
+constexpr std::uint8_t kRightWo = 1 << 6;      // the particle を
+constexpr std::uint8_t kRightPrefix = 2 << 6;
+constexpr std::uint8_t kRightPlainNoun = 3 << 6;  // a noun, name or pronoun that is no adverb
 
 // `te`: the particle て, which joins the forms of verbs and adjectives as the auxiliaries do
 // (下りて is 下り おり / て; after the noun 下り くだり a て is no Japanese).
@@ -274,12 +279,13 @@ std::uint8_t right_bits(Kind kind, WordClass cls, WordForm form, std::uint16_t t
     case WordClass::noun:
       bits |= kRightNounLike;
       if (!(tags & formats::kTakesSuru)) bits |= kRightNounWithoutSuru;
+      if (!(tags & formats::kAdverbial)) bits |= kRightPlainNoun;
       break;
     case WordClass::name:
+    case WordClass::pronoun: bits |= kRightNounLike | kRightNounWithoutSuru | kRightPlainNoun; break;
     case WordClass::numeral:
     case WordClass::suffix:
-    case WordClass::counter:
-    case WordClass::pronoun: bits |= kRightNounLike; break;
+    case WordClass::counter: bits |= kRightNounLike; break;
     case WordClass::particle:
       if (wo) bits |= kRightWo;
       break;
@@ -336,9 +342,21 @@ int class_cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) {
     // する and its forms follow nouns that take する (勉強した); after another noun the same
     // kana are likelier the end of a verb (話 / した is 話し / た).
     if ((left & kLeftVerb) && (next & kNextSuru) && (right & kRightNounWithoutSuru)) c += 30;
+    // After one that does, the two are one verb of the dictionary's (表示する, vs) that the
+    // convention writes as two words: they cost no more than one would (一覧 / 表示 / し, not
+    // 一覧表 / 示し).
+    if ((left & kLeftVerb) && (next & kNextSuru) && noun_like && !(right & kRightNounWithoutSuru)) {
+      c -= kSuruAfterNoun;
+    }
     // An object with を goes with a verb that takes one: を行った is おこなった (行う, vt),
     // not いった (行く, vi).
-    if ((left & kLeftIntransitive) && (right & kRightWo)) c += 30;
+    if ((left & kLeftIntransitive) && (right & kRightMark) == kRightWo) c += 30;
+    // A verb of kanji right after a noun is no Japanese but for the nouns that stand as
+    // adverbs (今来た, 毎日使う): a noun takes a particle before its verb, and what is written
+    // together is one word (一覧表示し is 一覧 / 表示 / し, not 一覧表 / 示し).
+    if ((left & kLeftVerb) && (next & kNextKanji) && (right & kRightMark) == kRightPlainNoun) {
+      c += kVerbAfterNoun;
+    }
     // A suffix needs a word to hang on; after a noun it is the likelier reading of a single
     // kanji (外 がい in 予想外, 的 てき).
     if (left & kLeftSuffix) c += noun_like ? -10 : 40;
@@ -347,14 +365,14 @@ int class_cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) {
     if ((left & kLeftAuxiliary) && noun_like && !(next & kNextDeDa)) c += 60;
   }
   // A prefix stands before a noun, a name or a number.
-  if ((right & kRightPrefix) && !(left & kLeftNounNext)) c += 40;
+  if ((right & kRightMark) == kRightPrefix && !(left & kLeftNounNext)) c += 40;
   return c;
 }
 
 // Every cost of a word following another, worked out once from the two functions above: the
 // path asks it for every pair of neighbouring words. The stems' part reads only the low half
 // of `right`, two bits of `left` and six of `next`; the classes' part the high half of
-// `right`, `left` and the other two bits of `next`.
+// `right`, `left` and the three high bits of `next` (a kanji, する's kana, the copula).
 class ConnectionTable {
  public:
   ConnectionTable() {
@@ -369,10 +387,10 @@ class ConnectionTable {
         }
       }
       for (unsigned l = 0; l < 256; ++l) {
-        for (unsigned n = 0; n < 4; ++n) {
-          classes_[r << 10 | l << 2 | n] = static_cast<std::int16_t>(class_cost(
+        for (unsigned n = 0; n < 8; ++n) {
+          classes_[r << 11 | l << 3 | n] = static_cast<std::int16_t>(class_cost(
               static_cast<std::uint8_t>(r << 4), static_cast<std::uint8_t>(l),
-              static_cast<std::uint16_t>(n << 6)));
+              static_cast<std::uint16_t>(n << 5)));
         }
       }
     }
@@ -380,12 +398,12 @@ class ConnectionTable {
 
   int cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) const {
     return stems_[(right & 0x0Fu) << 8 | (next & 0x3Fu) << 2 | (left >> 2 & 3u)] +
-           classes_[(right >> 4) << 10 | unsigned{left} << 2 | (next >> 6 & 3u)];
+           classes_[(right >> 4) << 11 | unsigned{left} << 3 | (next >> 5 & 7u)];
   }
 
  private:
   std::array<std::int16_t, 16 * 64 * 4> stems_{};
-  std::array<std::int16_t, 16 * 256 * 4> classes_{};
+  std::array<std::int16_t, 16 * 256 * 8> classes_{};
 };
 
 const ConnectionTable& connections() {
@@ -513,6 +531,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       // An adverb does not start inside a run of kanji (行末に is 行末 / に, not 行 / 末に):
       // adverbs follow particles and pauses, and a kanji after a kanji belongs to its word.
       if (inside_kanji && entries[k].word_class == WordClass::adverb) cost_[k] += kAdverbInKanji;
+
       // An adjective's bare stem takes its endings, never a particle (熱が is ねつ).
       if (entries[k].word_class == WordClass::adjective && entries[k].form == WordForm::stem &&
           !(key.context & kBeforeAdjectiveEnding)) {

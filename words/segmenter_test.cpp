@@ -30,6 +30,7 @@ struct Word {
   WordClass word_class = WordClass::noun;
   std::uint8_t flags = formats::kPriority;
   WordForm form = WordForm::base;
+  std::uint16_t tags = 0;
 };
 
 constexpr std::uint8_t kOn = formats::kOnShare;
@@ -81,6 +82,16 @@ const std::vector<Word>& fixture() {
       {"ます", "ます", {1, 1}, WordClass::auxiliary},
       {"ない", "ない", {1, 1}, WordClass::auxiliary},
       {"だ", "だ", {1}, WordClass::auxiliary},
+      {"た", "た", {1}, WordClass::auxiliary},
+      {"一覧", "いちらん", {2 | kOn, 2 | kOn}, WordClass::noun, formats::kPriority, WordForm::base,
+       formats::kTakesSuru},
+      {"一覧表", "いちらんひょう", {2 | kOn, 2 | kOn, 3 | kOn}},
+      {"表示", "ひょうじ", {3 | kOn, 1 | kOn}, WordClass::noun, formats::kPriority, WordForm::base,
+       formats::kTakesSuru},
+      {"示し", "しめし", {2, 1}, WordClass::verb, formats::kPriority, WordForm::continuative},
+      {"し", "し", {1}, WordClass::verb, formats::kPriority, WordForm::continuative},
+      {"今", "いま", {2}, WordClass::noun, formats::kPriority, WordForm::base, formats::kAdverbial},
+      {"今来", "こんらい", {2 | kOn, 2 | kOn}, WordClass::noun, 0},
       {"。", "", {0}, WordClass::noun, 0},
   };
   return words;
@@ -96,6 +107,7 @@ std::vector<unsigned char> fixture_bytes() {
     s.word_class = w.word_class;
     s.flags = w.flags;
     s.form = w.form;
+    s.tags = w.tags;
     words.push_back(s);
   }
   return formats::build_word_dictionary(words, {});
@@ -207,6 +219,10 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // A final に is said ん before the t and d rows: 何だ なんだ, but 何を なにを.
       {"何だ", {{0, "カ"}}, "何(なん) / だ / "},
       {"何を", {{0, "カ"}}, "何(なに) / を / "},
+      // A verb of kanji does not follow a noun without a particle between, but for a noun
+      // that stands as an adverb; and する after a noun that takes it is as one word.
+      {"一覧表示します", {}, "一(イチ)覧(ラン) / 表(ヒョウ)示(ジ) / し / ます / "},
+      {"今来た", {{0, "コン"}, {1, "ライ"}}, "今(いま) / 来(き) / た / "},
       // A title of address follows a name.
       {"平野さん", {{0, "ヘイ"}, {1, "ヤ"}}, "平(ひら)野(の) / さん / "},
       {"平野は", {{0, "ヘイ"}, {1, "ヤ"}}, "平(ヘイ)野(ヤ) / は / "},
