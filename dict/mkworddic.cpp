@@ -297,7 +297,25 @@ void WordBuilder::add_name(const EdictLine& line) {
 }
 
 void WordBuilder::add_table_word(const TableWord& w) {
-  add({w.word, to_hiragana(w.word), std::vector<std::uint8_t>(w.word.size(), 1), w.word_class,
+  if (forms_of_.empty()) {
+    for (std::size_t i = 0; i < words_.size(); ++i) {
+      forms_of_[bytes_of(words_[base_[i]].surface)].push_back(i);
+    }
+  }
+  const Codes reading = to_hiragana(w.word);
+  if (const auto it = forms_of_.find(bytes_of(w.word)); it != forms_of_.end()) {
+    for (const std::size_t i : it->second) {
+      // Only the entries that conjugate as the table's word does: not the noun ます (枡).
+      const WordSpec& base = words_[base_[i]];
+      const bool conjugates = base.word_class == WordClass::verb ||
+                              base.word_class == WordClass::adjective ||
+                              base.word_class == WordClass::auxiliary;
+      if (conjugates && base.reading == reading && base.form == WordForm::base) {
+        words_[i].flags |= formats::kPriority;
+      }
+    }
+  }
+  add({w.word, reading, std::vector<std::uint8_t>(w.word.size(), 1), w.word_class,
        formats::kPriority, WordForm::base, 0, 0});
 }
 

@@ -36,6 +36,10 @@ class WordBuilder {
   void add_word(const EdictLine& line);
   // A line of enamdict, taken only when no word added so far has its surface.
   void add_name(const EdictLine& line);
+  // A word of segment.tbl: a particle, an auxiliary or the copula, a word of its own in the
+  // text's convention and common whatever EDICT says. Its EDICT entry of the same spelling,
+  // with the forms it conjugates in, counts as common too (れる, and its stem in 積まれて);
+  // add the table's words after EDICT's and compdic's.
   void add_table_word(const TableWord& word);
 
   // Sets each entry's bias from how many longer words of the sources hold its word's surface
@@ -75,6 +79,9 @@ class WordBuilder {
   std::vector<std::size_t> base_;                       // per entry: the word it is a form of
   std::unordered_map<std::string, std::size_t> index_;  // surface, reading, class, form
   std::unordered_set<std::string> word_surfaces_;       // of EDICT and compdic
+  // The words of the same spelling as a table word's, by surface (made when the first table
+  // word comes).
+  std::unordered_map<std::string, std::vector<std::size_t>> forms_of_;
   std::size_t forms_ = 0, names_ = 0, skipped_ = 0, ranked_ = 0;
 };
 

@@ -384,6 +384,28 @@ TEST(WordBuilder, RareWordsSpeltAsASuruNounAndItsFormsYieldToThem) {
                      "説明せ conditional と|きあか|せ"}));
 }
 
+TEST(WordBuilder, TableWordsMakeTheirEdictSpellingAndItsFormsCommon) {
+  const KanjiTable kanji = fixture_kanji();
+  WordBuilder b(kanji, kanji, nullptr);
+  b.add_word(line("れる /(aux-v,v1) indicates passive voice/"));
+  b.add_word(line("ます /(n) measuring box/"));  // the same spelling, but no auxiliary
+  b.add_word(line("ばかり /(prt) only/"));       // no table word
+  b.add_table_word({sj("れる"), WordClass::auxiliary});
+  b.add_table_word({sj("ます"), WordClass::auxiliary});
+  std::vector<std::string> common;
+  for (const formats::WordSpec& w : b.words()) {
+    if (w.flags & formats::kPriority) {
+      common.push_back(shown(w) + " " + std::to_string(static_cast<int>(w.word_class)));
+    }
+  }
+  const std::string verb = std::to_string(static_cast<int>(WordClass::verb));
+  const std::string aux = std::to_string(static_cast<int>(WordClass::auxiliary));
+  EXPECT_EQ(common, (std::vector<std::string>{
+                        "れる base れ|る " + aux, "れる base れ|る " + verb, "れ stem れ " + verb,
+                        "れれ conditional れ|れ " + verb, "れよう volitional れ|よ|う " + verb,
+                        "れろ volitional れ|ろ " + verb, "ます base ま|す " + aux}));
+}
+
 TEST(WordBuilder, AdverbsSpeltAsANounAndNiArePhrases) {
   const KanjiTable kanji = fixture_kanji();
   WordBuilder b(kanji, kanji, nullptr);

@@ -138,6 +138,7 @@ constexpr int kEuphony = 10;
 constexpr int kUserWord = -100000;  // a user's word is taken wherever it matches
 constexpr int kFallbackKanji = 120;
 constexpr int kFallbackKana = 60;  // dearer than any common kana word
+constexpr int kKanaAfterKanji = 40;
 constexpr int kRunCost = 10;
 constexpr int kOtherCost = 10;
 constexpr int kBadConnection = 100;
@@ -804,6 +805,9 @@ void Segmenter::add_fallback_edges(std::size_t at) {
   } else if (cls == kClassHiragana && c != kChoon) {
     edge.kind = kKana;
     edge.cost = kFallbackKana;
+    // Right after a kanji such a kana is the okurigana of a word that starts before it
+    // (花の香り is 花 / の / 香り, not the phrase 花の香 and a り of no word).
+    if (at > 0 && takes_reading(codes_[at - 1])) edge.cost += kKanaAfterKanji;
   } else if (cls == kClassKatakana || cls == kClassDigit || cls == kClassLatin ||
              (cls == kClassAscii && c != ' ')) {
     // A run of one kind of character is one word: katakana with its long marks, letters with

@@ -92,6 +92,9 @@ const std::vector<Word>& fixture() {
       {"し", "し", {1}, WordClass::verb, formats::kPriority, WordForm::continuative},
       {"今", "いま", {2}, WordClass::noun, formats::kPriority, WordForm::base, formats::kAdverbial},
       {"今来", "こんらい", {2 | kOn, 2 | kOn}, WordClass::noun, 0},
+      {"花", "はな", {2}},
+      {"花の香", "はなのか", {2, 1, 1}, WordClass::noun, 0},
+      {"香り", "かおり", {2, 1}},
       {"。", "", {0}, WordClass::noun, 0},
   };
   return words;
@@ -223,6 +226,8 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // that stands as an adverb; and する after a noun that takes it is as one word.
       {"一覧表示します", {}, "一(イチ)覧(ラン) / 表(ヒョウ)示(ジ) / し / ます / "},
       {"今来た", {{0, "コン"}, {1, "ライ"}}, "今(いま) / 来(き) / た / "},
+      // A kana of no word right after a kanji is the okurigana of a word before it.
+      {"花の香りが", {{0, "はな"}, {2, "コウ"}}, "花(はな) / の / 香(かお)り / が / "},
       // A title of address follows a name.
       {"平野さん", {{0, "ヘイ"}, {1, "ヤ"}}, "平(ひら)野(の) / さん / "},
       {"平野は", {{0, "ヘイ"}, {1, "ヤ"}}, "平(ヘイ)野(ヤ) / は / "},
