@@ -606,6 +606,33 @@ std::uint32_t Segmenter::single_kanji_context(std::size_t at) const {
   return context;
 }
 
+namespace {
+
+// Whether entry k's reading is another entry's of the same word (class and form) with one kana
+// left out, where that other reading splits over the kanji.
+bool shortened(const formats::WordDictionary& dic, std::span<const WordEntry> entries,
+               std::size_t k) {
+  const auto r = dic.reading(entries[k]);
+  for (std::size_t j = 0; j < entries.size(); ++j) {
+    const WordEntry& o = entries[j];
+    if (j == k || (o.flags & formats::kSpecialReading) || o.word_class != entries[k].word_class ||
+        o.form != entries[k].form) {
+      continue;
+    }
+    const auto longer = dic.reading(o);
+    if (longer.size() != r.size() + 1) continue;
+    std::size_t same = 0;
+    while (same < r.size() && r[same] == longer[same]) ++same;
+    if (std::equal(r.begin() + static_cast<std::ptrdiff_t>(same), r.end(),
+                   longer.begin() + static_cast<std::ptrdiff_t>(same) + 1)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t kanji,
                        std::span<const WordEntry> entries, std::uint32_t context) {
   const std::size_t n = entries.size();
@@ -688,9 +715,10 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t kanji,
     rank_[k] = (e.rank == 0 ? 8 : std::min(2 * (e.rank - 1), 8)) + (verb ? 1 : 3) * e.bias;
     // A compound's own reading (熟字訓) is its ordinary spelling; a single kanji's reading
     // that KANJIDIC lacks, okurigana or not, or one of a word usually written in kana, is not
-    // (彼 あれ, 言う ゆう).
+    // (彼 あれ, 言う ゆう); nor is a reading that only drops a kana of one that splits over
+    // the kanji, which is that reading said faster (唯一 ゆいつ beside ゆいいつ).
     if ((e.flags & formats::kSpecialReading) && (e.flags & formats::kPriority) && kanji > 1 &&
-        !(e.flags & formats::kUsuallyKana)) {
+        !(e.flags & formats::kUsuallyKana) && !shortened(dic, entries, k)) {
       rank_[k] -= 20;
     }
     // The rules can only compose a word's reading from its kanji's: the distance says

@@ -95,6 +95,8 @@ const std::vector<Word>& fixture() {
       {"花", "はな", {2}},
       {"花の香", "はなのか", {2, 1, 1}, WordClass::noun, 0},
       {"香り", "かおり", {2, 1}},
+      {"唯一", "ゆいいつ", {2 | kOn, 2 | kOn}},
+      {"唯一", "ゆいつ", {1, 2 | kOn}, WordClass::noun, formats::kPriority | formats::kSpecialReading},
       {"。", "", {0}, WordClass::noun, 0},
   };
   return words;
@@ -198,6 +200,8 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
   const Case cases[] = {
       // A common reading of its own beats the one that splits over the kanji.
       {"今日は", {{0, "コン"}, {1, "ニチ"}}, "今(きょ)日(う) / は / "},
+      // ... but not one that only leaves a kana out of a reading that splits over the kanji.
+      {"唯一の", {}, "唯(ユイ)一(イツ) / の / "},
       // Stems say what follows them: a continuative before ます, irrealis before ない.
       {"本を読みます。", {{0, "ホン"}, {2, "よ"}}, "本(ホン) / を / 読(よ)み / ます / 。 / "},
       {"読まない", {{0, "よ"}}, "読(よ)ま / ない / "},
