@@ -53,7 +53,7 @@ bool takes_reading(Code c) {
 // Kanji, katakana, letters and digits form words; a kanji after one of them belongs to them.
 bool forms_words(int cls, Code c) {
   return cls == kClassKanji || cls == kClassKatakana || cls == kClassDigit || cls == kClassLatin ||
-         c == kRepeat || (c < 0x80 && std::isalnum(c));
+         c == kRepeat || c == kChoon || (c < 0x80 && std::isalnum(c));
 }
 
 // A set of characters as one bit per code, made when the program is compiled: asked at
@@ -145,7 +145,8 @@ constexpr int kBadConnection = 100;
 constexpr int kNoDistance = -1;  // a reading the reading stage's rules cannot be near to
 constexpr int kNameOnShare = 4;
 
-// Where a single kanji stands, as prefer() weighs its readings.
+// Where a single kanji stands, as prefer() weighs its readings; kAfterWord (a kanji, katakana,
+// letter or digit before it) is kept for longer surfaces too.
 constexpr std::uint32_t kSingleKanji = 2, kAfterWord = 4, kAfterDigit = 8, kBeforeDigit = 16,
                         kBeforeKanji = 64;
 // A surface that starts with a kanji right after another.
@@ -491,6 +492,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
   own_.clear();
   const std::uint32_t inside_kanji =
       at > 0 && takes_reading(codes_[at]) && takes_reading(codes_[at - 1]) ? kInsideKanji : 0;
+  const bool after_word = at > 0 && forms_words(classes_[at - 1], codes_[at - 1]);
   CostMemo::Key key{};
   // A surface weighed before in the same context goes on the lattice as it came out then.
   auto remembered = [&](std::size_t length, std::span<const WordEntry> entries) {
@@ -504,7 +506,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     const std::uint32_t context =
         kanji == 0 ? 0u
                    : (length == 1 ? single_kanji_context(at) : 1u) | inside_kanji |
-                         following_context(at + length);
+                         (after_word ? kAfterWord : 0u) | following_context(at + length);
     key = {entries, context, kanji > 0 ? std::span<const Code>(own_) : std::span<const Code>()};
     std::span<const CostMemo::Kept> known;
     if (!memo_.find(key, known)) return false;
@@ -532,6 +534,11 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       // An adverb does not start inside a run of kanji (行末に is 行末 / に, not 行 / 末に):
       // adverbs follow particles and pauses, and a kanji after a kanji belongs to its word.
       if (inside_kanji && entries[k].word_class == WordClass::adverb) cost_[k] += kAdverbInKanji;
+      // A conjunction starts a clause: right after a word of kanji, katakana or letters it is
+      // likelier that word's suffix and a particle (エラー時に is 時 じ / に, not 時に ときに).
+      if ((key.context & kAfterWord) && entries[k].word_class == WordClass::conjunction) {
+        cost_[k] += kAdverbInKanji;
+      }
 
       // An adjective's bare stem takes its endings, never a particle (熱が is ねつ).
       if (entries[k].word_class == WordClass::adjective && entries[k].form == WordForm::stem &&

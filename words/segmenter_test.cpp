@@ -97,6 +97,10 @@ const std::vector<Word>& fixture() {
       {"香り", "かおり", {2, 1}},
       {"唯一", "ゆいいつ", {2 | kOn, 2 | kOn}},
       {"唯一", "ゆいつ", {1, 2 | kOn}, WordClass::noun, formats::kPriority | formats::kSpecialReading},
+      {"時", "じ", {1 | kOn}, WordClass::suffix},
+      {"時", "とき", {2}},
+      {"時に", "ときに", {2, 1}, WordClass::conjunction},
+      {"に", "に", {1}, WordClass::particle},
       {"。", "", {0}, WordClass::noun, 0},
   };
   return words;
@@ -232,6 +236,9 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       {"今来た", {{0, "コン"}, {1, "ライ"}}, "今(いま) / 来(き) / た / "},
       // A kana of no word right after a kanji is the okurigana of a word before it.
       {"花の香りが", {{0, "はな"}, {2, "コウ"}}, "花(はな) / の / 香(かお)り / が / "},
+      // A conjunction starts a clause; after a word a kanji is its suffix.
+      {"エラー時に", {{3, "とき"}}, "エ" "ラ" "ー / 時(ジ) / に / "},
+      {"時に", {{0, "とき"}}, "時(とき)に / "},
       // A title of address follows a name.
       {"平野さん", {{0, "ヘイ"}, {1, "ヤ"}}, "平(ひら)野(の) / さん / "},
       {"平野は", {{0, "ヘイ"}, {1, "ヤ"}}, "平(ヘイ)野(ヤ) / は / "},
