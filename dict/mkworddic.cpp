@@ -232,8 +232,13 @@ void WordBuilder::add_spelling(const Codes& surface, const Codes& reading, const
   const std::uint8_t flags = static_cast<std::uint8_t>(
       t.flags | extra_flags | (shares.special ? formats::kSpecialReading : 0));
   const std::uint8_t rank = skk_ ? skk_->rank(surface, reading) : 0;
+  // する itself, in kana: its forms are told apart from other verbs' (see formats::kSuru).
+  const bool suru = std::find(t.conjugations.begin(), t.conjugations.end(), "vs-i") !=
+                        t.conjugations.end() &&
+                    surface == Codes{0x82B7, 0x82E9};
+  const std::uint16_t tags = static_cast<std::uint16_t>(t.tags | (suru ? formats::kSuru : 0));
   const std::size_t base = add({surface, reading, shares.share, t.word_class, flags, WordForm::base,
-                                rank, 0, t.senses, t.tags});
+                                rank, 0, t.senses, tags});
   for (const std::string& tag : t.conjugations) {
     const WordClass cls = *conjugation_class(tag);
     for (Inflected& f : inflect(surface, reading, tag)) {
@@ -245,7 +250,7 @@ void WordBuilder::add_spelling(const Codes& surface, const Codes& reading, const
         if (own.special) form_flags |= formats::kSpecialReading;
       }
       add({std::move(f.surface), std::move(f.reading), std::move(*s), cls, form_flags, f.form, rank,
-           0, t.senses, static_cast<std::uint16_t>(t.tags & ~formats::kTakesSuru)},
+           0, t.senses, static_cast<std::uint16_t>(tags & ~formats::kTakesSuru)},
           base);
     }
   }

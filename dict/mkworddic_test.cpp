@@ -406,6 +406,22 @@ TEST(WordBuilder, TableWordsMakeTheirEdictSpellingAndItsFormsCommon) {
                         "れろ volitional れ|ろ " + verb, "ます base ま|す " + aux}));
 }
 
+TEST(WordBuilder, TheFormsOfSuruItselfAreMarked) {
+  const KanjiTable kanji = fixture_kanji();
+  WordBuilder b(kanji, kanji, nullptr);
+  b.add_word(line("為る [する] /(oK) (vs-i) (uk) to do/(P)/"));
+  b.add_word(line("愛する [あいする] /(vs-s,vt) to love/(P)/"));
+  std::vector<std::string> marked;
+  for (const formats::WordSpec& w : b.words()) {
+    if (w.tags & formats::kSuru) marked.push_back(shown(w));
+  }
+  // the kana spelling's forms; not 為る's spelling in kanji, nor 愛する's
+  EXPECT_EQ(marked, (std::vector<std::string>{"する base す|る", "し continuative し",
+                                               "さ irrealis さ", "せ irrealis せ",
+                                               "しよう volitional し|よ|う",
+                                               "すれ conditional す|れ"}));
+}
+
 TEST(WordBuilder, AdverbsSpeltAsANounAndNiArePhrases) {
   const KanjiTable kanji = fixture_kanji();
   WordBuilder b(kanji, kanji, nullptr);

@@ -69,6 +69,7 @@ enum WordTag : std::uint16_t {
   kTransitive = 2,    // a verb EDICT tags vt: it takes an object with を (行う)
   kIntransitive = 4,  // a verb EDICT tags vi (行く)
   kAdverbial = 8,     // a noun EDICT tags n-adv or n-t, which may stand as an adverb (今, 毎日)
+  kSuru = 16,         // する and its forms, which join the nouns that take them (表示 / し)
 };
 
 // The conjugated form an entry stands for; kBase for words that do not conjugate and for the

@@ -262,7 +262,8 @@ std::uint8_t left_bits(Kind kind, WordClass cls, std::uint16_t tags, bool te) {
     case WordClass::name: bits |= kLeftNounOrName | kLeftNounNext; break;
     case WordClass::numeral: bits |= kLeftNounNext; break;
     case WordClass::verb:
-      bits |= kLeftVerb;
+      // する's forms join nouns as the auxiliaries join verbs.
+      bits |= kLeftVerb | ((tags & formats::kSuru) ? kLeftAuxiliary : 0);
       if ((tags & formats::kIntransitive) && !(tags & formats::kTransitive)) {
         bits |= kLeftIntransitive;
       }
@@ -347,7 +348,8 @@ int class_cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) {
     // After one that does, the two are one verb of the dictionary's (表示する, vs) that the
     // convention writes as two words: they cost no more than one would (一覧 / 表示 / し, not
     // 一覧表 / 示し).
-    if ((left & kLeftVerb) && (next & kNextSuru) && noun_like && !(right & kRightNounWithoutSuru)) {
+    const bool suru = (left & kLeftVerb) && (left & kLeftAuxiliary);
+    if (suru && noun_like && !(right & kRightNounWithoutSuru)) {
       c -= kSuruAfterNoun;
     }
     // An object with を goes with a verb that takes one: を行った is おこなった (行う, vt),
@@ -364,7 +366,7 @@ int class_cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) {
     if (left & kLeftSuffix) c += noun_like ? -10 : 40;
     // Auxiliaries follow the forms of verbs and adjectives; after a noun only the copula
     // (た, ない, ます after a noun are no Japanese: 今来た is 今 / 来 き / た).
-    if ((left & kLeftAuxiliary) && noun_like && !(next & kNextDeDa)) c += 60;
+    if ((left & kLeftAuxiliary) && !(left & kLeftVerb) && noun_like && !(next & kNextDeDa)) c += 60;
   }
   // A prefix stands before a noun, a name or a number.
   if ((right & kRightMark) == kRightPrefix && !(left & kLeftNounNext)) c += 40;

@@ -89,7 +89,7 @@ const std::vector<Word>& fixture() {
       {"表示", "ひょうじ", {3 | kOn, 1 | kOn}, WordClass::noun, formats::kPriority, WordForm::base,
        formats::kTakesSuru},
       {"示し", "しめし", {2, 1}, WordClass::verb, formats::kPriority, WordForm::continuative},
-      {"し", "し", {1}, WordClass::verb, formats::kPriority, WordForm::continuative},
+      {"し", "し", {1}, WordClass::verb, formats::kPriority, WordForm::continuative, formats::kSuru},
       {"今", "いま", {2}, WordClass::noun, formats::kPriority, WordForm::base, formats::kAdverbial},
       {"今来", "こんらい", {2 | kOn, 2 | kOn}, WordClass::noun, 0},
       {"花", "はな", {2}},
