@@ -289,6 +289,9 @@ std::uint8_t right_bits(Kind kind, WordClass cls, WordForm form, std::uint16_t t
     case WordClass::numeral:
     case WordClass::suffix:
     case WordClass::counter: bits |= kRightNounLike; break;
+    // An adjectival noun is a noun to what follows it but for する and the verbs: it takes the
+    // suffixes (愚かさ, 静かさ) and the copula, not the auxiliaries.
+    case WordClass::adjectival_noun: bits |= kRightNounLike | kRightNounWithoutSuru; break;
     case WordClass::particle:
       if (wo) bits |= kRightWo;
       break;
@@ -458,9 +461,10 @@ int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji) con
   if (phrase && has_kanji && !takes_reading(codes_[at + len - 1]) && !fused) c += kPhraseInKanji;
   else if (phrase) c += kPhraseInKanji / 4;
   if (e.flags & formats::kFromNames) c += kNameOnly;
-  // A word that starts with a small っ is a contraction of speech (って, っけ): in text a っ
-  // after a kanji is far likelier the sound change of the verb before it (行って).
-  if (codes_[at] == kSmallTsu) c += kContraction;
+  // A word that starts with a small っ or an ん is a contraction of speech (って, っけ, んで):
+  // in text a っ or ん after a kanji is far likelier the sound change of the verb before it
+  // (行って, 並んで).
+  if (codes_[at] == kSmallTsu || codes_[at] == kN) c += kContraction;
   if (e.flags & formats::kKanaSpelling) c += kKanaSpellingCost;
   if ((e.flags & formats::kUsuallyKana) && has_kanji) {
     c += kUsuallyKanaCost;

@@ -101,6 +101,14 @@ const std::vector<Word>& fixture() {
       {"時", "とき", {2}},
       {"時に", "ときに", {2, 1}, WordClass::conjunction},
       {"に", "に", {1}, WordClass::particle},
+      {"並", "なみ", {2}},
+      {"並ん", "ならん", {2, 1}, WordClass::verb, formats::kPriority, WordForm::sound_change},
+      {"んで", "んで", {1, 1}, WordClass::conjunction},
+      {"で", "で", {1}, WordClass::particle, 0},  // rare here, so that only the contraction tells
+      {"愚か", "おろか", {2, 1}, WordClass::adjectival_noun},
+      {"愚", "ぐ", {1 | kOn}},
+      {"かさ", "かさ", {1, 1}, WordClass::noun, formats::kPriority | formats::kKanaSpelling},
+      {"さ", "さ", {1}, WordClass::suffix},
       {"。", "", {0}, WordClass::noun, 0},
   };
   return words;
@@ -236,6 +244,11 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       {"今来た", {{0, "コン"}, {1, "ライ"}}, "今(いま) / 来(き) / た / "},
       // A kana of no word right after a kanji is the okurigana of a word before it.
       {"花の香りが", {{0, "はな"}, {2, "コウ"}}, "花(はな) / の / 香(かお)り / が / "},
+      // An adjectival noun takes a suffix as a noun does.
+      {"愚かさ", {{0, "グ"}}, "愚(おろ)か / さ / "},
+      // A word that starts with ん is a contraction of speech; after a kanji the ん is a
+      // verb's sound change.
+      {"並んで", {{0, "なみ"}}, "並(なら)ん / で / "},
       // A conjunction starts a clause; after a word a kanji is its suffix.
       {"エラー時に", {{3, "とき"}}, "エ" "ラ" "ー / 時(ジ) / に / "},
       {"時に", {{0, "とき"}}, "時(とき)に / "},
