@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <map>
 #include <string>
 
 namespace dict::worddic {
@@ -420,6 +421,26 @@ TEST(WordBuilder, TheFormsOfSuruItselfAreMarked) {
                                                "さ irrealis さ", "せ irrealis せ",
                                                "しよう volitional し|よ|う",
                                                "すれ conditional す|れ"}));
+}
+
+TEST(WordBuilder, ReadingsTheLongerWordsUseWeighLess) {
+  const KanjiTable kanji = fixture_kanji();
+  WordBuilder b(kanji, kanji, nullptr);
+  b.add_word(line("明日 [あした] /(n-t) tomorrow/(P)/"));
+  b.add_word(line("明日 [あす] /(n-t) tomorrow/(P)/"));
+  b.add_word(line("明日葉 [あしたば] /(n) ashitaba/"));          // a word: counts
+  b.add_word(line("明日は我が身 [あすはわがみ] /(exp) saying/"));  // a saying: not for a noun
+  b.add_word(line("明日は明日 [あすはあす] /(exp) saying/"));
+  b.add_word(line("入る [はいる] /(v5r,vi) to enter/(P)/"));
+  b.add_word(line("入る [いる] /(v5r,vi) to enter/(P)/"));
+  b.add_word(line("気に入る [きにいる] /(exp,v5r) to like/(P)/"));  // a phrase: counts for a verb
+  b.weigh_readings();
+  std::map<std::string, int> bias;
+  for (const formats::WordSpec& w : b.words()) {
+    if (w.form == WordForm::base) bias[shown(w)] = w.bias;
+  }
+  EXPECT_LT(bias.at("明日 base あ|した"), bias.at("明日 base あ|す"));
+  EXPECT_LT(bias.at("入る base い|る"), bias.at("入る base はい|る"));
 }
 
 TEST(WordBuilder, AdverbsSpeltAsANounAndNiArePhrases) {
