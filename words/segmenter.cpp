@@ -51,9 +51,12 @@ bool takes_reading(Code c) {
 }
 
 // Kanji, katakana, letters and digits form words; a kanji after one of them belongs to them.
+// So does a percent sign, which ends a number (15%増 ぞう).
 bool forms_words(int cls, Code c) {
+  constexpr Code kPercent = 0x8193;  // ％
   return cls == kClassKanji || cls == kClassKatakana || cls == kClassDigit || cls == kClassLatin ||
-         c == kRepeat || c == kChoon || (c < 0x80 && std::isalnum(c));
+         c == kRepeat || c == kChoon || c == kPercent || c == '%' ||
+         (c < 0x80 && std::isalnum(c));
 }
 
 // A set of characters as one bit per code, made when the program is compiled: asked at

@@ -109,6 +109,7 @@ const std::vector<Word>& fixture() {
       {"愚", "ぐ", {1 | kOn}},
       {"かさ", "かさ", {1, 1}, WordClass::noun, formats::kPriority | formats::kKanaSpelling},
       {"さ", "さ", {1}, WordClass::suffix},
+      {"増", "ぞう", {2 | kOn}, WordClass::noun, 0},
       {"。", "", {0}, WordClass::noun, 0},
   };
   return words;
@@ -249,6 +250,9 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // A word that starts with ん is a contraction of speech; after a kanji the ん is a
       // verb's sound change.
       {"並んで", {{0, "なみ"}}, "並(なら)ん / で / "},
+      // A percent sign ends a number, and a kanji after it is its suffix: read by the
+      // dictionary, not as the reading stage had it.
+      {"15%増", {{3, "ま"}}, "15% / 増(ゾウ) / "},
       // A conjunction starts a clause; after a word a kanji is its suffix.
       {"エラー時に", {{3, "とき"}}, "エ" "ラ" "ー / 時(ジ) / に / "},
       {"時に", {{0, "とき"}}, "時(とき)に / "},
