@@ -12,17 +12,6 @@ namespace dict {
 
 namespace {
 
-struct Voicing {
-  std::uint16_t plain, voiced, half;
-};
-constexpr Voicing kVoicing[] = {
-    {0x82A9, 0x82AA, 0},      {0x82AB, 0x82AC, 0},      {0x82AD, 0x82AE, 0},
-    {0x82AF, 0x82B0, 0},      {0x82B1, 0x82B2, 0},      {0x82B3, 0x82B4, 0},
-    {0x82B5, 0x82B6, 0},      {0x82B7, 0x82B8, 0},      {0x82B9, 0x82BA, 0},
-    {0x82BB, 0x82BC, 0},      {0x82BD, 0x82BE, 0},      {0x82BF, 0x82C0, 0},
-    {0x82C2, 0x82C3, 0},      {0x82C4, 0x82C5, 0},      {0x82C6, 0x82C7, 0},
-    {0x82CD, 0x82CE, 0x82CF}, {0x82D0, 0x82D1, 0x82D2}, {0x82D3, 0x82D4, 0x82D5},
-    {0x82D6, 0x82D7, 0x82D8}, {0x82D9, 0x82DA, 0x82DB}};
 bool geminates(std::uint16_t c) {  // く き ち つ become っ before another kanji
   return c == 0x82AD || c == 0x82AB || c == 0x82BF || c == 0x82C2;
 }
@@ -180,7 +169,7 @@ std::optional<Aligned> align(const Codes& word, const Codes& kana, const Reading
 std::optional<Aligned> align_word(const Codes& word, const Codes& kana,
                                   const std::map<std::uint16_t, Kanji>& known) {
   KanjiTable table;
-  for (const auto& [code, k] : known) table[code] = {k.on, k.kun, {}};
+  for (const auto& [code, k] : known) table[code] = {k.on, k.kun, {}, {}};
   return align(word, to_hiragana(kana), lookup_in(table));
 }
 

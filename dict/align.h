@@ -22,6 +22,7 @@ namespace dict {
 struct KanjiReadings {
   std::vector<Reading> on, kun;
   std::vector<Reading> extra;  // tried at a cost: KUN stems with their first okurigana kana
+  std::vector<Codes> suffix_only;  // KUN readings KANJIDIC gives only as suffixes (型 -がた)
 };
 // A kanji's readings, or null when none are known; the caller keeps them alive.
 using ReadingLookup = std::function<const KanjiReadings*(std::uint16_t)>;

@@ -42,6 +42,27 @@ inline std::uint16_t kata_to_hira(std::uint16_t c) {
   return static_cast<std::uint16_t>(0x829F + i - (i > 63 ? 1 : 0));
 }
 
+// The sound changes of the first kana of a compound's later part: voiced (rendaku, 本棚
+// ほんだな) and, in the h row, half-voiced (発表 はっぴょう).
+struct Voicing {
+  std::uint16_t plain, voiced, half;
+};
+inline constexpr Voicing kVoicing[] = {
+    {0x82A9, 0x82AA, 0},      {0x82AB, 0x82AC, 0},      {0x82AD, 0x82AE, 0},
+    {0x82AF, 0x82B0, 0},      {0x82B1, 0x82B2, 0},      {0x82B3, 0x82B4, 0},
+    {0x82B5, 0x82B6, 0},      {0x82B7, 0x82B8, 0},      {0x82B9, 0x82BA, 0},
+    {0x82BB, 0x82BC, 0},      {0x82BD, 0x82BE, 0},      {0x82BF, 0x82C0, 0},
+    {0x82C2, 0x82C3, 0},      {0x82C4, 0x82C5, 0},      {0x82C6, 0x82C7, 0},
+    {0x82CD, 0x82CE, 0x82CF}, {0x82D0, 0x82D1, 0x82D2}, {0x82D3, 0x82D4, 0x82D5},
+    {0x82D6, 0x82D7, 0x82D8}, {0x82D9, 0x82DA, 0x82DB}};
+// The plain kana of a voiced or half-voiced one (が か, ぱ は); 0 for any other.
+inline std::uint16_t unvoiced(std::uint16_t c) {
+  for (const Voicing& v : kVoicing) {
+    if (c == v.voiced || (v.half != 0 && c == v.half)) return v.plain;
+  }
+  return 0;
+}
+
 // A reading cannot start with a small kana, ん or ー.
 inline bool can_start(std::uint16_t c) {
   constexpr std::uint16_t small[] = {0x829F, 0x82A1, 0x82A3, 0x82A5, 0x82A7, 0x82C1,

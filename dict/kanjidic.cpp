@@ -55,6 +55,7 @@ KanjidicLine parse_kanjidic_line(std::string_view line, KanjiData& d) {
   d.info.code = codes[0];
   d.info.jis = std::stoi(std::string(line.substr(3, 4)), nullptr, 16);
   bool names = false;
+  std::vector<Codes> as_suffix, plain;  // KUN readings with and without a leading "-"
   std::size_t at = 7;
   while (at < codes.size()) {
     std::size_t end = at;
@@ -101,6 +102,13 @@ KanjidicLine parse_kanjidic_line(std::string_view line, KanjiData& d) {
     }
     if (!on && !r->okurigana.empty() && r->own.size() <= kReadingKana) {
       d.okurigana.emplace_back(r->own, r->okurigana);
+    }
+    if (!on) (token[0] == '-' ? as_suffix : plain).push_back(r->own);
+  }
+  for (const Codes& s : as_suffix) {
+    if (std::find(plain.begin(), plain.end(), s) == plain.end() &&
+        std::find(d.suffix_only.begin(), d.suffix_only.end(), s) == d.suffix_only.end()) {
+      d.suffix_only.push_back(s);
     }
   }
   return KanjidicLine::kEntry;

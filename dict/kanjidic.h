@@ -26,6 +26,8 @@ struct KanjiData {
   std::vector<Reading> extra;  // only for matching words: KUN stems with their first okurigana
   std::vector<std::pair<Codes, Codes>> okurigana;  // KUN readings that have it: stem, okurigana
   std::vector<Reading> nanori;  // the readings in names (after T1), four kana at most
+  // KUN readings given only as suffixes ("-がた" and no "がた"), in hiragana
+  std::vector<Codes> suffix_only;
 };
 
 enum class KanjidicLine {

@@ -83,7 +83,7 @@ int run(const std::vector<std::string_view>& args) {
   say("mkkandic: reading " + kanjidic_path);
   std::map<std::uint16_t, KanjiData> known = parse_kanjidic(kanjidic_path, conv);
   KanjiTable table;
-  for (const auto& [code, k] : known) table[code] = {k.info.on, k.info.kun, k.extra};
+  for (const auto& [code, k] : known) table[code] = {k.info.on, k.info.kun, k.extra, k.suffix_only};
   const ReadingLookup lookup = lookup_in(table);
 
   // EDICT: align every word's kana with its kanji and count where each reading occurs.

@@ -210,6 +210,47 @@ std::size_t WordBuilder::yield_to_inflections() {
   return marked;
 }
 
+std::size_t WordBuilder::suffix_readings() {
+  const auto key = [](const WordSpec& w, const Codes& reading) {
+    return bytes_of(w.surface) + '\t' + bytes_of(reading);
+  };
+  std::unordered_map<std::string, std::uint8_t> nouns;  // and their flags
+  std::unordered_set<std::string> suffixes;
+  for (const WordSpec& w : words_) {
+    if (w.form != WordForm::base) continue;
+    if (w.word_class == WordClass::noun) nouns[key(w, w.reading)] |= w.flags;
+    if (w.word_class == WordClass::suffix) suffixes.insert(key(w, w.reading));
+  }
+  std::size_t marked = 0;
+  for (WordSpec& w : words_) {
+    if (w.word_class != WordClass::noun || w.form != WordForm::base || w.surface.size() != 1 ||
+        w.reading.empty() || (w.flags & formats::kFromNames)) {
+      continue;
+    }
+    const KanjiReadings* known = kanji_(w.surface.front());
+    if (known == nullptr || suffixes.count(key(w, w.reading)) != 0) continue;
+    const auto has = [&](const auto& list, const auto& of) {
+      return std::any_of(list.begin(), list.end(),
+                         [&](const auto& r) { return of(r) == w.reading; });
+    };
+    const auto itself = [](const Codes& c) { return c; };
+    const auto kana = [](const Reading& r) { return to_hiragana(r.kana); };
+    const bool only_as_suffix = has(known->suffix_only, itself);
+    // The word of the plain reading, voiced (版 ばん beside はん): the voicing is a compound's.
+    const std::uint16_t plain = unvoiced(w.reading.front());
+    Codes said = w.reading;
+    if (plain != 0) said.front() = plain;
+    const auto plain_word = plain != 0 ? nouns.find(key(w, said)) : nouns.end();
+    const bool voiced = plain_word != nouns.end() && !has(known->on, kana) && !has(known->kun, kana);
+    if (!only_as_suffix && !voiced) continue;
+    w.word_class = WordClass::suffix;
+    ++marked;
+    // Voiced, it is the plain reading's word in a compound, and as common.
+    if (plain_word != nouns.end()) w.flags |= plain_word->second & formats::kPriority;
+  }
+  return marked;
+}
+
 std::size_t WordBuilder::split_noun_adverbs() {
   constexpr std::uint16_t kNi = 0x82C9;
   std::unordered_set<std::string> nouns;  // surface and reading
@@ -365,7 +406,7 @@ void for_each_converted(const Source& s, const std::string& path, Converter& con
 }
 
 KanjiReadings readings_of(const KanjiData& k, bool with_names) {
-  KanjiReadings r{k.info.on, k.info.kun, k.extra};
+  KanjiReadings r{k.info.on, k.info.kun, k.extra, k.suffix_only};
   if (with_names) {
     for (const Reading& n : k.nanori)
       if (std::find(r.kun.begin(), r.kun.end(), n) == r.kun.end()) r.kun.push_back(n);
@@ -482,6 +523,7 @@ int run(const std::vector<std::string_view>& args) {
   builder.weigh_readings();
   const std::size_t yielded = builder.yield_to_inflections();
   const std::size_t split = builder.split_noun_adverbs();
+  builder.suffix_readings();
   const std::size_t forms = builder.forms(), names_count = builder.names(),
                     ranked = builder.ranked();
   std::size_t skipped = builder.skipped();

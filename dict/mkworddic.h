@@ -59,6 +59,13 @@ class WordBuilder {
   // many; call once every word is in.
   std::size_t split_noun_adverbs();
 
+  // Makes suffixes of the nouns of one kanji read as KANJIDIC reads the kanji only in a suffix
+  // (型 -がた: 関数型 かんすうがた, while 型 alone is かた), or read with a voiced first kana
+  // KANJIDIC does not give beside a reading without it (版 ばん beside はん: 訂正版): the
+  // voicing is a compound's, and the word is the plain reading's, as common. Gives how many;
+  // call once every word is in.
+  std::size_t suffix_readings();
+
   std::vector<formats::WordSpec> take() { return std::move(words_); }
   const std::vector<formats::WordSpec>& words() const { return words_; }
   std::size_t forms() const { return forms_; }

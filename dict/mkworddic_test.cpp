@@ -443,6 +443,39 @@ TEST(WordBuilder, ReadingsTheLongerWordsUseWeighLess) {
   EXPECT_LT(bias.at("入る base い|る"), bias.at("入る base はい|る"));
 }
 
+TEST(Kanjidic, KeepsTheReadingsGivenOnlyAsSuffixes) {
+  KanjiData d;
+  ASSERT_EQ(parse_kanjidic_line(to_sjis("型 373F G5 F482 ケイ かた -がた {mould}"), d),
+            KanjidicLine::kEntry);
+  EXPECT_EQ(d.suffix_only, (std::vector<Codes>{sj("がた")}));
+  ASSERT_EQ(parse_kanjidic_line(to_sjis("所 3D6A G3 ショ ところ -ところ どころ {place}"), d),
+            KanjidicLine::kEntry);
+  EXPECT_TRUE(d.suffix_only.empty());  // ところ stands alone too
+}
+
+TEST(WordBuilder, ReadingsSaidOnlyAfterAnotherWordAreSuffixes) {
+  KanjiTable kanji = fixture_kanji();
+  add_kanji(kanji, "型", "ケイ かた");
+  kanji[sj("型")[0]].suffix_only = {sj("がた")};
+  add_kanji(kanji, "版", "ハン");
+  add_kanji(kanji, "分", "ブン フン");
+  WordBuilder b(kanji, kanji, nullptr);
+  b.add_word(line("型 [かた] /(n) model/(P)/"));
+  b.add_word(line("型 [がた] /(n) model/"));     // KANJIDIC: only as a suffix
+  b.add_word(line("版 [はん] /(n) edition/(P)/"));
+  b.add_word(line("版 [ばん] /(n) edition/"));   // voiced, and no reading of KANJIDIC's
+  b.add_word(line("分 [ふん] /(n) minute/(P)/"));
+  b.add_word(line("分 [ぶん] /(n) part/(P)/"));  // voiced, but the kanji's own ON reading
+  EXPECT_EQ(b.suffix_readings(), 2u);
+  std::vector<std::string> suffixes;
+  for (const formats::WordSpec& w : b.words()) {
+    if (w.word_class == WordClass::suffix) {
+      suffixes.push_back(shown(w) + ((w.flags & formats::kPriority) ? " common" : ""));
+    }
+  }
+  EXPECT_EQ(suffixes, (std::vector<std::string>{"型 base がた common", "版 base ばん* common"}));
+}
+
 TEST(WordBuilder, AdverbsSpeltAsANounAndNiArePhrases) {
   const KanjiTable kanji = fixture_kanji();
   WordBuilder b(kanji, kanji, nullptr);
