@@ -243,6 +243,8 @@ enum RightBit : std::uint8_t {
   kRightNounLike = 1 << 4,
   kRightNounWithoutSuru = 1 << 5,  // a noun EDICT does not tag vs, a name, a pronoun
 };
+// Without kRightNounLike, the bit that says a word takes no する marks an adjectival noun.
+constexpr std::uint8_t kRightAdjectivalNoun = kRightNounWithoutSuru;
 // The two high bits say one more thing of a few kinds of word.
 constexpr std::uint8_t kRightMark = 3 << 6;
 constexpr std::uint8_t kRightWo = 1 << 6;      // the particle を
@@ -292,9 +294,7 @@ std::uint8_t right_bits(Kind kind, WordClass cls, WordForm form, std::uint16_t t
     case WordClass::numeral:
     case WordClass::suffix:
     case WordClass::counter: bits |= kRightNounLike; break;
-    // An adjectival noun is a noun to what follows it but for する and the verbs: it takes the
-    // suffixes (愚かさ, 静かさ) and the copula, not the auxiliaries.
-    case WordClass::adjectival_noun: bits |= kRightNounLike | kRightNounWithoutSuru; break;
+    case WordClass::adjectival_noun: bits |= kRightAdjectivalNoun; break;
     case WordClass::particle:
       if (wo) bits |= kRightWo;
       break;
@@ -326,7 +326,9 @@ int connect_cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) {
         if (!(next & kNextTaTe)) c += kBadConnection;
         break;
       case WordForm::conditional:
-        if (!(next & kNextBa)) c += 40;
+        // Before anything but ば it is the imperative, which ends what is said: it never runs
+        // into a kanji (経て大学 is 経 へ / て, not 経て たて, 経つ's).
+        if (!(next & kNextBa)) c += (next & kNextKanji) ? kBadConnection : 40;
         break;
       case WordForm::volitional:  // 読もう 食べろ: complete words
         break;
@@ -369,7 +371,9 @@ int class_cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) {
     }
     // A suffix needs a word to hang on; after a noun it is the likelier reading of a single
     // kanji (外 がい in 予想外, 的 てき).
-    if (left & kLeftSuffix) c += noun_like ? -10 : 40;
+    // An adjectival noun takes the suffixes of kana that make nouns of it (愚かさ, 静かさ).
+    const bool adjectival = (right & (kRightNounLike | kRightAdjectivalNoun)) == kRightAdjectivalNoun;
+    if (left & kLeftSuffix) c += noun_like || (adjectival && !(next & kNextKanji)) ? -10 : 40;
     // Auxiliaries follow the forms of verbs and adjectives; after a noun only the copula
     // (た, ない, ます after a noun are no Japanese: 今来た is 今 / 来 き / た).
     if ((left & kLeftAuxiliary) && !(left & kLeftVerb) && noun_like && !(next & kNextDeDa)) c += 60;

@@ -110,6 +110,11 @@ const std::vector<Word>& fixture() {
       {"かさ", "かさ", {1, 1}, WordClass::noun, formats::kPriority | formats::kKanaSpelling},
       {"さ", "さ", {1}, WordClass::suffix},
       {"増", "ぞう", {2 | kOn}, WordClass::noun, 0},
+      {"経て", "たて", {1, 1}, WordClass::verb, formats::kPriority, WordForm::conditional},
+      {"経", "へ", {1}, WordClass::verb, formats::kPriority, WordForm::stem},
+      {"たいてい", "たいてい", {1, 1, 1, 1}, WordClass::adjectival_noun},
+      {"家", "いえ", {2}},
+      {"家", "け", {1 | kOn}, WordClass::suffix},
       {"。", "", {0}, WordClass::noun, 0},
   };
   return words;
@@ -245,8 +250,13 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       {"今来た", {{0, "コン"}, {1, "ライ"}}, "今(いま) / 来(き) / た / "},
       // A kana of no word right after a kanji is the okurigana of a word before it.
       {"花の香りが", {{0, "はな"}, {2, "コウ"}}, "花(はな) / の / 香(かお)り / が / "},
-      // An adjectival noun takes a suffix as a noun does.
+      // An adjectival noun takes the suffixes of kana that make nouns of it, not those of
+      // kanji.
       {"愚かさ", {{0, "グ"}}, "愚(おろ)か / さ / "},
+      {"たいてい家", {{4, "いえ"}}, "たいてい / 家(いえ) / "},
+      // A conditional stem before anything but ば is an imperative, which never runs into a
+      // kanji.
+      {"経て大", {{0, "ケイ"}, {2, "ダイ"}}, "経(へ) / て / 大(ダイ) / "},
       // A word that starts with ん is a contraction of speech; after a kanji the ん is a
       // verb's sound change.
       {"並んで", {{0, "なみ"}}, "並(なら)ん / で / "},
