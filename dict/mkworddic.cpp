@@ -331,6 +331,11 @@ void WordBuilder::add_name(const EdictLine& line) {
   // Where the words have the surface, only a family name of two or more characters is taken
   // beside them (平野 ひらの beside the plain へいや): before さん or 様 it is the name.
   if (!wanted_name(line)) return;
+  // A name spelt with a hiragana inside is words with a particle between (橋の上, 木の下, a
+  // place): in text it is far likelier those words, which the dictionary has.
+  for (std::size_t i = 0; i + 1 < line.surface.size(); ++i) {
+    if (is_hiragana(line.surface[i])) return;
+  }
   if (word_surfaces_.count(bytes_of(line.surface)) &&
       (line.surface.size() < 2 || !line.has("s"))) {
     return;

@@ -505,6 +505,7 @@ TEST(WordBuilder, TakesNamesWhereTheWordsLackTheSurfaceAndFamilyNamesBesideThem)
   b.add_word(line("平野 [へいや] /(n) plain/(P)/"));
   b.add_name(line("平野 [ひらの] /(s) Hirano/"));  // a family name beside the word: taken
   b.add_name(line("平野 [ひらや] /(p) Hiraya/"));  // a place beside the word: left out
+  b.add_name(line("山の上 [やまのうえ] /(p) Yamanoue/"));  // words and a particle: left out
   std::vector<std::string> names;
   for (const formats::WordSpec& w : b.words()) {
     if (w.word_class != WordClass::name) continue;
