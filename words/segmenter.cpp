@@ -896,9 +896,10 @@ void Segmenter::build_edges(std::span<const reading::MojiBuf> sentence) {
   edges_.clear();
   numbers_.clear();
   for (std::size_t at = 0; at < n; ++at) {
-    // A run's fallback is made only where the run starts; inside it only dictionary words.
+    // A run's fallback is made only where the run starts; inside it only dictionary words. A
+    // blank ends a run (see add_fallback_edges), so what follows one starts another.
     const bool inside_run =
-        at > 0 && classes_[at] == classes_[at - 1] &&
+        at > 0 && classes_[at] == classes_[at - 1] && codes_[at - 1] != ' ' &&
         (classes_[at] == kClassKatakana || classes_[at] == kClassDigit ||
          classes_[at] == kClassLatin || classes_[at] == kClassAscii);
     const std::size_t before = edges_.size();

@@ -281,6 +281,8 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // and letters one word each.
       {"鬱鬱は", {{0, "ウツ"}, {1, "ウツ"}}, "鬱(ウツ)鬱(ウツ) / は / "},
       {"コーヒーをＤＶＤ２", {}, "コ" "ー" "ヒ" "ー / を / ＤＶＤ２ / "},
+      // A blank ends a run: what follows it starts one, and the words after it are found.
+      {"は --dry 今日は", {}, "は /   / --dry /   / 今(きょ)日(う) / は / "},
   };
   for (const auto& c : cases) EXPECT_EQ(run(c.text, c.own), c.expected) << c.text;
 }
