@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // A dictionary built from the part always opens, and the stage changes nothing but
-  // readings and word marks, and marks only with "1".
+  // readings and word marks, marks only with "1", and finds a path through the whole
+  // sentence: its last record always ends a word.
   const std::vector<unsigned char> bytes = formats::build_word_dictionary(words_of(part), {});
   const auto dictionary = formats::WordDictionary::from_bytes(bytes);
   if (!dictionary) __builtin_trap();
@@ -73,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<reading::MojiBuf> before = area;
   words::Segmenter segmenter(*dictionary, &*dictionary);
   segmenter.segment(area);
+  if (!area.empty() && area.back().seg != '1') __builtin_trap();
   for (std::size_t k = 0; k < area.size(); ++k) {
     reading::MojiBuf a = area[k];
     if (a.seg != before[k].seg && a.seg != '1') __builtin_trap();
