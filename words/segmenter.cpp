@@ -42,6 +42,7 @@ constexpr Code kSmallTsu = 0x82C1;                     // っ
 using dict::hira_to_kata;
 using dict::is_hiragana;
 using dict::kata_to_hira;
+using dict::is_katakana;
 using dict::kChoon;
 using dict::kRepeat;
 
@@ -160,7 +161,8 @@ constexpr std::uint32_t kBeforeTitle = 128;
 constexpr std::uint32_t kBeforeAdjectiveEnding = 256;
 // The particle が or を follows.
 constexpr std::uint32_t kBeforeGaWo = 512;
-// A kana of the t or d rows, な or の follows, before which a final に is said ん.
+// A kana of the t or d rows, な or の follows, before which a final に is said ん; or a katakana
+// word, a unit counted (何パーセント なん).
 constexpr std::uint32_t kBeforeDental = 1024;
 
 // A set of hiragana, spelt in the source as a UTF-8 list so that it can be read, made into a
@@ -610,7 +612,8 @@ std::uint32_t Segmenter::following_context(std::size_t end) const {
   const bool title = c == kSama || c == kKun || c == kShi || ((c == kSa || c == kKu) && d == kN) ||
                      (c == kChi && d == kSmallYa);  // ちゃ(ん)
   return (title ? kBeforeTitle : 0u) | (kAdjectiveEndings.has(c) ? kBeforeAdjectiveEnding : 0u) |
-         (c == kGa || c == kWo ? kBeforeGaWo : 0u) | (kDentals.has(c) ? kBeforeDental : 0u);
+         (c == kGa || c == kWo ? kBeforeGaWo : 0u) |
+         (kDentals.has(c) || is_katakana(c) ? kBeforeDental : 0u);
 }
 
 std::uint32_t Segmenter::single_kanji_context(std::size_t at) const {

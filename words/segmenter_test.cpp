@@ -244,6 +244,7 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // A final に is said ん before the t and d rows: 何だ なんだ, but 何を なにを.
       {"何だ", {{0, "カ"}}, "何(なん) / だ / "},
       {"何を", {{0, "カ"}}, "何(なに) / を / "},
+      {"何メートル", {{0, "カ"}}, "何(なん) / メ" "ー" "ト" "ル / "},
       // A verb of kanji does not follow a noun without a particle between, but for a noun
       // that stands as an adverb; and する after a noun that takes it is as one word.
       {"一覧表示します", {}, "一(イチ)覧(ラン) / 表(ヒョウ)示(ジ) / し / ます / "},
