@@ -507,7 +507,8 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
   own_.clear();
   const std::uint32_t inside_kanji =
       at > 0 && takes_reading(codes_[at]) && takes_reading(codes_[at - 1]) ? kInsideKanji : 0;
-  const bool after_word = at > 0 && forms_words(classes_[at - 1], codes_[at - 1]);
+  const std::size_t before = word_before(at);
+  const bool after_word = before != kNoWord && forms_words(classes_[before], codes_[before]);
   CostMemo::Key key{};
   // A surface weighed before in the same context goes on the lattice as it came out then.
   auto remembered = [&](std::size_t length, std::span<const WordEntry> entries) {
@@ -616,14 +617,26 @@ std::uint32_t Segmenter::following_context(std::size_t end) const {
          (kDentals.has(c) || is_katakana(c) ? kBeforeDental : 0u);
 }
 
+std::size_t Segmenter::word_before(std::size_t at) const {
+  if (at == 0) return kNoWord;
+  // A blank between a word of letters or digits and a kanji only sets the word apart in print
+  // (MRU 値, TENEX 版): the kanji hangs on the word as it would without it.
+  if (codes_[at - 1] == ' ' && at >= 2 && codes_[at - 2] < 0x80 && std::isalnum(codes_[at - 2]) &&
+      takes_reading(codes_[at])) {
+    return at - 2;
+  }
+  return at - 1;
+}
+
 std::uint32_t Segmenter::single_kanji_context(std::size_t at) const {
   if (!takes_reading(codes_[at])) return 0;
   const auto digit = [&](std::size_t i) {
     return classes_[i] == kClassDigit || (codes_[i] >= '0' && codes_[i] <= '9');
   };
   std::uint32_t context = kSingleKanji;
-  if (at > 0 && forms_words(classes_[at - 1], codes_[at - 1])) context |= kAfterWord;
-  if (at > 0 && digit(at - 1)) context |= kAfterDigit;
+  const std::size_t before = word_before(at);
+  if (before != kNoWord && forms_words(classes_[before], codes_[before])) context |= kAfterWord;
+  if (before != kNoWord && digit(before)) context |= kAfterDigit;
   if (at + 1 < codes_.size() && digit(at + 1)) context |= kBeforeDigit;
   if (at + 1 < codes_.size() && takes_reading(codes_[at + 1])) context |= kBeforeKanji;
   return context;
@@ -881,6 +894,10 @@ void Segmenter::add_fallback_edges(std::size_t at) {
     edge.cost = kOtherCost;
   }
   mark(edge);
+  // To the kanji after it, a blank that only sets a word of letters apart is that word.
+  if (c == ' ' && at + 1 < codes_.size() && word_before(at + 1) + 2 == at + 1) {
+    edge.right = right_bits(kRun, WordClass::noun, WordForm::base, 0, false);
+  }
   edges_.push_back(edge);
 }
 

@@ -97,6 +97,10 @@ class Segmenter {
   int word_cost(const formats::WordEntry& e, std::size_t at, bool has_kanji) const;
   void mark(Edge& edge) const;
   std::uint32_t single_kanji_context(std::size_t at) const;
+  // The character the word starting at `at` hangs on: the one before it, or the word of
+  // letters or digits before a blank (kNoWord at the start).
+  static constexpr std::size_t kNoWord = static_cast<std::size_t>(-1);
+  std::size_t word_before(std::size_t at) const;
   // What follows a surface that ends before `end`: a title of address, an adjective's
   // ending, が or を, a kana before which a final に is said ん (the kBefore* bits).
   std::uint32_t following_context(std::size_t end) const;

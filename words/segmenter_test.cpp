@@ -115,6 +115,8 @@ const std::vector<Word>& fixture() {
       {"たいてい", "たいてい", {1, 1, 1, 1}, WordClass::adjectival_noun},
       {"家", "いえ", {2}},
       {"家", "け", {1 | kOn}, WordClass::suffix},
+      {"値", "あたい", {3}},
+      {"値", "ち", {1 | kOn}, WordClass::suffix, 0},
       {"。", "", {0}, WordClass::noun, 0},
   };
   return words;
@@ -282,6 +284,10 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // and letters one word each.
       {"鬱鬱は", {{0, "ウツ"}, {1, "ウツ"}}, "鬱(ウツ)鬱(ウツ) / は / "},
       {"コーヒーをＤＶＤ２", {}, "コ" "ー" "ヒ" "ー / を / ＤＶＤ２ / "},
+      // A blank between a word of letters and a kanji only sets the word apart: the kanji
+      // is its suffix all the same; after kana it is a word of its own.
+      {"MRU 値", {{4, "あたい"}}, "MRU /   / 値(チ) / "},
+      {"は 値", {{2, "あたい"}}, "は /   / 値(あたい) / "},
       // A blank ends a run: what follows it starts one, and the words after it are found.
       {"は --dry 今日は", {}, "は /   / --dry /   / 今(きょ)日(う) / は / "},
   };
