@@ -49,6 +49,13 @@ bool holds_kanji(const Codes& c) {
   return std::any_of(c.begin(), c.end(), [](std::uint16_t x) { return x > 0x889E; });
 }
 
+bool inflects(WordClass c) { return c == WordClass::verb || c == WordClass::adjective; }
+
+// A word by its surface and reading, for the passes that look one up by both.
+std::string spelling_key(const Codes& surface, const Codes& reading) {
+  return bytes_of(surface) + '\t' + bytes_of(reading);
+}
+
 bool all_kana(const Codes& c) { return !c.empty() && std::all_of(c.begin(), c.end(), is_kana); }
 
 // The reading of a line: what it gives in brackets, else the word itself (a kana word), in
@@ -118,9 +125,7 @@ void WordBuilder::weigh_readings() {
           const auto it = by_surface.find(bytes_of(part));
           if (it == by_surface.end()) continue;
           for (const std::size_t p : it->second) {
-            const bool inflects = words_[p].word_class == WordClass::verb ||
-                                  words_[p].word_class == WordClass::adjective;
-            if (phrase && !inflects) continue;
+            if (phrase && !inflects(words_[p].word_class)) continue;
             if (contains(w.reading, words_[p].reading)) ++held[p];
           }
         }
@@ -169,10 +174,11 @@ std::size_t WordBuilder::yield_to_inflections() {
   constexpr std::uint16_t kTe = 0x82C4, kDe = 0x82C5;
   std::unordered_set<std::string> common_stems;
   for (const WordSpec& w : words_) {
-    const bool inflects = w.word_class == WordClass::verb || w.word_class == WordClass::adjective;
     const bool before_te = w.form == WordForm::sound_change || w.form == WordForm::continuative ||
                            w.form == WordForm::stem;
-    if (inflects && before_te && (w.flags & formats::kPriority)) common_stems.insert(bytes_of(w.surface));
+    if (inflects(w.word_class) && before_te && (w.flags & formats::kPriority)) {
+      common_stems.insert(bytes_of(w.surface));
+    }
   }
   // The common nouns that take する, with their readings: 説明し, 指示さ and 指示す are
   // first of all such a noun and a form of する (説明します, 指示された).
@@ -196,10 +202,8 @@ std::size_t WordBuilder::yield_to_inflections() {
   std::size_t marked = 0;
   for (WordSpec& w : words_) {
     if ((w.flags & formats::kPriority) || w.word_class == WordClass::auxiliary) continue;
-    const bool inflects =
-        w.word_class == WordClass::verb || w.word_class == WordClass::adjective;
     bool yields = spelt_as_suru(w);
-    if (!yields && !inflects && w.surface.size() >= 2 &&
+    if (!yields && !inflects(w.word_class) && w.surface.size() >= 2 &&
         (w.surface.back() == kTe || w.surface.back() == kDe)) {
       yields = common_stems.count(bytes_of(Codes(w.surface.begin(), w.surface.end() - 1))) != 0;
     }
@@ -211,15 +215,12 @@ std::size_t WordBuilder::yield_to_inflections() {
 }
 
 std::size_t WordBuilder::suffix_readings() {
-  const auto key = [](const WordSpec& w, const Codes& reading) {
-    return bytes_of(w.surface) + '\t' + bytes_of(reading);
-  };
   std::unordered_map<std::string, std::uint8_t> nouns;  // and their flags
   std::unordered_set<std::string> suffixes;
   for (const WordSpec& w : words_) {
     if (w.form != WordForm::base) continue;
-    if (w.word_class == WordClass::noun) nouns[key(w, w.reading)] |= w.flags;
-    if (w.word_class == WordClass::suffix) suffixes.insert(key(w, w.reading));
+    if (w.word_class == WordClass::noun) nouns[spelling_key(w.surface, w.reading)] |= w.flags;
+    if (w.word_class == WordClass::suffix) suffixes.insert(spelling_key(w.surface, w.reading));
   }
   std::size_t marked = 0;
   for (WordSpec& w : words_) {
@@ -228,20 +229,21 @@ std::size_t WordBuilder::suffix_readings() {
       continue;
     }
     const KanjiReadings* known = kanji_(w.surface.front());
-    if (known == nullptr || suffixes.count(key(w, w.reading)) != 0) continue;
-    const auto has = [&](const auto& list, const auto& of) {
+    if (known == nullptr || suffixes.count(spelling_key(w.surface, w.reading)) != 0) continue;
+    const auto kanjis_own = [&](const std::vector<Reading>& list) {
       return std::any_of(list.begin(), list.end(),
-                         [&](const auto& r) { return of(r) == w.reading; });
+                         [&](const Reading& r) { return to_hiragana(r.kana) == w.reading; });
     };
-    const auto itself = [](const Codes& c) { return c; };
-    const auto kana = [](const Reading& r) { return to_hiragana(r.kana); };
-    const bool only_as_suffix = has(known->suffix_only, itself);
+    const bool only_as_suffix =
+        std::find(known->suffix_only.begin(), known->suffix_only.end(), w.reading) !=
+        known->suffix_only.end();
     // The word of the plain reading, voiced (版 ばん beside はん): the voicing is a compound's.
     const std::uint16_t plain = unvoiced(w.reading.front());
     Codes said = w.reading;
     if (plain != 0) said.front() = plain;
-    const auto plain_word = plain != 0 ? nouns.find(key(w, said)) : nouns.end();
-    const bool voiced = plain_word != nouns.end() && !has(known->on, kana) && !has(known->kun, kana);
+    const auto plain_word = plain != 0 ? nouns.find(spelling_key(w.surface, said)) : nouns.end();
+    const bool voiced =
+        plain_word != nouns.end() && !kanjis_own(known->on) && !kanjis_own(known->kun);
     if (!only_as_suffix && !voiced) continue;
     w.word_class = WordClass::suffix;
     ++marked;
@@ -256,7 +258,7 @@ std::size_t WordBuilder::split_noun_adverbs() {
   std::unordered_set<std::string> nouns;  // surface and reading
   for (const WordSpec& w : words_) {
     if (w.word_class == WordClass::noun && w.form == WordForm::base)
-      nouns.insert(bytes_of(w.surface) + '\t' + bytes_of(w.reading));
+      nouns.insert(spelling_key(w.surface, w.reading));
   }
   std::size_t marked = 0;
   for (WordSpec& w : words_) {
@@ -267,7 +269,7 @@ std::size_t WordBuilder::split_noun_adverbs() {
     }
     const Codes noun(w.surface.begin(), w.surface.end() - 1);
     const Codes reading(w.reading.begin(), w.reading.end() - 1);
-    if (nouns.count(bytes_of(noun) + '\t' + bytes_of(reading)) == 0) continue;
+    if (nouns.count(spelling_key(noun, reading)) == 0) continue;
     w.flags |= formats::kPhrase;
     ++marked;
   }
@@ -365,9 +367,8 @@ void WordBuilder::add_table_word(const TableWord& w) {
     for (const std::size_t i : it->second) {
       // Only the entries that conjugate as the table's word does: not the noun ます (枡).
       const WordSpec& base = words_[base_[i]];
-      const bool conjugates = base.word_class == WordClass::verb ||
-                              base.word_class == WordClass::adjective ||
-                              base.word_class == WordClass::auxiliary;
+      const bool conjugates =
+          inflects(base.word_class) || base.word_class == WordClass::auxiliary;
       if (conjugates && base.reading == reading && base.form == WordForm::base) {
         words_[i].flags |= formats::kPriority;
       }

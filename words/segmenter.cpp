@@ -133,6 +133,7 @@ constexpr int kUsuallyKanaCost = 15;
 constexpr int kParticleSpelling = 100;
 constexpr int kContraction = 30;
 constexpr int kAdverbInKanji = 40;
+constexpr int kConjunctionAfterWord = 40;
 constexpr int kSuruAfterNoun = 50;
 constexpr int kVerbAfterNoun = 40;
 constexpr int kSingleBeforeKanji = 20;
@@ -553,7 +554,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       // A conjunction starts a clause: right after a word of kanji, katakana or letters it is
       // likelier that word's suffix and a particle (エラー時に is 時 じ / に, not 時に ときに).
       if ((key.context & kAfterWord) && entries[k].word_class == WordClass::conjunction) {
-        cost_[k] += kAdverbInKanji;
+        cost_[k] += kConjunctionAfterWord;
       }
 
       // An adjective's bare stem takes its endings, never a particle (熱が is ねつ).
@@ -895,7 +896,7 @@ void Segmenter::add_fallback_edges(std::size_t at) {
   }
   mark(edge);
   // To the kanji after it, a blank that only sets a word of letters apart is that word.
-  if (c == ' ' && at + 1 < codes_.size() && word_before(at + 1) + 2 == at + 1) {
+  if (c == ' ' && at + 1 < codes_.size() && word_before(at + 1) != at) {
     edge.right = right_bits(kRun, WordClass::noun, WordForm::base, 0, false);
   }
   edges_.push_back(edge);
