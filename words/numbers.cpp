@@ -663,6 +663,149 @@ std::vector<bool> number_on(const std::vector<Codes>& shares, std::size_t numera
   return on;
 }
 
+// A kana that leans on the one before it (ゃ of きゃ): no share starts with it.
+bool leans_back(Code c) {
+  switch (c) {
+    case 0x829F: case 0x82A1: case 0x82A3: case 0x82A5: case 0x82A7:  // ぁ ぃ ぅ ぇ ぉ
+    case 0x82E1: case 0x82E3: case 0x82E5: case 0x82EC:               // ゃ ゅ ょ ゎ
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A reading made of the readings of elements (に せん はち), to be cut into shares.
+struct Spoken {
+  Codes kana;
+  std::vector<bool> between;  // per place in `kana`: it falls between two elements
+  std::vector<bool> on;       // per kana: its element's reading is an ON reading
+  void add(const Codes& element, bool element_on) {
+    if (between.empty()) between.push_back(true);
+    kana.insert(kana.end(), element.begin(), element.end());
+    on.resize(kana.size(), element_on);
+    between.resize(kana.size() + 1, false);
+    between.back() = true;
+  }
+};
+
+// The spoken reading cut into `parts` shares of one to four kana (what a record holds): as few
+// cuts inside an element as can be, then as even as can be, longer at the front; and where
+// `whole_sounds` none starting with a kana that leans back. None when it does not fit.
+std::optional<std::vector<Codes>> even_shares(const Spoken& spoken, std::size_t parts,
+                                              bool whole_sounds) {
+  constexpr std::size_t kMost = 4, kInside = 1000;
+  const Codes& reading = spoken.kana;
+  const std::size_t n = reading.size();
+  if (parts == 0 || n < parts || n > kMost * parts) return std::nullopt;
+  // best[p][i]: the least cost of cutting reading[0, i) into p shares.
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<std::vector<std::size_t>> best(parts + 1, std::vector<std::size_t>(n + 1, kNone));
+  std::vector<std::vector<std::size_t>> from(parts + 1, std::vector<std::size_t>(n + 1, 0));
+  best[0][0] = 0;
+  for (std::size_t p = 1; p <= parts; ++p) {
+    for (std::size_t i = 1; i <= n; ++i) {
+      if (whole_sounds && i < n && leans_back(reading[i])) continue;
+      const std::size_t cut = spoken.between[i] ? 0 : kInside;
+      // From the longest last share down: on a tie the longer shares stay at the front.
+      for (std::size_t len = 1; len <= kMost && len <= i; ++len) {
+        const std::size_t j = i - len;
+        if (best[p - 1][j] == kNone) continue;
+        const std::size_t cost = best[p - 1][j] + cut + len * len;
+        if (cost < best[p][i]) {
+          best[p][i] = cost;
+          from[p][i] = j;
+        }
+      }
+    }
+  }
+  if (best[parts][n] == kNone) return std::nullopt;
+  std::vector<Codes> out(parts);
+  for (std::size_t p = parts, i = n; p > 0; --p) {
+    const std::size_t j = from[p][i];
+    out[p - 1].assign(reading.begin() + static_cast<long>(j),
+                      reading.begin() + static_cast<long>(i));
+    i = j;
+  }
+  return out;
+}
+
+// The kanji numerals that write `value` with their units: 2008 二千八, 30 三十, 10000 一万.
+Codes with_units(std::uint64_t value) {
+  Codes out;
+  const auto group = [&](std::uint64_t g, bool one_before_thousand) {
+    for (int level = 3; level >= 0; --level) {
+      std::uint64_t place = 1;
+      for (int k = 0; k < level; ++k) place *= 10;
+      const std::uint64_t d = (g / place) % 10;
+      if (d == 0) continue;
+      // 千 alone is a thousand, but 一千万 says the one before a large unit.
+      if (d > 1 || level == 0 || (level == 3 && one_before_thousand))
+        out.push_back(kKanjiDigits[d - 1]);
+      if (level > 0) out.push_back(kSmallUnits[static_cast<std::size_t>(level - 1)].surface[0]);
+    }
+  };
+  std::uint64_t large = 1000000000000;  // 兆
+  for (int level = 3; level >= 1; --level, large /= 10000) {
+    const std::uint64_t g = (value / large) % 10000;
+    if (g == 0) continue;
+    group(g, true);
+    out.push_back(kLargeUnits[static_cast<std::size_t>(level - 1)].surface[0]);
+  }
+  group(value % 10000, false);
+  return out;
+}
+
+// Kanji digits in a row before a counter (二〇〇八年, 三〇人) are a count or a year written as
+// digits are: said as that number with its units, the way the same digits would be read
+// (にせんはちねん, さんじゅうにん), and shared out evenly over the numerals. Where the number's
+// reading is too long for its numerals' records, the counter's records take part of it.
+std::optional<NumberReading> read_positional(std::span<const Code> text, std::size_t start,
+                                             std::size_t length, std::uint64_t value) {
+  Codes said = with_units(value);
+  const std::size_t numerals = said.size();
+  said.insert(said.end(), text.begin() + static_cast<long>(start + length), text.end());
+  std::optional<NumberReading> r = read_number(said, 0);
+  if (!r || r->counter == 0 || r->length != numerals + r->counter) return std::nullopt;
+  Spoken spoken;
+  for (std::size_t k = 0; k < numerals; ++k) spoken.add(r->shares[k], r->on[k]);
+  NumberReading out;
+  out.counter = r->counter;
+  out.length = length + r->counter;
+  // A share is written as ON or KUN as the element its first kana comes from.
+  const auto mark = [&](const std::vector<Codes>& shares) {
+    out.on.clear();
+    for (std::size_t k = 0, at = 0; k < shares.size(); at += shares[k].size(), ++k) {
+      out.on.push_back(spoken.on[at]);
+    }
+  };
+  // The word's records print its reading joined, so a cut inside a sound (ひ|ゃく) shows only
+  // record by record: better that than the counter's reading moved onto the numerals.
+  for (const bool whole : {true, false}) {
+    if (auto shares = even_shares(spoken, length, whole)) {
+      mark(*shares);
+      out.on.insert(out.on.end(), r->on.begin() + static_cast<long>(numerals), r->on.end());
+      out.shares = std::move(*shares);
+      out.shares.insert(out.shares.end(), r->shares.begin() + static_cast<long>(numerals),
+                        r->shares.end());
+      return out;
+    }
+  }
+  // Too long for the numerals alone (一九九九年: eighteen kana over four records): the
+  // whole count's reading goes over all of its records.
+  for (std::size_t k = numerals; k < r->shares.size(); ++k) {
+    if (r->shares[k].empty()) return std::nullopt;
+    spoken.add(r->shares[k], r->on[k]);
+  }
+  for (const bool whole : {true, false}) {
+    if (auto shares = even_shares(spoken, out.length, whole)) {
+      mark(*shares);
+      out.shares = std::move(*shares);
+      return out;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t start) {
@@ -699,6 +842,10 @@ std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t
   const Element* counter = counter_at(text, at);
   const std::uint64_t value = n.total();
   const bool kanji = !n.digits && !n.positional && !n.question && text[start] != kGen;
+  if (n.positional && counter != nullptr && kanji_digit(text[start]) > 0 &&
+      value < 10000000000000000u) {
+    if (auto said = read_positional(text, start, number_length, value)) return said;
+  }
   if (counter != nullptr && counter->special == Special::kNative) {
     // 一つ .. 九つ: a single numeral.
     const bool one_numeral = number_length == 1 && value >= 1 && value <= 9;

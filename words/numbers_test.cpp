@@ -298,7 +298,7 @@ TEST(ReadNumber, WhatIsNoNumberOrWhereTheNumberStops) {
       {"緒", "none"},
       {"", "none"},
       {"一緒", "いち/0"},                          // the dictionary word wins by cost, not here
-      {"二〇一八年", "に|ぜろ|いち|はち|ねん/1"},  // kanji digits in a row: one by one
+      {"二〇一八", "に|ぜろ|いち|はち/0"},  // kanji digits in a row, no count: one by one
       {"十十", "じゅう/0"},
       {"百千", "ひゃく/0"},  // units only fall within a group
       {"万一", "none"},
@@ -307,6 +307,29 @@ TEST(ReadNumber, WhatIsNoNumberOrWhereTheNumberStops) {
       {"2一", "/0"},
       {"一2", "いち/0"},
       {"12x", "|/0"},
+  };
+  check(std::begin(cases), std::end(cases));
+}
+
+// Kanji digits in a row before a counter are the number the same digits would be, said with
+// its units and shared out evenly, whole sounds to each numeral, the counter keeping its own
+// reading where the numerals have room.
+TEST(ReadNumber, KanjiDigitsInARowBeforeACounterAreSaidAsTheirNumber) {
+  const Case cases[] = {
+      {"二〇一八年", "に|せん|じゅう|はち|ねん/1"},  // cut between the numbers' elements
+      {"二〇〇八年", "に|せん|は|ち|ねん/1"},        // each numeral one kana at least
+      {"三〇人", "さん|じゅう|にん/1"},
+      {"一〇本", "じゅ|っ|ぽん/1"},  // the counter's sound change as after 十
+      {"六〇〇円", "ろっ|ぴゃ|く|えん/1"},
+      {"二〇日", "は|つ|か/1"},  // the special form of the twentieth
+      {"一〇〇人目", "ひ|ゃ|く|にん|め/2"},  // no room for whole sounds: cut inside one
+      // Longer than the numerals' records hold, or shorter than there are numerals: the
+      // count's reading goes over all of its records.
+      {"一九九九年", "せんきゅ|うひゃく|きゅう|じゅうき|ゅうねん/1"},
+      {"二〇〇〇年", "に|せ|ん|ね|ん/1"},
+      // Fewer kana than records even so: kept one by one.
+      {"一〇〇〇円", "いち|ぜろ|ぜろ|ぜろ|えん/1"},
+      {"〇三年", "ぜろ|さん|ねん/1"},  // a leading 〇 is a code's
   };
   check(std::begin(cases), std::end(cases));
 }
@@ -330,6 +353,7 @@ TEST(ReadNumber, OnReadingsAreMarked) {
       {"1か月", "||ゲツ"},
       {"2018年", "||||ネン"},
       {"二〇一八", "ニ|ゼロ|イチ|ハチ"},
+      {"四〇人", "よん|ジュウ|ニン"},
       {"元年", "ガン|ネン"},
   };
   for (const Case& c : cases) {
