@@ -118,6 +118,27 @@ int distance(std::span<const Code> a, std::span<const Code> b) {
   return row[b.size()];
 }
 
+// Whether `plain` is `said` with a sound spelt out that is said as っ: つ ち く or き before
+// a voiceless kana (活火山 かつかざん beside かっかざん, 三角形 さんかくけい beside さんかっけい).
+bool spelt_out(std::span<const Code> plain, std::span<const Code> said) {
+  if (plain.size() != said.size()) return false;
+  std::size_t at = plain.size();
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    if (plain[i] == said[i]) continue;
+    if (at != plain.size()) return false;
+    at = i;
+  }
+  if (at + 1 >= plain.size() || said[at] != kSmallTsu) return false;
+  const Code p = plain[at], next = said[at + 1];
+  const bool plain_sound = p == 0x82C2 || p == 0x82BF || p == 0x82AD || p == 0x82AB;  // つちくき
+  // か..こ, さ..そ, た..と and ぱ..ぽ, without their voiced kana.
+  const bool voiceless = (next >= 0x82A9 && next <= 0x82BB && (next & 1) == 1) ||
+                         next == 0x82BD || next == 0x82BF || next == 0x82C2 || next == 0x82C4 ||
+                         next == 0x82C6 ||
+                         (next >= 0x82CF && next <= 0x82DB && (next - 0x82CF) % 3 == 0);
+  return plain_sound && voiceless;
+}
+
 // Costs are in tenths, so that the preferences between the readings of one surface can be
 // finer than those between words.
 constexpr int kWordBase = 100;
@@ -797,6 +818,20 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t kanji,
         continue;
       }
       if ((r.back() == kN) != said_n) rank_[k] += kEuphony;
+    }
+  }
+  // Readings that differ only in a sound said as っ are one word, said so: the other spells
+  // the sound out kanji by kanji, as the rules do (活火山 かっかざん, not かつかざん).
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!twin_[k]) continue;
+    const auto r = dic.reading(entries[k]);
+    for (std::size_t j = 0; j < n; ++j) {
+      if (j == k || !twin_[j] || entries[j].word_class != entries[k].word_class ||
+          entries[j].form != entries[k].form || !spelt_out(r, dic.reading(entries[j]))) {
+        continue;
+      }
+      rank_[k] += kEuphony;
+      break;
     }
   }
   for (std::size_t k = 0; k < n; ++k) {

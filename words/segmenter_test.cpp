@@ -117,6 +117,8 @@ const std::vector<Word>& fixture() {
       {"家", "け", {1 | kOn}, WordClass::suffix},
       {"値", "あたい", {3}},
       {"値", "ち", {1 | kOn}, WordClass::suffix, 0},
+      {"活火山", "かつかざん", {2 | kOn, 1 | kOn, 2 | kOn}, WordClass::noun, 0},
+      {"活火山", "かっかざん", {2 | kOn, 1 | kOn, 2 | kOn}, WordClass::noun, 0},
       {"。", "", {0}, WordClass::noun, 0},
   };
   return words;
@@ -247,6 +249,9 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       {"何だ", {{0, "カ"}}, "何(なん) / だ / "},
       {"何を", {{0, "カ"}}, "何(なに) / を / "},
       {"何メートル", {{0, "カ"}}, "何(なん) / メ" "ー" "ト" "ル / "},
+      // Of readings that differ only in a sound said as っ, the one said so, however near the
+      // rules' reading spelt out kanji by kanji is.
+      {"活火山", {{0, "カツ"}, {1, "カ"}, {2, "ザン"}}, "活(カッ)火(カ)山(ザン) / "},
       // A verb of kanji does not follow a noun without a particle between, but for a noun
       // that stands as an adverb; and する after a noun that takes it is as one word.
       {"一覧表示します", {}, "一(イチ)覧(ラン) / 表(ヒョウ)示(ジ) / し / ます / "},
