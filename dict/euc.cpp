@@ -64,4 +64,22 @@ std::optional<std::string> Converter::convert(std::string_view line, bool& lost)
   return out;
 }
 
+std::optional<std::string> Converter::convert_entry(std::string_view line, bool& lost) {
+  std::optional<std::string> out = convert(line, lost);
+  if (!out || !lost) return out;
+  // Bytes below 0x80 are ASCII in EUC-JP, so " /" is found in the raw line as it is.
+  const std::size_t glosses = line.find(" /");
+  if (glosses == std::string_view::npos) return out;
+  std::string kept(line.substr(0, glosses));
+  for (std::size_t i = glosses; i < line.size(); ++i) {
+    // JIS X 0212: SS3 (0x8F) and two bytes, which the check above found whole.
+    if (static_cast<unsigned char>(line[i]) == 0x8F && i + 2 < line.size()) {
+      i += 2;
+      continue;
+    }
+    kept.push_back(line[i]);
+  }
+  return convert(kept, lost);
+}
+
 }  // namespace dict

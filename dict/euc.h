@@ -23,6 +23,11 @@ class Converter {
   // included); `lost` is set when it is but Shift-JIS lacks one of its characters (EDICT has
   // a few of JIS X 0212).
   std::optional<std::string> convert(std::string_view line, bool& lost);
+  // The same for a line of EDICT's form ("words [reading] /glosses/"), of which only the
+  // headword must be whole: characters of JIS X 0212 in its glosses (the macrons of
+  // romanised names, Tarō) are left out, so that the entry is kept. `lost` is set when the
+  // headword itself has a character Shift-JIS lacks.
+  std::optional<std::string> convert_entry(std::string_view line, bool& lost);
 
  private:
   Converter(iconv_t check, iconv_t to_sjis) : check_(check), to_sjis_(to_sjis) {}

@@ -398,14 +398,15 @@ std::optional<Source> source(const std::string& path, bool required) {
 }
 
 // Each line of an EUC-JP source, converted: f(Shift-JIS line, number). Lines of characters
-// Shift-JIS lacks are left out; bytes that are no EUC-JP end the run.
+// Shift-JIS lacks are left out (for EDICT's form, `entries`, only where the headword has
+// them); bytes that are no EUC-JP end the run.
 template <typename F>
 void for_each_converted(const Source& s, const std::string& path, Converter& conv, const char* what,
-                        F f) {
+                        F f, bool entries = false) {
   for_each_line(s.text(), [&](std::string_view raw, long number) {
     if (raw.empty()) return;
     bool lost = false;
-    const auto line = conv.convert(raw, lost);
+    const auto line = entries ? conv.convert_entry(raw, lost) : conv.convert(raw, lost);
     if (!line) fail(malformed(path, number, what));
     if (!lost) f(*line, number);
   });
@@ -508,7 +509,7 @@ int run(const std::vector<std::string_view>& args) {
       if (!e) fail(malformed(path, number, "an EDICT"));
       if (e->surface.empty() || e->surface[0] == 0x8140) return;  // the header line "　？？？"
       as_names ? builder.add_name(*e) : builder.add_word(*e);
-    });
+    }, true);
   };
   words_of(*edict, edict_path, false);
   if (const std::optional<Source> compdic = source(compdic_path, false))

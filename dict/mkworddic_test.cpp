@@ -2,6 +2,7 @@
 // their shares, readings that do not split over their kanji, EDICT's tags as classes and
 // flags, names only where EDICT lacks the surface, skkdic's ranks, segment.tbl's words.
 #include "dict/mkworddic.h"
+#include "dict/euc.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -515,6 +516,48 @@ TEST(WordBuilder, TakesNamesWhereTheWordsLackTheSurfaceAndFamilyNamesBesideThem)
   EXPECT_EQ(names, (std::vector<std::string>{"山田 base やま|だ", "山田 base やま|た",
                                              "平野 base ひら|の"}));
   EXPECT_EQ(b.names(), 3u);
+}
+
+std::string to_euc(std::string_view utf8) {
+  iconv_t cd = iconv_open("EUC-JP", "UTF-8");
+  std::string out(utf8.size() * 2 + 8, '\0');
+  char* src = const_cast<char*>(utf8.data());
+  std::size_t left = utf8.size(), room = out.size();
+  char* dst = out.data();
+  EXPECT_NE(iconv(cd, &src, &left, &dst, &room), static_cast<std::size_t>(-1)) << utf8;
+  iconv_close(cd);
+  out.resize(out.size() - room);
+  return out;
+}
+
+// enamdict writes romanised names with macrons, which only JIS X 0212 has: the entry is kept
+// without them, and only a headword Shift-JIS cannot write loses its line.
+TEST(Converter, KeepsEntriesWhoseGlossesShiftJisCannotWrite) {
+  auto conv = Converter::create();
+  ASSERT_TRUE(conv);
+  struct Case {
+    const char* line;
+    const char* entry;  // UTF-8; nullptr: the line is lost
+  };
+  const Case cases[] = {
+      {"太郎 [たろう] /(m) Tarō/", "太郎 [たろう] /(m) Tar/"},
+      {"次郎 [じろう] /(s,m) Jirou/", "次郎 [じろう] /(s,m) Jirou/"},
+      {"丂 [こう] /(n) Kō/", nullptr},  // a kanji of JIS X 0212 in the headword
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    bool lost = false;
+    const std::optional<std::string> got = conv->convert_entry(to_euc(c.line), lost);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(lost, c.entry == nullptr);
+    if (c.entry != nullptr) {
+      EXPECT_EQ(*got, to_sjis(c.entry));
+    }
+  }
+  // A line of another form keeps the old rule: whole or lost.
+  bool lost = false;
+  ASSERT_TRUE(conv->convert(to_euc("太郎 [たろう] /(m) Tarō/"), lost));
+  EXPECT_TRUE(lost);
 }
 
 TEST(SkkRanks, RanksBySkkdicsCandidateOrder) {
