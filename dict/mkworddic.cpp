@@ -351,8 +351,12 @@ void WordBuilder::add_name(const EdictLine& line) {
   const std::uint8_t flags = static_cast<std::uint8_t>(
       formats::kFromNames | (shares.special ? formats::kSpecialReading : 0));
   const std::size_t before = words_.size();
+  // A man's or a woman's name; enamdict's given names of neither (g) are mostly rare
+  // readings of other names (中山 ちゅうざん, 石田 せきでん).
+  const bool given = line.has("m") || line.has("f");
   add({line.surface, reading, shares.share, WordClass::name, flags, WordForm::base,
-       skk_ ? skk_->rank(line.surface, reading) : std::uint8_t{0}, 0});
+       skk_ ? skk_->rank(line.surface, reading) : std::uint8_t{0}, 0, 0,
+       static_cast<std::uint16_t>(given ? formats::kGivenName : 0)});
   names_ += words_.size() - before;
 }
 

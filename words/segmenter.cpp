@@ -789,14 +789,15 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t kanji,
     near_[k] = own_.empty() || conjugates ? 0
                : special                  ? kNoDistance
                                           : 3 * std::min(distance(dic.reading(e), own_), 5);
-    // Family and given names are read by their kanji's native readings far more than by the
+    // Family names and places are read by their kanji's native readings far more than by the
     // Chinese ones the rules give compounds (中山 なかやま, 石田 いしだ, not ちゅうざん,
     // せきでん): for a name the rules' distance says nothing, and each ON share counts
-    // against it, as does each kanji of a reading that does not split over them at all.
+    // against it, as does each kanji of a reading that does not split over them at all. A
+    // person's own name mixes the two freely (太郎 たろう, 次郎 じろう, 健一 けんいち).
     if (e.word_class == WordClass::name) {
       near_[k] = kNoDistance;
       std::size_t on = special ? kanji : 0;
-      if (!special) {
+      if (!special && !(e.tags & formats::kGivenName)) {
         for (const std::uint8_t share : dic.shares(e)) on += (share & formats::kOnShare) ? 1 : 0;
       }
       rank_[k] += kNameOnShare * static_cast<int>(on);
@@ -992,6 +993,7 @@ void Segmenter::choose_path() {
     if (e.start == 0) {
       e.total = e.cost + start_cost(e.left);
       e.previous = -1;
+      e.words = 1;
     } else {
       e.total = kNone;
       const std::uint16_t next = next_bits_[e.start];
@@ -999,11 +1001,15 @@ void Segmenter::choose_path() {
         const Edge& before = edges_[static_cast<std::size_t>(p)];
         if (before.total == kNone) continue;
         const int t = before.total + e.cost + table.cost(before.right, e.left, next);
-        // Of equal paths the one whose last word is shorter, so the words before it are the
-        // longer ones (正常 / に, not 正 / 常に): the longest match from the left.
-        if (t < e.total || (t == e.total && p > e.previous)) {
+        // Of equal paths the one of fewer words (次郎 / が, not 次 / 郎 / が), then the one
+        // whose last word is shorter, so the words before it are the longer ones (正常 / に,
+        // not 正 / 常に): the longest match from the left.
+        if (t < e.total ||
+            (t == e.total && (before.words + 1 < e.words ||
+                              (before.words + 1 == e.words && p > e.previous)))) {
           e.total = t;
           e.previous = p;
+          e.words = before.words + 1;
         }
       }
     }
@@ -1016,7 +1022,9 @@ void Segmenter::choose_path() {
     const Edge& before = edges_[static_cast<std::size_t>(p)];
     if (before.total == kNone) continue;
     const int t = before.total + end_cost(before.right);
-    if (t < best_total || (t == best_total && p > best)) {
+    if (t < best_total ||
+        (t == best_total && (best < 0 || before.words < edges_[static_cast<std::size_t>(best)].words ||
+                             (before.words == edges_[static_cast<std::size_t>(best)].words && p > best)))) {
       best_total = t;
       best = p;
     }

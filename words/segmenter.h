@@ -68,6 +68,7 @@ class Segmenter {
     std::uint32_t start = 0, length = 0;
     int cost = 0;            // the word's own cost
     int total = 0;           // the cheapest path that ends with this word
+    int words = 0;           // how many words that path has
     int previous = -1;       // the edge before on that path, -1 at the start
     const formats::WordEntry* entry = nullptr;  // dictionary words
     // What the path needs of a dictionary word, kept beside it rather than read again from

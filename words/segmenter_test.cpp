@@ -119,6 +119,11 @@ const std::vector<Word>& fixture() {
       {"値", "ち", {1 | kOn}, WordClass::suffix, 0},
       {"活火山", "かつかざん", {2 | kOn, 1 | kOn, 2 | kOn}, WordClass::noun, 0},
       {"活火山", "かっかざん", {2 | kOn, 1 | kOn, 2 | kOn}, WordClass::noun, 0},
+      {"次", "つぎ", {2}},
+      {"郎", "ろう", {2 | kOn}, WordClass::suffix, 0},
+      {"次郎", "じろう", {1 | kOn, 2 | kOn}, WordClass::name, formats::kFromNames, WordForm::base,
+       formats::kGivenName},
+      {"次郎", "つぐお", {2, 1}, WordClass::name, formats::kFromNames},
       {"。", "", {0}, WordClass::noun, 0},
   };
   return words;
@@ -277,6 +282,9 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // A title of address follows a name.
       {"平野さん", {{0, "ヘイ"}, {1, "ヤ"}}, "平(ひら)野(の) / さん / "},
       {"平野は", {{0, "ヘイ"}, {1, "ヤ"}}, "平(ヘイ)野(ヤ) / は / "},
+      // A man's or a woman's own name mixes ON and KUN readings freely: its ON shares do not
+      // count against it as a family name's do. Of equal paths, the one of fewer words.
+      {"次郎が", {{0, "ジ"}, {1, "ロウ"}}, "次(ジ)郎(ロウ) / が / "},
       // A counter needs its number: it starts no sentence.
       {"人は", {{0, "ジン"}}, "人(ひと) / は / "},
       // A single kanji after a noun is a suffix; alone before a particle it is the noun, and
