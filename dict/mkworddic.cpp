@@ -113,10 +113,11 @@ void WordBuilder::weigh_readings() {
   for (const auto& [surface, longer] : by_surface) {
     for (const std::size_t l : longer) {
       const WordSpec& w = words_[l];
-      // Sayings and set phrases keep the readings of older and literary speech (明日は我が身
-      // あす): the words that hold a noun say how it is read today. A verb lives in phrases
-      // (風呂に入る, 気に入る), which count for it.
-      const bool phrase = (w.flags & formats::kPhrase) || w.word_class == WordClass::expression;
+      // Set phrases and sayings, four-character idioms among them, keep the readings of older
+      // and literary speech (明日は我が身, 今日明日 あす): the words that hold a noun say how it
+      // is read today. A verb lives in phrases (風呂に入る, 気に入る), which count for it.
+      const bool phrase = (w.flags & formats::kPhrase) || w.word_class == WordClass::expression ||
+                          (w.tags & formats::kSaying);
       for (std::size_t from = 0; from < w.surface.size(); ++from) {
         for (std::size_t n = 1; n <= kLongestPart && from + n <= w.surface.size(); ++n) {
           if (n == w.surface.size()) continue;

@@ -430,8 +430,11 @@ TEST(WordBuilder, ReadingsTheLongerWordsUseWeighLess) {
   b.add_word(line("明日 [あした] /(n-t) tomorrow/(P)/"));
   b.add_word(line("明日 [あす] /(n-t) tomorrow/(P)/"));
   b.add_word(line("明日葉 [あしたば] /(n) ashitaba/"));          // a word: counts
-  b.add_word(line("明日は我が身 [あすはわがみ] /(exp) saying/"));  // a saying: not for a noun
-  b.add_word(line("明日は明日 [あすはあす] /(exp) saying/"));
+  // Phrases and sayings, four-character idioms among them, keep older readings: they do not
+  // count for a noun.
+  b.add_word(line("明日は我が身 [あすはわがみ] /(exp) saying/"));
+  b.add_word(line("明日は明日 [あすはあす] /(exp) (proverb) saying/"));
+  b.add_word(line("今日明日 [きょうあす] /(n) (yoji) today and tomorrow/"));
   b.add_word(line("入る [はいる] /(v5r,vi) to enter/(P)/"));
   b.add_word(line("入る [いる] /(v5r,vi) to enter/(P)/"));
   b.add_word(line("気に入る [きにいる] /(exp,v5r) to like/(P)/"));  // a phrase: counts for a verb

@@ -71,6 +71,7 @@ enum WordTag : std::uint16_t {
   kAdverbial = 8,     // a noun EDICT tags n-adv or n-t, which may stand as an adverb (今, 毎日)
   kSuru = 16,         // する and its forms, which join the nouns that take them (表示 / し)
   kGivenName = 32,    // a name enamdict gives as a man's or a woman's own name: 太郎, 次郎
+  kSaying = 64,       // a proverb or a four-character idiom (EDICT proverb, yoji): 今日明日
 };
 
 // The conjugated form an entry stands for; kBase for words that do not conjugate and for the
