@@ -504,7 +504,7 @@ TEST(WordBuilder, TakesNamesWhereTheWordsLackTheSurfaceAndFamilyNamesBesideThem)
   b.add_name(line("山 [さん] /(s) San/"));                         // EDICT has 山: left out
   b.add_name(line("山田 [やまだ] /(s) Yamada/"));                  // a surname
   b.add_name(line("山田 [やまた] /(p) Yamata/"));                  // a place, another reading
-  b.add_name(line("山田太郎 [やまだたろう] /(h) Yamada Tarou/"));  // a full name only
+  b.add_name(line("山田太郎 [やまだたろう] /(h) Yamada Tarou/"));  // a person's full name
   b.add_name(line("山田商事 [やまだしょうじ] /(c) Yamada Trading/"));
   b.add_word(line("平野 [へいや] /(n) plain/(P)/"));
   b.add_name(line("平野 [ひらの] /(s) Hirano/"));  // a family name beside the word: taken
@@ -516,9 +516,10 @@ TEST(WordBuilder, TakesNamesWhereTheWordsLackTheSurfaceAndFamilyNamesBesideThem)
     EXPECT_EQ(w.flags & formats::kFromNames, formats::kFromNames);
     names.push_back(shown(w));
   }
+  // (The fixture's kanji table lacks 太 and 郎: the full name's reading is front-loaded.)
   EXPECT_EQ(names, (std::vector<std::string>{"山田 base やま|だ", "山田 base やま|た",
-                                             "平野 base ひら|の"}));
-  EXPECT_EQ(b.names(), 3u);
+                                             "山田太郎 base やまだ|た|ろ|う", "平野 base ひら|の"}));
+  EXPECT_EQ(b.names(), 4u);
 }
 
 std::string to_euc(std::string_view utf8) {

@@ -335,7 +335,9 @@ std::optional<TableWord> segment_word(std::string_view line) {
 }
 
 bool wanted_name(const EdictLine& line) {
-  for (const char* t : {"s", "g", "f", "m", "p", "st", "u"})
+  // People (family and given names, and the full names of people known by them: 織田信長
+  // おだのぶなが, 聖徳太子), places and stations.
+  for (const char* t : {"s", "g", "f", "m", "h", "p", "st", "u"})
     if (line.has(t)) return true;
   return false;
 }
