@@ -47,8 +47,10 @@ namespace {
 
 // Sentences are independent, so they are found on several threads at once: the input is cut
 // into pieces of whole sentences as bytes, and each thread reads its piece's records, finds
-// their words and makes its lines; the pieces go out in the order read.
-constexpr std::size_t kPieceBytes = std::size_t{1} << 18;
+// their words and makes its lines; the pieces go out in the order read. A piece of 128 KiB
+// keeps the ring's memory (two pieces a thread, in and out) well below the mapped
+// dictionary's; twice that was a few percent faster and took 11 MiB more on 15 cores.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 17;
 
 struct Piece {
   std::vector<unsigned char> in, out;
