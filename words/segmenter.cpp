@@ -85,6 +85,13 @@ constexpr CodeSet kNumberChars({{'0', '9'}, {0x824F, 0x8258}, {0x815A, 0x815A}, 
 
 bool number_char(Code c) { return kNumberChars.has(c); }
 
+// The kanji digits alone, 〇 to 九, which written in a row and without a counter are a code
+// read digit by digit.
+constexpr CodeSet kKanjiDigits({{0x815A, 0x815A}, {0x88EA, 0x88EA}, {0x93F1, 0x93F1},
+                                {0x8E4F, 0x8E4F}, {0x8E6C, 0x8E6C}, {0x8CDC, 0x8CDC},
+                                {0x985A, 0x985A}, {0x8EB5, 0x8EB5}, {0x94AA, 0x94AA},
+                                {0x8BE3, 0x8BE3}});
+
 Code record_code(const reading::MojiBuf& r) {
   // A one-byte character is padded with a blank; a lone blank is the space itself.
   if (r.i_r[0] < 0x80 || (r.i_r[0] >= 0xA0 && r.i_r[0] <= 0xDF)) return r.i_r[0];
@@ -863,12 +870,16 @@ void Segmenter::add_number_edges(std::size_t at) {
   // A count is a noun. Where the dictionary's common word of the same numerals is an
   // adjectival noun or an adverb (十分 じゅうぶん, 一体 いったい), the text means the word:
   // minutes and cups are written with digits.
+  // Kanji digits in a row without a counter are no count but a code, read digit by digit:
+  // where the dictionary has a word of just those numerals (五七五 ごしちご), it is that word.
+  bool code = number->counter == 0 && number->length >= 2;
+  for (std::size_t k = 0; code && k < number->length; ++k) code = kKanjiDigits.has(codes_[at + k]);
   if (takes_reading(codes_[at])) {
     for (auto e = edges_.rbegin(); e != edges_.rend() && e->start == at; ++e) {
       if (e->kind == kDictionary && e->length == number->length &&
-          (e->entry->flags & formats::kPriority) &&
-          (e->info.word_class == WordClass::adjectival_noun ||
-           e->info.word_class == WordClass::adverb)) {
+          (code || ((e->entry->flags & formats::kPriority) &&
+                    (e->info.word_class == WordClass::adjectival_noun ||
+                     e->info.word_class == WordClass::adverb)))) {
         return;
       }
     }

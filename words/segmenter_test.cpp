@@ -124,6 +124,7 @@ const std::vector<Word>& fixture() {
       {"次郎", "じろう", {1 | kOn, 2 | kOn}, WordClass::name, formats::kFromNames, WordForm::base,
        formats::kGivenName},
       {"次郎", "つぐお", {2, 1}, WordClass::name, formats::kFromNames},
+      {"五七五", "ごしちご", {1 | kOn, 2 | kOn, 1 | kOn}, WordClass::noun, 0},
       {"。", "", {0}, WordClass::noun, 0},
   };
   return words;
@@ -285,6 +286,10 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // A man's or a woman's own name mixes ON and KUN readings freely: its ON shares do not
       // count against it as a family name's do. Of equal paths, the one of fewer words.
       {"次郎が", {{0, "ジ"}, {1, "ロウ"}}, "次(ジ)郎(ロウ) / が / "},
+      // Kanji digits in a row are a code read digit by digit, unless the dictionary has a
+      // word of just those numerals.
+      {"五七五の", {}, "五(ゴ)七(シチ)五(ゴ) / の / "},
+      {"五七三の", {}, "五(ゴ)七(なな)三(サン) / の / "},
       // A counter needs its number: it starts no sentence.
       {"人は", {{0, "ジン"}}, "人(ひと) / は / "},
       // A single kanji after a noun is a suffix; alone before a particle it is the noun, and
