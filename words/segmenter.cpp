@@ -193,6 +193,8 @@ constexpr std::uint32_t kBeforeGaWo = 512;
 // A kana of the t or d rows, な or の follows, before which a final に is said ん; or a katakana
 // word, a unit counted (何パーセント なん).
 constexpr std::uint32_t kBeforeDental = 1024;
+// A single kanji right after a kanji numeral (数百人, 何十人), which a counter counts.
+constexpr std::uint32_t kAfterNumeral = 2048;
 
 // A set of hiragana, spelt in the source as a UTF-8 list so that it can be read, made into a
 // bit mask by their place in the hiragana row when the program is compiled (U+3041 + k is
@@ -666,6 +668,7 @@ std::uint32_t Segmenter::single_kanji_context(std::size_t at) const {
   const std::size_t before = word_before(at);
   if (before != kNoWord && forms_words(classes_[before], codes_[before])) context |= kAfterWord;
   if (before != kNoWord && digit(before)) context |= kAfterDigit;
+  if (before != kNoWord && number_char(codes_[before])) context |= kAfterNumeral;
   if (at + 1 < codes_.size() && digit(at + 1)) context |= kBeforeDigit;
   if (at + 1 < codes_.size() && takes_reading(codes_[at + 1])) context |= kBeforeKanji;
   return context;
@@ -708,18 +711,25 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t kanji,
     const bool after_word = (context & kAfterWord) != 0;
     const bool after_digit = (context & kAfterDigit) != 0;
     const bool before_digit = (context & kBeforeDigit) != 0;
+    // A counter counts a number: after another word, where the kanji has a suffix's reading
+    // too, it is that word's suffix (ドイツ人 じん, not にん; ファイル名 めい has no other).
+    bool has_suffix = false;
+    for (const WordEntry& e : entries) has_suffix |= e.word_class == WordClass::suffix;
+    const auto attaches_word = [&](const WordEntry& e) {
+      return e.word_class == WordClass::suffix ||
+             (e.word_class == WordClass::counter &&
+              (after_digit || (context & kAfterNumeral) || !has_suffix));
+    };
     // Whether a common reading already fits the place: then a rare one is no gap to fill.
     bool common_fits = false;
     for (const WordEntry& e : entries) {
       const bool on = (dic.shares(e)[0] & formats::kOnShare) != 0;
-      common_fits |= (e.flags & formats::kPriority) &&
-                     (on || e.word_class == WordClass::suffix || e.word_class == WordClass::counter);
+      common_fits |= (e.flags & formats::kPriority) && (on || attaches_word(e));
     }
     for (std::size_t k = 0; k < n; ++k) {
       const WordEntry& e = entries[k];
       const bool on = (dic.shares(e)[0] & formats::kOnShare) != 0;
-      const bool attaches =
-          e.word_class == WordClass::suffix || e.word_class == WordClass::counter;
+      const bool attaches = attaches_word(e);
       int bonus = 0;
       if (after_word) {
         // What a suffix is, the dictionary marks rarely as common: there it counts as common,

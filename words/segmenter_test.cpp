@@ -55,6 +55,7 @@ const std::vector<Word>& fixture() {
       {"来", "こ", {1}, WordClass::verb, formats::kPriority, WordForm::irrealis},
       {"来", "き", {1}, WordClass::verb, formats::kPriority, WordForm::continuative},
       {"人", "にん", {2 | kOn}, WordClass::counter},
+      {"人", "じん", {2 | kOn}, WordClass::suffix},
       {"人", "ひと", {2}, WordClass::noun, formats::kPriority | formats::kUsuallyKana},
       {"ながら", "ながら", {1, 1, 1}, WordClass::particle},
       {"熱", "ねつ", {2 | kOn}},
@@ -290,6 +291,9 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // word of just those numerals.
       {"五七五の", {}, "五(ゴ)七(シチ)五(ゴ) / の / "},
       {"五七三の", {}, "五(ゴ)七(なな)三(サン) / の / "},
+      // A counter counts numbers: after another word the kanji is its suffix.
+      {"ドイツ人", {{3, "ニン"}}, "ド" "イ" "ツ / 人(ジン) / "},
+      {"3人", {{1, "ジン"}}, "3人(ニン) / "},
       // A counter needs its number: it starts no sentence.
       {"人は", {{0, "ジン"}}, "人(ひと) / は / "},
       // A single kanji after a noun is a suffix; alone before a particle it is the noun, and
