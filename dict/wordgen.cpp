@@ -158,6 +158,7 @@ WordTagging tagging(const EdictLine& line) {
   // 違う (違うか, isn't it?) is a verb, and its stems must not pay for a phrase.
   if (!line.senses.empty() && line.senses.front().has("exp")) out.flags |= formats::kPhrase;
   if (line.has("proverb") || line.has("yoji")) out.tags |= formats::kSaying;
+  if (line.has("suf") || line.has("n-suf")) out.tags |= formats::kSuffixSense;
   if (line.has("vs")) out.tags |= formats::kTakesSuru;
   if (line.has("n-adv") || line.has("n-t")) out.tags |= formats::kAdverbial;
   out.senses = static_cast<std::uint8_t>(std::min<std::size_t>(line.senses.size(), 255));

@@ -72,6 +72,7 @@ enum WordTag : std::uint16_t {
   kSuru = 16,         // する and its forms, which join the nouns that take them (表示 / し)
   kGivenName = 32,    // a name enamdict gives as a man's or a woman's own name: 太郎, 次郎
   kSaying = 64,       // a proverb or a four-character idiom (EDICT proverb, yoji): 今日明日
+  kSuffixSense = 128, // a sense of the word is a suffix (EDICT suf, n-suf): 前 まえ of 駅前
 };
 
 // The conjugated form an entry stands for; kBase for words that do not conjugate and for the

@@ -720,6 +720,16 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t kanji,
              (e.word_class == WordClass::counter &&
               (after_digit || (context & kAfterNumeral) || !has_suffix));
     };
+    // A reading of another class that EDICT also gives as a suffix (前 まえ, 側 がわ) is one
+    // too; where the kanji has a common such reading, its ON readings of no suffix's sense
+    // are not what it is after a word (コンビニ前 まえ, not ぜん).
+    const auto suffix_sense = [&](const WordEntry& e) {
+      return attaches_word(e) || (e.tags & formats::kSuffixSense);
+    };
+    bool any_suffix_sense = false;
+    for (const WordEntry& e : entries) {
+      any_suffix_sense |= suffix_sense(e) && (e.flags & formats::kPriority);
+    }
     // Whether a common reading already fits the place: then a rare one is no gap to fill.
     bool common_fits = false;
     for (const WordEntry& e : entries) {
@@ -742,7 +752,7 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t kanji,
         // チュウ) lives in the dictionary's words (世界中); alone after a word it gains
         // nothing over the kanji's own ON reading (処理中 ちゅう).
         const bool own = !(e.flags & formats::kSpecialReading);
-        bonus += (attaches && own ? 15 : 0) + (on ? 15 : 0);
+        bonus += (attaches && own ? 15 : 0) + (on && (suffix_sense(e) || !any_suffix_sense) ? 15 : 0);
         if (after_digit && e.word_class == WordClass::counter) bonus += 10;
       } else if (before_digit && on) {
         bonus = 8;

@@ -125,6 +125,9 @@ const std::vector<Word>& fixture() {
       {"次郎", "じろう", {1 | kOn, 2 | kOn}, WordClass::name, formats::kFromNames, WordForm::base,
        formats::kGivenName},
       {"次郎", "つぐお", {2, 1}, WordClass::name, formats::kFromNames},
+      {"前", "まえ", {2}, WordClass::noun, formats::kPriority, WordForm::base,
+       formats::kSuffixSense},
+      {"前", "ぜん", {2 | kOn}},
       {"五七五", "ごしちご", {1 | kOn, 2 | kOn, 1 | kOn}, WordClass::noun, 0},
       {"。", "", {0}, WordClass::noun, 0},
   };
@@ -291,6 +294,9 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // word of just those numerals.
       {"五七五の", {}, "五(ゴ)七(シチ)五(ゴ) / の / "},
       {"五七三の", {}, "五(ゴ)七(なな)三(サン) / の / "},
+      // After a word, a common reading EDICT also gives as a suffix wins over an ON reading
+      // of no suffix's sense.
+      {"予想前", {{0, "ヨ"}, {1, "ソウ"}}, "予(ヨ)想(ソウ) / 前(まえ) / "},
       // A counter counts numbers: after another word the kanji is its suffix.
       {"ドイツ人", {{3, "ニン"}}, "ド" "イ" "ツ / 人(ジン) / "},
       {"3人", {{1, "ジン"}}, "3人(ニン) / "},
