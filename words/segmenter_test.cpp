@@ -125,6 +125,8 @@ const std::vector<Word>& fixture() {
       {"次郎", "じろう", {1 | kOn, 2 | kOn}, WordClass::name, formats::kFromNames, WordForm::base,
        formats::kGivenName},
       {"次郎", "つぐお", {2, 1}, WordClass::name, formats::kFromNames},
+      {"られ", "られ", {1, 1}, WordClass::verb, formats::kPriority, WordForm::stem},
+      {"来", "らい", {2 | kOn}, WordClass::suffix},
       {"前", "まえ", {2}, WordClass::noun, formats::kPriority, WordForm::base,
        formats::kSuffixSense},
       {"前", "ぜん", {2 | kOn}},
@@ -241,6 +243,7 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // な after a continuative starts ながら; ない is the negative, after the irrealis.
       {"来ない", {{0, "ライ"}}, "来(こ) / ない / "},
       {"来ながら", {{0, "ライ"}}, "来(き) / ながら / "},
+      {"で来られない", {{1, "ライ"}}, "で / 来(こ) / られ / ない / "},
       // The reading stage's rules say nothing of a reading that does not split over the
       // kanji: it is not the nearer for that.
       {"田中", {{0, "た"}, {1, "チュウ"}}, "田(た)中(なか) / "},
