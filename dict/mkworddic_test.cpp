@@ -16,9 +16,10 @@ namespace {
 using formats::WordClass;
 using formats::WordForm;
 
-// The tests are written in UTF-8 and turned into Shift-JIS codes as the builders see them.
-std::string to_sjis(std::string_view utf8) {
-  iconv_t cd = iconv_open("SHIFT_JIS", "UTF-8");
+// The tests are written in UTF-8 and turned into Shift-JIS codes as the builders see them
+// (or into EUC-JP, as the sources come).
+std::string from_utf8(std::string_view utf8, const char* code) {
+  iconv_t cd = iconv_open(code, "UTF-8");
   std::string out(utf8.size() * 2 + 8, '\0');
   char* src = const_cast<char*>(utf8.data());
   std::size_t left = utf8.size(), room = out.size();
@@ -29,6 +30,8 @@ std::string to_sjis(std::string_view utf8) {
   out.resize(out.size() - room);
   return out;
 }
+std::string to_sjis(std::string_view utf8) { return from_utf8(utf8, "SHIFT_JIS"); }
+std::string to_euc(std::string_view utf8) { return from_utf8(utf8, "EUC-JP"); }
 Codes sj(std::string_view utf8) { return decode(to_sjis(utf8)); }
 
 // A kanji with its readings: ON readings in katakana, KUN in hiragana, blank-separated.
@@ -520,18 +523,6 @@ TEST(WordBuilder, TakesNamesWhereTheWordsLackTheSurfaceAndFamilyNamesBesideThem)
   EXPECT_EQ(names, (std::vector<std::string>{"山田 base やま|だ", "山田 base やま|た",
                                              "山田太郎 base やまだ|た|ろ|う", "平野 base ひら|の"}));
   EXPECT_EQ(b.names(), 4u);
-}
-
-std::string to_euc(std::string_view utf8) {
-  iconv_t cd = iconv_open("EUC-JP", "UTF-8");
-  std::string out(utf8.size() * 2 + 8, '\0');
-  char* src = const_cast<char*>(utf8.data());
-  std::size_t left = utf8.size(), room = out.size();
-  char* dst = out.data();
-  EXPECT_NE(iconv(cd, &src, &left, &dst, &room), static_cast<std::size_t>(-1)) << utf8;
-  iconv_close(cd);
-  out.resize(out.size() - room);
-  return out;
 }
 
 // enamdict writes romanised names with macrons, which only JIS X 0212 has: the entry is kept
