@@ -193,8 +193,11 @@ constexpr std::uint32_t kBeforeGaWo = 512;
 // A kana of the t or d rows, な or の follows, before which a final に is said ん; or a katakana
 // word, a unit counted (何パーセント なん).
 constexpr std::uint32_t kBeforeDental = 1024;
-// A single kanji right after a kanji numeral (数百人, 何十人), which a counter counts.
+// A single kanji right after a numeral (数百人, 何十人, 3人), which a counter counts.
 constexpr std::uint32_t kAfterNumeral = 2048;
+// ... and right after a kanji numeral, where nothing but a counter is a suffix: a number
+// takes no suffix of other words (万博 ばんぱく, not 万 / 博).
+constexpr std::uint32_t kAfterKanjiNumeral = 4096;
 
 // A set of hiragana, spelt in the source as a UTF-8 list so that it can be read, made into a
 // bit mask by their place in the hiragana row when the program is compiled (U+3041 + k is
@@ -668,7 +671,9 @@ std::uint32_t Segmenter::single_kanji_context(std::size_t at) const {
   const std::size_t before = word_before(at);
   if (before != kNoWord && forms_words(classes_[before], codes_[before])) context |= kAfterWord;
   if (before != kNoWord && digit(before)) context |= kAfterDigit;
-  if (before != kNoWord && number_char(codes_[before])) context |= kAfterNumeral;
+  if (before != kNoWord && number_char(codes_[before])) {
+    context |= kAfterNumeral | (takes_reading(codes_[before]) ? kAfterKanjiNumeral : 0u);
+  }
   if (at + 1 < codes_.size() && digit(at + 1)) context |= kBeforeDigit;
   if (at + 1 < codes_.size() && takes_reading(codes_[at + 1])) context |= kBeforeKanji;
   return context;
@@ -741,7 +746,8 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t kanji,
       const bool on = (dic.shares(e)[0] & formats::kOnShare) != 0;
       const bool attaches = attaches_word(e);
       int bonus = 0;
-      if (after_word) {
+      if (after_word &&
+          (!(context & kAfterKanjiNumeral) || e.word_class == WordClass::counter)) {
         // What a suffix is, the dictionary marks rarely as common: there it counts as common,
         // when it is the kanji's ON reading and no common reading fits (名 めい beside な;
         // not 中 ぢゅう beside ちゅう).
