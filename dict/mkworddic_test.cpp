@@ -508,6 +508,7 @@ TEST(WordBuilder, TakesNamesWhereTheWordsLackTheSurfaceAndFamilyNamesBesideThem)
   b.add_name(line("山田 [やまだ] /(s) Yamada/"));                  // a surname
   b.add_name(line("山田 [やまた] /(p) Yamata/"));                  // a place, another reading
   b.add_name(line("山田太郎 [やまだたろう] /(h) Yamada Tarou/"));  // a person's full name
+  b.add_name(line("山太 [やまふとし] /(h) Yama Futoshi/"));         // too short: left out
   b.add_name(line("山田商事 [やまだしょうじ] /(c) Yamada Trading/"));
   b.add_word(line("平野 [へいや] /(n) plain/(P)/"));
   b.add_name(line("平野 [ひらの] /(s) Hirano/"));  // a family name beside the word: taken

@@ -336,11 +336,13 @@ std::optional<TableWord> segment_word(std::string_view line) {
 }
 
 bool wanted_name(const EdictLine& line) {
-  // People (family and given names, and the full names of people known by them: 織田信長
-  // おだのぶなが, 聖徳太子), places and stations.
-  for (const char* t : {"s", "g", "f", "m", "h", "p", "st", "u"})
+  // People (family and given names), places and stations.
+  for (const char* t : {"s", "g", "f", "m", "p", "st", "u"})
     if (line.has(t)) return true;
-  return false;
+  // The full names of people known by them (織田信長 おだのぶなが, 聖徳太子), of three characters
+  // or more: one of two (林亨, 原武) is a family name and a given name of a kanji each, whose
+  // kanji in running text are far likelier other words.
+  return line.has("h") && line.surface.size() >= 3;
 }
 
 bool SkkRanks::add_line(std::string_view line) {
