@@ -706,7 +706,7 @@ std::optional<std::vector<Codes>> even_shares(const Spoken& spoken, std::size_t 
     for (std::size_t i = 1; i <= n; ++i) {
       if (whole_sounds && i < n && leans_back(reading[i])) continue;
       const std::size_t cut = spoken.between[i] ? 0 : kInside;
-      // From the longest last share down: on a tie the longer shares stay at the front.
+      // The shortest last share first: on a tie the longer shares stay at the front.
       for (std::size_t len = 1; len <= kMost && len <= i; ++len) {
         const std::size_t j = i - len;
         if (best[p - 1][j] == kNone) continue;
@@ -779,16 +779,19 @@ std::optional<NumberReading> read_positional(std::span<const Code> text, std::si
     }
   };
   // The word's records print its reading joined, so a cut inside a sound (ひ|ゃく) shows only
-  // record by record: better that than the counter's reading moved onto the numerals.
-  for (const bool whole : {true, false}) {
-    if (auto shares = even_shares(spoken, length, whole)) {
-      mark(*shares);
-      out.on.insert(out.on.end(), r->on.begin() + static_cast<long>(numerals), r->on.end());
-      out.shares = std::move(*shares);
-      out.shares.insert(out.shares.end(), r->shares.begin() + static_cast<long>(numerals),
-                        r->shares.end());
-      return out;
-    }
+  // record by record: better that than no room.
+  const auto cut = [&](std::size_t parts) {
+    auto shares = even_shares(spoken, parts, true);
+    return shares ? shares : even_shares(spoken, parts, false);
+  };
+  // The counter keeps its own reading where the numerals have room for theirs.
+  if (auto shares = cut(length)) {
+    mark(*shares);
+    out.on.insert(out.on.end(), r->on.begin() + static_cast<long>(numerals), r->on.end());
+    out.shares = std::move(*shares);
+    out.shares.insert(out.shares.end(), r->shares.begin() + static_cast<long>(numerals),
+                      r->shares.end());
+    return out;
   }
   // Too long for the numerals alone (一九九九年: eighteen kana over four records): the
   // whole count's reading goes over all of its records.
@@ -796,14 +799,11 @@ std::optional<NumberReading> read_positional(std::span<const Code> text, std::si
     if (r->shares[k].empty()) return std::nullopt;
     spoken.add(r->shares[k], r->on[k]);
   }
-  for (const bool whole : {true, false}) {
-    if (auto shares = even_shares(spoken, out.length, whole)) {
-      mark(*shares);
-      out.shares = std::move(*shares);
-      return out;
-    }
-  }
-  return std::nullopt;
+  auto shares = cut(out.length);
+  if (!shares) return std::nullopt;
+  mark(*shares);
+  out.shares = std::move(*shares);
+  return out;
 }
 
 }  // namespace
@@ -956,6 +956,7 @@ std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t
   } else {
     out.on = number_on(n.shares, number_length);
   }
+  out.code = n.positional && out.counter == 0;
   out.length = n.shares.size();
   out.shares = std::move(n.shares);
   return out;

@@ -19,6 +19,8 @@ struct NumberReading {
                             // katakana in a record): 三 さん, 本 ぼん; not 一人 ひと り
   std::size_t counter = 0;  // how many of the covered characters are the counter
                             // with its suffix (年間, 人目); 0 = none
+  bool code = false;        // kanji digits in a row without a counter (〇三, 五七五): a code,
+                            // read digit by digit
 };
 
 // The number that starts at text[start], with the counter after it when there is one; none

@@ -85,13 +85,6 @@ constexpr CodeSet kNumberChars({{'0', '9'}, {0x824F, 0x8258}, {0x815A, 0x815A}, 
 
 bool number_char(Code c) { return kNumberChars.has(c); }
 
-// The kanji digits alone, 〇 to 九, which written in a row and without a counter are a code
-// read digit by digit.
-constexpr CodeSet kKanjiDigits({{0x815A, 0x815A}, {0x88EA, 0x88EA}, {0x93F1, 0x93F1},
-                                {0x8E4F, 0x8E4F}, {0x8E6C, 0x8E6C}, {0x8CDC, 0x8CDC},
-                                {0x985A, 0x985A}, {0x8EB5, 0x8EB5}, {0x94AA, 0x94AA},
-                                {0x8BE3, 0x8BE3}});
-
 Code record_code(const reading::MojiBuf& r) {
   // A one-byte character is padded with a blank; a lone blank is the space itself.
   if (r.i_r[0] < 0x80 || (r.i_r[0] >= 0xA0 && r.i_r[0] <= 0xDF)) return r.i_r[0];
@@ -731,15 +724,13 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t kanji,
     const auto suffix_sense = [&](const WordEntry& e) {
       return attaches_word(e) || (e.tags & formats::kSuffixSense);
     };
-    bool any_suffix_sense = false;
+    // And whether a common reading already fits the place: then a rare one is no gap to fill.
+    bool any_suffix_sense = false, common_fits = false;
     for (const WordEntry& e : entries) {
-      any_suffix_sense |= suffix_sense(e) && (e.flags & formats::kPriority);
-    }
-    // Whether a common reading already fits the place: then a rare one is no gap to fill.
-    bool common_fits = false;
-    for (const WordEntry& e : entries) {
+      if (!(e.flags & formats::kPriority)) continue;
       const bool on = (dic.shares(e)[0] & formats::kOnShare) != 0;
-      common_fits |= (e.flags & formats::kPriority) && (on || attaches_word(e));
+      any_suffix_sense |= suffix_sense(e);
+      common_fits |= on || attaches_word(e);
     }
     for (std::size_t k = 0; k < n; ++k) {
       const WordEntry& e = entries[k];
@@ -898,12 +889,10 @@ void Segmenter::add_number_edges(std::size_t at) {
   // minutes and cups are written with digits.
   // Kanji digits in a row without a counter are no count but a code, read digit by digit:
   // where the dictionary has a word of just those numerals (五七五 ごしちご), it is that word.
-  bool code = number->counter == 0 && number->length >= 2;
-  for (std::size_t k = 0; code && k < number->length; ++k) code = kKanjiDigits.has(codes_[at + k]);
   if (takes_reading(codes_[at])) {
     for (auto e = edges_.rbegin(); e != edges_.rend() && e->start == at; ++e) {
       if (e->kind == kDictionary && e->length == number->length &&
-          (code || ((e->entry->flags & formats::kPriority) &&
+          (number->code || ((e->entry->flags & formats::kPriority) &&
                     (e->info.word_class == WordClass::adjectival_noun ||
                      e->info.word_class == WordClass::adverb)))) {
         return;
@@ -1017,6 +1006,20 @@ void Segmenter::mark(Edge& edge) const {
   edge.right = right_bits(kind, edge.info.word_class, edge.info.form, edge.info.tags, wo);
 }
 
+namespace {
+
+// Whether a path of `total`, `words` words and last edge `edge` is to be taken over the one
+// held (`held_edge` -1 for none). Of equal paths the one of fewer words (次郎 / が, not 次 /
+// 郎 / が), then the one whose last word is shorter, so the words before it are the longer
+// ones (正常 / に, not 正 / 常に): the longest match from the left.
+bool better_path(int total, int words, int edge, int held_total, int held_words, int held_edge) {
+  if (total != held_total) return total < held_total;
+  if (held_edge < 0 || words != held_words) return held_edge < 0 || words < held_words;
+  return edge > held_edge;
+}
+
+}  // namespace
+
 void Segmenter::choose_path() {
   // Edges are made in the order of their start, so every edge that ends where one starts
   // is settled before it: one pass gives the cheapest path to each.
@@ -1038,12 +1041,7 @@ void Segmenter::choose_path() {
         const Edge& before = edges_[static_cast<std::size_t>(p)];
         if (before.total == kNone) continue;
         const int t = before.total + e.cost + table.cost(before.right, e.left, next);
-        // Of equal paths the one of fewer words (次郎 / が, not 次 / 郎 / が), then the one
-        // whose last word is shorter, so the words before it are the longer ones (正常 / に,
-        // not 正 / 常に): the longest match from the left.
-        if (t < e.total ||
-            (t == e.total && (before.words + 1 < e.words ||
-                              (before.words + 1 == e.words && p > e.previous)))) {
+        if (better_path(t, before.words + 1, p, e.total, e.words, e.previous)) {
           e.total = t;
           e.previous = p;
           e.words = before.words + 1;
@@ -1054,15 +1052,14 @@ void Segmenter::choose_path() {
     ending_next_[k] = ending_head_[end];
     ending_head_[end] = static_cast<int>(k);
   }
-  int best = -1, best_total = kNone;
+  int best = -1, best_total = kNone, best_words = 0;
   for (int p = ending_head_[n]; p >= 0; p = ending_next_[static_cast<std::size_t>(p)]) {
     const Edge& before = edges_[static_cast<std::size_t>(p)];
     if (before.total == kNone) continue;
     const int t = before.total + end_cost(before.right);
-    if (t < best_total ||
-        (t == best_total && (best < 0 || before.words < edges_[static_cast<std::size_t>(best)].words ||
-                             (before.words == edges_[static_cast<std::size_t>(best)].words && p > best)))) {
+    if (better_path(t, before.words, p, best_total, best_words, best)) {
       best_total = t;
+      best_words = before.words;
       best = p;
     }
   }
