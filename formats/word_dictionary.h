@@ -245,6 +245,8 @@ class WordDictionary {
       ++length;
     }
   }
+  // Whether a word of two characters or more starts with `first` then `second`.
+  bool continues(Code first, Code second) const;
   // The kana of an entry's reading and its share bytes.
   std::span<const Code> reading(const WordEntry& e) const;
   std::span<const std::uint8_t> shares(const WordEntry& e) const;

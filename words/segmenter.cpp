@@ -191,6 +191,9 @@ constexpr std::uint32_t kAfterNumeral = 2048;
 // ... and right after a kanji numeral, where nothing but a counter is a suffix: a number
 // takes no suffix of other words (万博 ばんぱく, not 万 / 博).
 constexpr std::uint32_t kAfterKanjiNumeral = 4096;
+// A surface that ends in a kanji from which a word of the dictionary runs on into the kanji
+// after it (頂 of 山の頂 before 上: 頂上).
+constexpr std::uint32_t kWordAcross = 8192;
 
 // A set of hiragana, spelt in the source as a UTF-8 list so that it can be read, made into a
 // bit mask by their place in the hiragana row when the program is compiled (U+3041 + k is
@@ -470,7 +473,8 @@ Segmenter::Segmenter(const formats::WordDictionary& dictionary,
                      const formats::WordDictionary* user)
     : dictionary_(dictionary), user_(user) {}
 
-int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji) const {
+int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji,
+                         std::uint32_t context) const {
   const std::size_t len = e.surface_length;
   int c = kWordBase - kPerCharacter * static_cast<int>(len);
   const bool common = (e.flags & formats::kPriority) != 0;
@@ -494,8 +498,15 @@ int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji) con
   // marked a phrase so that it does not win: 外に is そと / に.)
   const bool fused = len == 2 && common && e.word_class == WordClass::expression &&
                      takes_reading(codes_[at]);
-  if (phrase && has_kanji && !takes_reading(codes_[at + len - 1]) && !fused) c += kPhraseInKanji;
-  else if (phrase) c += kPhraseInKanji / 4;
+  // A phrase ends with a word: where a word of the dictionary runs on from its last kanji
+  // into the kanji after it, that word is the likelier, unless the phrase is a common one,
+  // which stands as written (山の頂上 is 山 / の / 頂上, not 山の頂 / 上; その後 そのご).
+  const bool cut_kanji = !common && (context & kWordAcross);
+  if (phrase && has_kanji && (!takes_reading(codes_[at + len - 1]) || cut_kanji) && !fused) {
+    c += kPhraseInKanji;
+  } else if (phrase) {
+    c += kPhraseInKanji / 4;
+  }
   if (e.flags & formats::kFromNames) c += kNameOnly;
   // A word that starts with a small っ or an ん is a contraction of speech (って, っけ, んで):
   // in text a っ or ん after a kanji is far likelier the sound change of the verb before it
@@ -573,7 +584,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     const std::size_t n = entries.size();
     cost_.resize(n);
     for (std::size_t k = 0; k < n; ++k) {
-      cost_[k] = word_cost(entries[k], at, has_kanji);
+      cost_[k] = word_cost(entries[k], at, has_kanji, key.context);
       // An adverb does not start inside a run of kanji (行末に is 行末 / に, not 行 / 末に):
       // adverbs follow particles and pauses, and a kanji after a kanji belongs to its word.
       if (inside_kanji && entries[k].word_class == WordClass::adverb) cost_[k] += kAdverbInKanji;
@@ -640,7 +651,7 @@ std::uint32_t Segmenter::following_context(std::size_t end) const {
   const bool title = c == kSama || c == kKun || c == kShi || ((c == kSa || c == kKu) && d == kN) ||
                      (c == kChi && d == kSmallYa);  // ちゃ(ん)
   return (title ? kBeforeTitle : 0u) | (kAdjectiveEndings.has(c) ? kBeforeAdjectiveEnding : 0u) |
-         (c == kGa || c == kWo ? kBeforeGaWo : 0u) |
+         (c == kGa || c == kWo ? kBeforeGaWo : 0u) | (across_[end] ? kWordAcross : 0u) |
          (kDentals.has(c) || is_katakana(c) ? kBeforeDental : 0u);
 }
 
@@ -975,6 +986,11 @@ void Segmenter::build_edges(std::span<const reading::MojiBuf> sentence) {
     classes_[i] = sjis::moj_chk(sentence[i].i_r.data());
     own_readings_[i] = own_reading(sentence[i]);
     next_bits_[i] = next_bits(codes_[i], i + 1 < n ? record_code(sentence[i + 1]) : 0);
+  }
+  across_.assign(n + 1, 0);
+  for (std::size_t i = 1; i < n; ++i) {
+    across_[i] = takes_reading(codes_[i - 1]) && takes_reading(codes_[i]) &&
+                 dictionary_.continues(codes_[i - 1], codes_[i]);
   }
   edges_.clear();
   numbers_.clear();

@@ -95,7 +95,8 @@ class Segmenter {
   // under (see segmenter.cpp).
   void prefer(const formats::WordDictionary& dic, std::size_t kanji,
               std::span<const formats::WordEntry> entries, std::uint32_t context);
-  int word_cost(const formats::WordEntry& e, std::size_t at, bool has_kanji) const;
+  int word_cost(const formats::WordEntry& e, std::size_t at, bool has_kanji,
+                std::uint32_t context) const;
   void mark(Edge& edge) const;
   std::uint32_t single_kanji_context(std::size_t at) const;
   // The character the word starting at `at` hangs on: the one before it, or the word of
@@ -103,7 +104,8 @@ class Segmenter {
   static constexpr std::size_t kNoWord = static_cast<std::size_t>(-1);
   std::size_t word_before(std::size_t at) const;
   // What follows a surface that ends before `end`: a title of address, an adjective's
-  // ending, が or を, a kana before which a final に is said ん (the kBefore* bits).
+  // ending, が or を, a kana before which a final に is said ん (the kBefore* bits), a word
+  // running on from the surface's last kanji (kWordAcross).
   std::uint32_t following_context(std::size_t end) const;
   void choose_path();
   void apply(std::span<reading::MojiBuf> sentence);
@@ -117,6 +119,7 @@ class Segmenter {
   std::vector<int> classes_;
   std::vector<OwnReading> own_readings_;  // the reading stage's reading of each record
   std::vector<std::uint16_t> next_bits_;  // what a word starting at each record starts with
+  std::vector<std::uint8_t> across_;  // a word runs on from the kanji before each record into it
   std::vector<Edge> edges_;
   std::vector<int> ending_head_, ending_next_;  // edges by the position where they end
   std::vector<int> cost_, rank_, near_;         // the entries of one surface

@@ -131,6 +131,11 @@ const std::vector<Word>& fixture() {
        formats::kSuffixSense},
       {"前", "ぜん", {2 | kOn}},
       {"五七五", "ごしちご", {1 | kOn, 2 | kOn, 1 | kOn}, WordClass::noun, 0},
+      {"山", "やま", {2}},
+      {"頂", "いただき", {4}},
+      {"頂上", "ちょうじょう", {3 | kOn, 3 | kOn}},
+      {"上", "うえ", {2}},
+      {"山の頂", "やまのいただき", {2, 1, 4}, WordClass::expression, formats::kPhrase},
       {"。", "", {0}, WordClass::noun, 0},
   };
   return words;
@@ -319,6 +324,10 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // is its suffix all the same; after kana it is a word of its own.
       {"MRU 値", {{4, "あたい"}}, "MRU /   / 値(チ) / "},
       {"は 値", {{2, "あたい"}}, "は /   / 値(あたい) / "},
+      // A phrase ends with a word: where a word runs on from its last kanji, that word is
+      // the likelier.
+      {"山の頂上は", {}, "山(やま) / の / 頂(チョウ)上(ジョウ) / は / "},
+      {"山の頂は", {}, "山(やま)の頂(いただき) / は / "},
       // A blank ends a run: what follows it starts one, and the words after it are found.
       {"は --dry 今日は", {}, "は /   / --dry /   / 今(きょ)日(う) / は / "},
   };
