@@ -316,11 +316,16 @@ void WordBuilder::add_word(const EdictLine& line) {
   const WordTagging t = tagging(line);
   word_surfaces_.insert(bytes_of(line.surface));
   add_spelling(line.surface, reading, t, 0);
-  // a word usually written in kana is also found in kana, as the line gives its reading
+  // a word usually written in kana is also found in kana, as the line gives its reading; so
+  // is one with a later sense usually written so (一杯 いっぱい, "a lot": お腹いっぱい), but
+  // what makes the word common is its kanji spelling (島 is, しま for "territory" is not)
   if (!line.has_reading || line.reading == line.surface) return;
   WordTagging kana = t;
   if (t.odd_kanji_only) kana.flags &= static_cast<std::uint8_t>(~formats::kIrregular);
-  if (t.flags & formats::kUsuallyKana) {
+  if (!(t.flags & formats::kUsuallyKana) && line.has("uk")) {
+    kana.flags &= static_cast<std::uint8_t>(~formats::kPriority);
+  }
+  if ((t.flags & formats::kUsuallyKana) || line.has("uk")) {
     add_spelling(line.reading, reading, kana, formats::kKanaSpelling);
   } else if (std::find(t.conjugations.begin(), t.conjugations.end(), "vk") !=
              t.conjugations.end()) {

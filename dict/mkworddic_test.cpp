@@ -348,6 +348,19 @@ TEST(WordBuilder, EntersUsuallyKanaWordsInKanaAndKeepsOneOfEachEntry) {
                       "あろう volitional あ|ろ|う", "あっ sound あ|っ", "外 base そと"}));
 }
 
+TEST(WordBuilder, EntersAWordWithALaterSenseUsuallyInKanaInKanaAsNoCommonWord) {
+  const KanjiTable kanji = fixture_kanji();
+  WordBuilder b(kanji, kanji, nullptr);
+  b.add_word(line("外 [そと] /(n) (1) outside/(2) (uk) elsewhere/(P)/"));
+  std::vector<std::string> words;
+  for (const formats::WordSpec& w : b.words()) {
+    words.push_back(shown(w));
+    const bool kana = w.surface == sj("そと");
+    EXPECT_EQ(w.flags, kana ? formats::kKanaSpelling : formats::kPriority) << shown(w);
+  }
+  EXPECT_EQ(words, (std::vector<std::string>{"外 base そと", "そと base そ|と"}));
+}
+
 TEST(WordBuilder, RareWordsSpeltAsAVerbFormWithTeYieldToTheVerb) {
   const KanjiTable kanji = fixture_kanji();
   WordBuilder b(kanji, kanji, nullptr);
