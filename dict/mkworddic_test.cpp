@@ -323,6 +323,22 @@ TEST(Tagging, MapsEdictTagsToClassAndFlags) {
   }
 }
 
+TEST(Tagging, MarksSuffixesThatAreNounsToo) {
+  struct Case {
+    const char* edict;
+    bool also_noun;
+  };
+  const Case cases[] = {
+      {"様 [よう] /(n-suf,n) (1) (uk) appearing .../(n) (2) thing/(P)/", true},
+      {"様 [さま] /(suf) (1) (hon) Mr./(n) (2) state/(P)/", false},  // a noun in another sense
+      {"版 [はん] /(n,n-suf) edition/(P)/", false},                  // a noun first of all
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.edict));
+    EXPECT_EQ((tagging(line(c.edict)).tags & formats::kAlsoNoun) != 0, c.also_noun);
+  }
+}
+
 TEST(WordBuilder, EntersUsuallyKanaWordsInKanaAndKeepsOneOfEachEntry) {
   const KanjiTable kanji = fixture_kanji();
   WordBuilder b(kanji, kanji, nullptr);

@@ -159,6 +159,10 @@ WordTagging tagging(const EdictLine& line) {
   if (!line.senses.empty() && line.senses.front().has("exp")) out.flags |= formats::kPhrase;
   if (line.has("proverb") || line.has("yoji")) out.tags |= formats::kSaying;
   if (line.has("suf") || line.has("n-suf")) out.tags |= formats::kSuffixSense;
+  if (out.word_class == formats::WordClass::suffix && !line.senses.empty() &&
+      line.senses.front().has("n")) {
+    out.tags |= formats::kAlsoNoun;
+  }
   if (line.has("vs")) out.tags |= formats::kTakesSuru;
   if (line.has("n-adv") || line.has("n-t")) out.tags |= formats::kAdverbial;
   out.senses = static_cast<std::uint8_t>(std::min<std::size_t>(line.senses.size(), 255));

@@ -73,6 +73,8 @@ enum WordTag : std::uint16_t {
   kGivenName = 32,    // a name enamdict gives as a man's or a woman's own name: 太郎, 次郎
   kSaying = 64,       // a proverb or a four-character idiom (EDICT proverb, yoji): 今日明日
   kSuffixSense = 128, // a sense of the word is a suffix (EDICT suf, n-suf): 前 まえ of 駅前
+  kAlsoNoun = 256,    // a suffix whose first sense is a noun too (EDICT n-suf,n): 様 よう,
+                      // which a clause before it may qualify as it does a noun (示される様に)
 };
 
 // The conjugated form an entry stands for; kBase for words that do not conjugate and for the

@@ -293,7 +293,12 @@ std::uint8_t left_bits(Kind kind, WordClass cls, std::uint16_t tags, bool te) {
   bits |= kLeftDictionary;
   switch (cls) {
     case WordClass::particle: bits |= kLeftParticleOrSuffix | (te ? kLeftAuxiliary : 0); break;
-    case WordClass::suffix: bits |= kLeftParticleOrSuffix | kLeftSuffix | kLeftNounNext; break;
+    case WordClass::suffix:
+      // A suffix that is a noun too (様 よう) also stands after a clause, as a noun does: a
+      // suffix and a noun at once.
+      bits |= kLeftParticleOrSuffix | kLeftSuffix | kLeftNounNext |
+              ((tags & formats::kAlsoNoun) ? kLeftNounOrName : 0);
+      break;
     case WordClass::counter: bits |= kLeftSuffix | kLeftNounNext; break;
     case WordClass::noun: bits |= kLeftNounOrName | kLeftNounNext; break;
     case WordClass::name: bits |= kLeftNounOrName | kLeftNounNext; break;
@@ -405,7 +410,10 @@ int class_cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) {
     // kanji (外 がい in 予想外, 的 てき).
     // An adjectival noun takes the suffixes of kana that make nouns of it (愚かさ, 静かさ).
     const bool adjectival = (right & (kRightNounLike | kRightAdjectivalNoun)) == kRightAdjectivalNoun;
-    if (left & kLeftSuffix) c += noun_like || (adjectival && !(next & kNextKanji)) ? -10 : 40;
+    // One that is a noun too may follow what a noun follows (示される様に is よう, not さま).
+    if (left & kLeftSuffix) {
+      c += noun_like || (adjectival && !(next & kNextKanji)) ? -10 : (left & kLeftNounOrName) ? 0 : 40;
+    }
     // Auxiliaries follow the forms of verbs and adjectives; after a noun only the copula
     // (た, ない, ます after a noun are no Japanese: 今来た is 今 / 来 き / た).
     if ((left & kLeftAuxiliary) && !(left & kLeftVerb) && noun_like && !(next & kNextDeDa)) c += 60;

@@ -131,6 +131,9 @@ const std::vector<Word>& fixture() {
        formats::kSuffixSense},
       {"前", "ぜん", {2 | kOn}},
       {"五七五", "ごしちご", {1 | kOn, 2 | kOn, 1 | kOn}, WordClass::noun, 0},
+      {"様", "さま", {2}, WordClass::suffix},
+      {"様", "よう", {2}, WordClass::suffix, formats::kPriority | formats::kUsuallyKana,
+       WordForm::base, formats::kAlsoNoun},
       {"山", "やま", {2}},
       {"頂", "いただき", {4}},
       {"頂上", "ちょうじょう", {3 | kOn, 3 | kOn}},
@@ -324,6 +327,10 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // is its suffix all the same; after kana it is a word of its own.
       {"MRU 値", {{4, "あたい"}}, "MRU /   / 値(チ) / "},
       {"は 値", {{2, "あたい"}}, "は /   / 値(あたい) / "},
+      // A suffix that is a noun too follows a clause as a noun does; a title of address
+      // only a name or a noun.
+      {"読む様に", {{0, "よ"}}, "読(よ)む / 様(よう) / に / "},
+      {"田中様", {}, "田(た)中(なか) / 様(さま) / "},
       // A phrase ends with a word: where a word runs on from its last kanji, that word is
       // the likelier.
       {"山の頂上は", {}, "山(やま) / の / 頂(チョウ)上(ジョウ) / は / "},
