@@ -277,6 +277,59 @@ std::size_t WordBuilder::split_noun_adverbs() {
   return marked;
 }
 
+std::size_t WordBuilder::spell_without_okurigana() {
+  // The i and e rows of the hiragana, voiced or not: the endings of continuative stems.
+  static const Codes kContinuative = [] {
+    Codes c;
+    for (const char16_t* row = u"いきぎしじちぢにひびみりえけげせぜてでねへべめれ"; *row; ++row) {
+      c.push_back(static_cast<std::uint16_t>(0x829F + (*row - u'\u3041')));
+    }
+    return c;
+  }();
+  const auto okurigana = [&](std::uint16_t c) {
+    return std::find(kContinuative.begin(), kContinuative.end(), c) != kContinuative.end();
+  };
+  std::unordered_set<std::string> surfaces;
+  for (const WordSpec& w : words_) surfaces.insert(bytes_of(w.surface));
+  std::vector<WordSpec> found;
+  for (const WordSpec& w : words_) {
+    if (w.word_class != WordClass::noun || w.form != WordForm::base ||
+        (w.flags & formats::kFromNames) || w.surface.empty() || !is_kanji(w.surface.front())) {
+      continue;
+    }
+    WordSpec shorter = w;
+    shorter.surface.clear();
+    shorter.shares.clear();
+    // Kanji, each run of them followed by one kana of a continuative at most, ending in such a
+    // kana (取り扱い, 定義済み, 手続き; not 分け前, whose 前 is a noun: 5分前 is 分 / 前): the
+    // kana's share joins the kanji's before it.
+    bool fits = is_hiragana(w.surface.back());
+    for (std::size_t i = 0; i < w.surface.size() && fits; ++i) {
+      const std::uint16_t c = w.surface[i];
+      if (is_kanji(c)) {
+        shorter.surface.push_back(c);
+        shorter.shares.push_back(w.shares[i]);
+        continue;
+      }
+      const std::uint8_t joined = static_cast<std::uint8_t>(
+          (shorter.shares.back() & formats::kShareLength) + (w.shares[i] & formats::kShareLength));
+      fits = okurigana(c) && is_kanji(w.surface[i - 1]) && joined <= formats::kShareLength;
+      if (fits) {
+        shorter.shares.back() =
+            static_cast<std::uint8_t>((shorter.shares.back() & formats::kOnShare) | joined);
+      }
+    }
+    if (!fits || shorter.surface.size() < 2) continue;
+    if (!fits || surfaces.count(bytes_of(shorter.surface)) != 0) continue;
+    shorter.flags &= static_cast<std::uint8_t>(
+        ~(formats::kPriority | formats::kUsuallyKana | formats::kKanaSpelling));
+    shorter.rank = skk_ ? skk_->rank(shorter.surface, shorter.reading) : 0;
+    found.push_back(std::move(shorter));
+  }
+  for (WordSpec& w : found) add(std::move(w));
+  return found.size();
+}
+
 void WordBuilder::add_spelling(const Codes& surface, const Codes& reading, const WordTagging& t,
                                std::uint8_t extra_flags) {
   const Shares shares = word_shares(surface, reading, kanji_);
@@ -541,6 +594,7 @@ int run(const std::vector<std::string_view>& args) {
   const std::size_t yielded = builder.yield_to_inflections();
   const std::size_t split = builder.split_noun_adverbs();
   builder.suffix_readings();
+  const std::size_t shorter = builder.spell_without_okurigana();
   const std::size_t forms = builder.forms(), names_count = builder.names(),
                     ranked = builder.ranked();
   std::size_t skipped = builder.skipped();
@@ -565,7 +619,7 @@ int run(const std::vector<std::string_view>& args) {
 
   auto screen = platform::Writer::standard_output(platform::Mode::kBinary);
   screen.write(summary(surfaces, given - dropped, forms, names_count, skipped));
-  screen.write(sources_summary(kanji.size(), table_words, ranked, yielded, split));
+  screen.write(sources_summary(kanji.size(), table_words, ranked, yielded, split, shorter));
   return screen.close() ? platform::kExitOk : platform::kExitFatal;
 }
 

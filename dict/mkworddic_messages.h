@@ -58,11 +58,13 @@ inline std::string summary(std::size_t surfaces, std::size_t entries, std::size_
       surfaces, entries, forms, names, skipped);
 }
 inline std::string sources_summary(std::size_t kanji, std::size_t table_words, std::size_t ranked,
-                                   std::size_t yielded, std::size_t split) {
+                                   std::size_t yielded, std::size_t split,
+                                   std::size_t shorter) {
   return format(
       "mkworddic: %zu kanji; %zu words of segment.tbl; %zu entries ranked by skkdic; %zu rare "
-      "words spelt as verb forms; %zu adverbs spelt as a noun and ni\n",
-      kanji, table_words, ranked, yielded, split);
+      "words spelt as verb forms; %zu adverbs spelt as a noun and ni; %zu nouns spelt without "
+      "okurigana\n",
+      kanji, table_words, ranked, yielded, split, shorter);
 }
 
 }  // namespace dict::worddic

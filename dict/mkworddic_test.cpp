@@ -512,6 +512,33 @@ TEST(WordBuilder, ReadingsSaidOnlyAfterAnotherWordAreSuffixes) {
   EXPECT_EQ(suffixes, (std::vector<std::string>{"型 base がた common", "版 base ばん* common"}));
 }
 
+TEST(WordBuilder, SpellsNounsOfVerbStemsWithoutTheirOkuriganaToo) {
+  const KanjiTable kanji = fixture_kanji();
+  WordBuilder b(kanji, kanji, nullptr);
+  b.add_word(line("書き込み [かきこみ] /(n,vs) writing/(P)/"));  // 書込: rare, shares joined
+  b.add_word(line("食べ歩き [たべあるき] /(n) eating around/"));
+  b.add_word(line("書き日 [かきび] /(n) a made-up noun/"));   // 日 is a noun: none
+  b.add_word(line("読み方 [よみかた] /(n) reading/(P)/"));    // ends in a kanji: none
+  b.add_word(line("行った [いった] /(n) a made-up noun/"));   // っ is no okurigana: none
+  b.add_word(line("木の葉 [このは] /(n) leaves/(P)/"));       // の is no okurigana: none
+  b.add_word(line("来き [らいき] /(n) a made-up noun/"));     // one kanji: none
+  b.add_word(line("食べ来 [たべらい] /(n) a made-up noun/"));
+  b.add_word(line("食来 [しょくらい] /(n) a made-up noun/"));  // 食べ来's shorter form is a word
+  EXPECT_EQ(b.spell_without_okurigana(), 2u);
+  std::vector<std::string> shorter;
+  for (const formats::WordSpec& w : b.words()) {
+    if (w.surface == sj("書込")) {
+      EXPECT_EQ(w.flags & formats::kPriority, 0) << "rare";
+      EXPECT_EQ(w.tags, formats::kTakesSuru);
+    }
+    if (w.surface == sj("書込") || w.surface == sj("食歩") || w.surface == sj("食来")) {
+      shorter.push_back(shown(w));
+    }
+  }
+  EXPECT_EQ(shorter, (std::vector<std::string>{"食来 base しょく*|らい*", "書込 base かき|こみ",
+                                              "食歩 base たべ|あるき"}));
+}
+
 TEST(WordBuilder, AdverbsSpeltAsANounAndNiArePhrases) {
   const KanjiTable kanji = fixture_kanji();
   WordBuilder b(kanji, kanji, nullptr);
