@@ -150,6 +150,7 @@ constexpr int kOddSpelling = 60;
 constexpr int kPhraseInKanji = 80;
 constexpr int kNameOnly = 20;
 constexpr int kKanaSpellingCost = 5;
+constexpr int kRareKanaWord = 20;
 constexpr int kUsuallyKanaCost = 15;
 constexpr int kParticleSpelling = 100;
 constexpr int kContraction = 30;
@@ -521,6 +522,14 @@ int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji,
   // (行って, 並んで).
   if (codes_[at] == kSmallTsu || codes_[at] == kN) c += kContraction;
   if (e.flags & formats::kKanaSpelling) c += kKanaSpellingCost;
+  // A run of hiragana holds particles, endings and auxiliaries far more often than a rare word
+  // spelt in it (していない is し / て / い / ない, not し / てい 体 / ない), unless kana are
+  // how the word is usually written (ような).
+  if (!common && !has_kanji && len > 1 && is_hiragana(codes_[at]) &&
+      is_hiragana(codes_[at + len - 1]) &&
+      !(e.flags & (formats::kKanaSpelling | formats::kUsuallyKana))) {
+    c += kRareKanaWord;
+  }
   if ((e.flags & formats::kUsuallyKana) && has_kanji) {
     c += kUsuallyKanaCost;
     // A word usually written in kana, spelt as one kanji and a particle (彼の あの, 其の):

@@ -134,6 +134,9 @@ const std::vector<Word>& fixture() {
       {"様", "さま", {2}, WordClass::suffix},
       {"様", "よう", {2}, WordClass::suffix, formats::kPriority | formats::kUsuallyKana,
        WordForm::base, formats::kAlsoNoun},
+      {"い", "い", {1}, WordClass::verb, formats::kPriority, WordForm::stem},
+      {"てい", "てい", {1, 1}, WordClass::noun, 0},
+      {"ない", "ない", {1, 1}, WordClass::suffix, 0},
       {"山", "やま", {2}},
       {"頂", "いただき", {4}},
       {"頂上", "ちょうじょう", {3 | kOn, 3 | kOn}},
@@ -331,6 +334,8 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // only a name or a noun.
       {"読む様に", {{0, "よ"}}, "読(よ)む / 様(よう) / に / "},
       {"田中様", {}, "田(た)中(なか) / 様(さま) / "},
+      // A run of hiragana holds grammar rather than a rare word spelt in it.
+      {"していない", {}, "し / て / い / ない / "},
       // A phrase ends with a word: where a word runs on from its last kanji, that word is
       // the likelier.
       {"山の頂上は", {}, "山(やま) / の / 頂(チョウ)上(ジョウ) / は / "},
