@@ -195,6 +195,8 @@ constexpr std::uint32_t kAfterKanjiNumeral = 4096;
 // A surface that ends in a kanji from which a word of the dictionary runs on into the kanji
 // after it (頂 of 山の頂 before 上: 頂上).
 constexpr std::uint32_t kWordAcross = 8192;
+// A surface of kana that a kanji stands before (only asked of contractions: って after 上).
+constexpr std::uint32_t kAfterKanji = 16384;
 
 // A set of hiragana, spelt in the source as a UTF-8 list so that it can be read, made into a
 // bit mask by their place in the hiragana row when the program is compiled (U+3041 + k is
@@ -520,7 +522,11 @@ int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji,
   // A word that starts with a small っ or an ん is a contraction of speech (って, っけ, んで):
   // in text a っ or ん after a kanji is far likelier the sound change of the verb before it
   // (行って, 並んで).
-  if (codes_[at] == kSmallTsu || codes_[at] == kN) c += kContraction;
+  // After a kanji that the verb could start, the verb's form wins all the more (上って is
+  // 上っ のぼっ / て, not 上 うえ / って).
+  if (codes_[at] == kSmallTsu || codes_[at] == kN) {
+    c += kContraction + ((context & kAfterKanji) ? kContraction : 0);
+  }
   if (e.flags & formats::kKanaSpelling) c += kKanaSpellingCost;
   // A run of hiragana holds particles, endings and auxiliaries far more often than a rare word
   // spelt in it (していない is し / て / い / ない, not し / てい 体 / ない), unless kana are
@@ -564,6 +570,8 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       at > 0 && takes_reading(codes_[at]) && takes_reading(codes_[at - 1]) ? kInsideKanji : 0;
   const std::size_t before = word_before(at);
   const bool after_word = before != kNoWord && forms_words(classes_[before], codes_[before]);
+  const bool contraction_after_kanji =
+      at > 0 && (codes_[at] == kSmallTsu || codes_[at] == kN) && takes_reading(codes_[at - 1]);
   CostMemo::Key key{};
   // A surface weighed before in the same context goes on the lattice as it came out then.
   auto remembered = [&](std::size_t length, std::span<const WordEntry> entries) {
@@ -573,9 +581,10 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       own_.insert(own_.end(), r.kana.begin(), r.kana.begin() + r.length);
     }
     if (user) return false;
-    // Only a surface with kanji is weighed by what stands around it (see prefer()).
+    // Only a surface with kanji is weighed by what stands around it (see prefer()), and a
+    // contraction by whether a kanji stands before it (see word_cost()).
     const std::uint32_t context =
-        kanji == 0 ? 0u
+        kanji == 0 ? (contraction_after_kanji ? kAfterKanji : 0u)
                    : (length == 1 ? single_kanji_context(at) : 1u) | inside_kanji |
                          (after_word ? kAfterWord : 0u) | following_context(at + length);
     key = {entries, context, kanji > 0 ? std::span<const Code>(own_) : std::span<const Code>()};

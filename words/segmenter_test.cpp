@@ -134,6 +134,8 @@ const std::vector<Word>& fixture() {
       {"様", "さま", {2}, WordClass::suffix},
       {"様", "よう", {2}, WordClass::suffix, formats::kPriority | formats::kUsuallyKana,
        WordForm::base, formats::kAlsoNoun},
+      {"上っ", "のぼっ", {2, 1}, WordClass::verb, 0, WordForm::sound_change},
+      {"って", "って", {1, 1}, WordClass::particle},
       {"い", "い", {1}, WordClass::verb, formats::kPriority, WordForm::stem},
       {"てい", "てい", {1, 1}, WordClass::noun, 0},
       {"ない", "ない", {1, 1}, WordClass::suffix, 0},
@@ -334,6 +336,10 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // only a name or a noun.
       {"読む様に", {{0, "よ"}}, "読(よ)む / 様(よう) / に / "},
       {"田中様", {}, "田(た)中(なか) / 様(さま) / "},
+      // A contraction of speech right after a kanji yields to a verb's sound change, even a
+      // rare verb's; after a word that is no verb it stays.
+      {"上って", {{0, "うえ"}}, "上(のぼ)っ / て / "},
+      {"今日って", {}, "今(きょ)日(う) / って / "},
       // A run of hiragana holds grammar rather than a rare word spelt in it.
       {"していない", {}, "し / て / い / ない / "},
       // A phrase ends with a word: where a word runs on from its last kanji, that word is
