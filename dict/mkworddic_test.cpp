@@ -224,6 +224,17 @@ TEST(Inflect, GivesAdjectivesTheirStemsAndLeavesVerbalNounsNouns) {
       (std::vector<std::string>{"高い base たか|い", "高 stem たか", "高く continuative たか|く",
                                 "高かっ sound たか|か|っ", "高けれ conditional たか|け|れ",
                                 "高かろ irrealis たか|か|ろ"}));
+  // a stem that ends in kana is one too, but not one of kana alone
+  const auto stems = [](std::string_view edict) {
+    std::vector<std::string> out;
+    for (const std::string& e : entries_of({edict}, WordClass::adjective)) {
+      if (e.find(" stem ") != std::string::npos) out.push_back(e);
+    }
+    return out;
+  };
+  EXPECT_EQ(stems("新しい [あたらしい] /(adj-i) new/(P)/"),
+            (std::vector<std::string>{"新し stem あたら|し"}));
+  EXPECT_TRUE(stems("すごい /(adj-i) amazing/(P)/").empty());
   // いい conjugates as よい
   EXPECT_EQ(entries_of({"良い [いい] /(adj-ix) good/(P)/"}, WordClass::adjective),
             (std::vector<std::string>{"良い base い|い", "良 stem よ", "良く continuative よ|く",

@@ -266,7 +266,9 @@ std::vector<Inflected> inflect(const Codes& s, const Codes& r, std::string_view 
       ss = cut(s, 1), rs = cut(r, 1);
     }
     add(s, r, WordForm::base);
-    if (!ss.empty() && is_kana(ss.back()) == false) add(ss, rs, WordForm::stem);  // 高 (さ, そう)
+    // 高 and 小さ before さ, そう, すぎる; a stem of kana alone (すご) would be found in every
+    // run of kana
+    if (std::any_of(ss.begin(), ss.end(), is_kanji)) add(ss, rs, WordForm::stem);
     add(plus(ss, {kKu}), plus(rs, {kKu}), WordForm::continuative);
     add(plus(ss, {kKa, kSmallTsu}), plus(rs, {kKa, kSmallTsu}), WordForm::sound_change);
     add(plus(ss, {kKe, kRe}), plus(rs, {kKe, kRe}), WordForm::conditional);
