@@ -230,6 +230,9 @@ constexpr KanaSet kNegativeSecond(u8"いくかけ");  // ない なく なかっ
 constexpr Code kNa = 0x82C8, kTe = 0x82C4, kGa = 0x82AA, kWo = 0x82F0, kNi = 0x82C9,
                kN = 0x82F1;
 constexpr KanaSet kSuruKana(u8"さしすせ");
+// The last kana of the continuative stems of verbs, the i and e rows.
+constexpr KanaSet kContinuativeEndings(
+    u8"いきぎしじちぢにひびみりえけげせぜてでねへべめれ");
 
 // What the connection costs ask of the character a word starts with, worked out once per position.
 enum NextBit : std::uint16_t {
@@ -559,6 +562,17 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     edge.source = &dic;
     edge.kind = user ? kUser : kDictionary;
     edge.cost = cost;
+    // A noun made of verbs' stems (読み込み, 問い合わせ: two kanji or more and the kana of a
+    // continuative after the last) is a word before what follows it, as one that ends in a
+    // kanji is; 同じ, 全て and 両方とも are not such nouns.
+    const std::size_t end = at + length;
+    if (!user && entry->word_class == WordClass::noun && length > 2 &&
+        kContinuativeEndings.has(codes_[end - 1]) && takes_reading(codes_[end - 2]) &&
+        takes_reading(codes_[at])) {
+      std::size_t kanji = 0;
+      for (std::size_t i = at; i < end; ++i) kanji += takes_reading(codes_[i]) ? 1 : 0;
+      if (kanji >= 2) noun_ends_[end] = 1;
+    }
     return edge;
   };
   // Whether the surface so far holds a kanji, and the reading stage's kana for it: surfaces
@@ -568,8 +582,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
   own_.clear();
   const std::uint32_t inside_kanji =
       at > 0 && takes_reading(codes_[at]) && takes_reading(codes_[at - 1]) ? kInsideKanji : 0;
-  const std::size_t before = word_before(at);
-  const bool after_word = before != kNoWord && forms_words(classes_[before], codes_[before]);
+  const bool after_word = after_word_at(at);
   const bool contraction_after_kanji =
       at > 0 && (codes_[at] == kSmallTsu || codes_[at] == kN) && takes_reading(codes_[at - 1]);
   CostMemo::Key key{};
@@ -681,6 +694,11 @@ std::uint32_t Segmenter::following_context(std::size_t end) const {
          (kDentals.has(c) || is_katakana(c) ? kBeforeDental : 0u);
 }
 
+bool Segmenter::after_word_at(std::size_t at) const {
+  const std::size_t before = word_before(at);
+  return before != kNoWord && (forms_words(classes_[before], codes_[before]) || noun_ends_[at]);
+}
+
 std::size_t Segmenter::word_before(std::size_t at) const {
   if (at == 0) return kNoWord;
   // A blank between a word of letters or digits and a kanji only sets the word apart in print
@@ -699,7 +717,7 @@ std::uint32_t Segmenter::single_kanji_context(std::size_t at) const {
   };
   std::uint32_t context = kSingleKanji;
   const std::size_t before = word_before(at);
-  if (before != kNoWord && forms_words(classes_[before], codes_[before])) context |= kAfterWord;
+  if (after_word_at(at)) context |= kAfterWord;
   if (before != kNoWord && digit(before)) context |= kAfterDigit;
   if (before != kNoWord && number_char(codes_[before])) {
     context |= kAfterNumeral | (takes_reading(codes_[before]) ? kAfterKanjiNumeral : 0u);
@@ -1020,6 +1038,7 @@ void Segmenter::build_edges(std::span<const reading::MojiBuf> sentence) {
   }
   edges_.clear();
   numbers_.clear();
+  noun_ends_.assign(n + 1, 0);
   for (std::size_t at = 0; at < n; ++at) {
     // A run's fallback is made only where the run starts; inside it only dictionary words. A
     // blank ends a run (see add_fallback_edges), so what follows one starts another.

@@ -136,6 +136,7 @@ const std::vector<Word>& fixture() {
        WordForm::base, formats::kAlsoNoun},
       {"上っ", "のぼっ", {2, 1}, WordClass::verb, 0, WordForm::sound_change},
       {"って", "って", {1, 1}, WordClass::particle},
+      {"呼び出し", "よびだし", {1, 1, 1, 1}},
       {"い", "い", {1}, WordClass::verb, formats::kPriority, WordForm::stem},
       {"てい", "てい", {1, 1}, WordClass::noun, 0},
       {"ない", "ない", {1, 1}, WordClass::suffix, 0},
@@ -300,6 +301,8 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // A conjunction starts a clause; after a word a kanji is its suffix.
       {"エラー時に", {{3, "とき"}}, "エ" "ラ" "ー / 時(ジ) / に / "},
       {"時に", {{0, "とき"}}, "時(とき)に / "},
+      // So it is after a noun made of verbs' stems, which ends in kana.
+      {"呼び出し時に", {{4, "とき"}}, "呼(よ)び出(だ)し / 時(ジ) / に / "},
       // A title of address follows a name.
       {"平野さん", {{0, "ヘイ"}, {1, "ヤ"}}, "平(ひら)野(の) / さん / "},
       {"平野は", {{0, "ヘイ"}, {1, "ヤ"}}, "平(ヘイ)野(ヤ) / は / "},
