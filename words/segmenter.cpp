@@ -1064,6 +1064,10 @@ void Segmenter::mark(Edge& edge) const {
   const bool wo = edge.length == 1 && codes_[edge.start] == kWo;
   const bool te = edge.length == 1 && codes_[edge.start] == kTe;
   edge.left = left_bits(kind, edge.info.word_class, edge.info.tags, te);
+  // A run that starts with a mark of ASCII (")", "%s") is no noun a prefix stands before (秒毎)
+  // is 毎 ごと, not the prefix まい).
+  const Code first = codes_[edge.start];
+  if (kind == kRun && first < 0x80 && !std::isalnum(first)) edge.left = 0;
   edge.right = right_bits(kind, edge.info.word_class, edge.info.form, edge.info.tags, wo);
 }
 

@@ -137,6 +137,8 @@ const std::vector<Word>& fixture() {
       {"上っ", "のぼっ", {2, 1}, WordClass::verb, 0, WordForm::sound_change},
       {"って", "って", {1, 1}, WordClass::particle},
       {"呼び出し", "よびだし", {1, 1, 1, 1}},
+      {"毎", "まい", {2 | kOn}, WordClass::prefix},
+      {"毎", "ごと", {2}, WordClass::noun, formats::kPriority | formats::kUsuallyKana},
       {"い", "い", {1}, WordClass::verb, formats::kPriority, WordForm::stem},
       {"てい", "てい", {1, 1}, WordClass::noun, 0},
       {"ない", "ない", {1, 1}, WordClass::suffix, 0},
@@ -345,6 +347,8 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       {"今日って", {}, "今(きょ)日(う) / って / "},
       // A run of hiragana holds grammar rather than a rare word spelt in it.
       {"していない", {}, "し / て / い / ない / "},
+      // A prefix stands before a noun, not before a mark of ASCII.
+      {"本毎)", {}, "本(ホン) / 毎(ごと) / ) / "},
       // A phrase ends with a word: where a word runs on from its last kanji, that word is
       // the likelier.
       {"山の頂上は", {}, "山(やま) / の / 頂(チョウ)上(ジョウ) / は / "},
