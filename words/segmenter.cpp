@@ -85,6 +85,17 @@ constexpr CodeSet kNumberChars({{'0', '9'}, {0x824F, 0x8258}, {0x815A, 0x815A}, 
 
 bool number_char(Code c) { return kNumberChars.has(c); }
 
+// Closing quotes and brackets: the name or phrase they close is a word that a kanji right after
+// them hangs on (「設定」内 ない, (ext2fs)上); after a quoted name a blank only sets it apart, as
+// after a word of letters (`%B' 内), while after a bracket it may start a clause ((もしあれば) 次).
+constexpr CodeSet kClosingQuotes({{'\'', '\''}, {'"', '"'}, {0x8166, 0x8166}, {0x8168, 0x8168},
+                                   {0x8176, 0x8176}, {0x8178, 0x8178}});
+constexpr CodeSet kClosingMarks({{')', ')'}, {']', ']'}, {'}', '}'}, {'\'', '\''}, {'"', '"'},
+                                 {0x8166, 0x8166}, {0x8168, 0x8168}, {0x816A, 0x816A},
+                                 {0x816C, 0x816C}, {0x816E, 0x816E}, {0x8170, 0x8170},
+                                 {0x8172, 0x8172}, {0x8174, 0x8174}, {0x8176, 0x8176},
+                                 {0x8178, 0x8178}, {0x817A, 0x817A}});
+
 Code record_code(const reading::MojiBuf& r) {
   // A one-byte character is padded with a blank; a lone blank is the space itself.
   if (r.i_r[0] < 0x80 || (r.i_r[0] >= 0xA0 && r.i_r[0] <= 0xDF)) return r.i_r[0];
@@ -696,14 +707,16 @@ std::uint32_t Segmenter::following_context(std::size_t end) const {
 
 bool Segmenter::after_word_at(std::size_t at) const {
   const std::size_t before = word_before(at);
-  return before != kNoWord && (forms_words(classes_[before], codes_[before]) || noun_ends_[at]);
+  return before != kNoWord && (forms_words(classes_[before], codes_[before]) ||
+                                kClosingMarks.has(codes_[before]) || noun_ends_[at]);
 }
 
 std::size_t Segmenter::word_before(std::size_t at) const {
   if (at == 0) return kNoWord;
-  // A blank between a word of letters or digits and a kanji only sets the word apart in print
-  // (MRU 値, TENEX 版): the kanji hangs on the word as it would without it.
-  if (codes_[at - 1] == ' ' && at >= 2 && codes_[at - 2] < 0x80 && std::isalnum(codes_[at - 2]) &&
+  // A blank between a word of letters or digits, or a quoted name, and a kanji only sets the word
+  // apart in print (MRU 値, TENEX 版, `%B' 内): the kanji hangs on the word as it would without it.
+  if (codes_[at - 1] == ' ' && at >= 2 &&
+      ((codes_[at - 2] < 0x80 && std::isalnum(codes_[at - 2])) || kClosingQuotes.has(codes_[at - 2])) &&
       takes_reading(codes_[at])) {
     return at - 2;
   }
@@ -865,7 +878,11 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t kanji,
     // rules see little of (they read 入っ い / っ), it says nothing.
     const bool conjugates =
         e.word_class == WordClass::verb || e.word_class == WordClass::adjective;
-    near_[k] = own_.empty() || conjugates ? 0
+    // Nor of a suffix after a word that is no kanji (読み込み中, `%s' 中): the rules read a
+    // kanji from the kanji beside it, and here none stands before it.
+    const bool suffix_after_kana = (context & kSingleKanji) && (context & kAfterWord) &&
+                                   !(context & kInsideKanji);
+    near_[k] = own_.empty() || conjugates || suffix_after_kana ? 0
                : special                  ? kNoDistance
                                           : 3 * std::min(distance(dic.reading(e), own_), 5);
     // Family names and places are read by their kanji's native readings far more than by the
@@ -1012,6 +1029,8 @@ void Segmenter::add_fallback_edges(std::size_t at) {
     edge.cost = kOtherCost;
   }
   mark(edge);
+  // To the kanji after it, a closing quote or bracket is the phrase it closes.
+  if (kClosingMarks.has(c)) edge.right = right_bits(kRun, WordClass::noun, WordForm::base, 0, false);
   // To the kanji after it, a blank that only sets a word of letters apart is that word.
   if (c == ' ' && at + 1 < codes_.size() && word_before(at + 1) != at) {
     edge.right = right_bits(kRun, WordClass::noun, WordForm::base, 0, false);

@@ -137,6 +137,11 @@ const std::vector<Word>& fixture() {
       {"上っ", "のぼっ", {2, 1}, WordClass::verb, 0, WordForm::sound_change},
       {"って", "って", {1, 1}, WordClass::particle},
       {"呼び出し", "よびだし", {1, 1, 1, 1}},
+      {"内", "うち", {2}},
+      {"内", "ない", {2 | kOn}, WordClass::suffix},
+      {"中", "なか", {2}},
+      {"中", "ちゅう", {3 | kOn}, WordClass::noun, formats::kPriority, WordForm::base,
+       formats::kSuffixSense},
       {"毎", "まい", {2 | kOn}, WordClass::prefix},
       {"毎", "ごと", {2}, WordClass::noun, formats::kPriority | formats::kUsuallyKana},
       {"い", "い", {1}, WordClass::verb, formats::kPriority, WordForm::stem},
@@ -303,8 +308,12 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // A conjunction starts a clause; after a word a kanji is its suffix.
       {"エラー時に", {{3, "とき"}}, "エ" "ラ" "ー / 時(ジ) / に / "},
       {"時に", {{0, "とき"}}, "時(とき)に / "},
+      // So it is after a closing quote or bracket, with a blank after a quote between.
+      {"「本」内", {{3, "うち"}}, "「 / 本(ホン) / 」 / 内(ナイ) / "},
+      {"'本' 内", {{4, "うち"}}, "' / 本(ホン) / ' /   / 内(ナイ) / "},
       // So it is after a noun made of verbs' stems, which ends in kana.
       {"呼び出し時に", {{4, "とき"}}, "呼(よ)び出(だ)し / 時(ジ) / に / "},
+      {"呼び出し中", {{4, "なか"}}, "呼(よ)び出(だ)し / 中(チュウ) / "},
       // A title of address follows a name.
       {"平野さん", {{0, "ヘイ"}, {1, "ヤ"}}, "平(ひら)野(の) / さん / "},
       {"平野は", {{0, "ヘイ"}, {1, "ヤ"}}, "平(ヘイ)野(ヤ) / は / "},
