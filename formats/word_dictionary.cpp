@@ -205,11 +205,6 @@ std::uint32_t WordDictionary::child(const TrieNode& n, Code c) const {
   return n.first_child + static_cast<std::uint32_t>(it - kids.begin());
 }
 
-bool WordDictionary::continues(Code first, Code second) const {
-  const std::uint32_t node = root_[first];
-  return node != 0 && child(nodes_[node], second) != 0;
-}
-
 std::span<const Code> WordDictionary::reading(const WordEntry& e) const {
   return {reinterpret_cast<const Code*>(pool_.data() + e.reading), e.reading_length};
 }

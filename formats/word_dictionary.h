@@ -236,19 +236,16 @@ class WordDictionary {
         }
       }
       if (length == text.size() || n.child_count == 0) return;
-      const Code c = text[length];
-      if (steps != nullptr) {
-        auto& slot = steps->slots_[(node * 0x9E3779B1U ^ c) & steps->mask_];
-        if (slot.node != node || slot.code != c) slot = {node, child(n, c), c};
-        node = slot.child;
-      } else {
-        node = child(n, c);
-      }
+      node = step(node, text[length], steps);
       ++length;
     }
   }
   // Whether a word of two characters or more starts with `first` then `second`.
-  bool continues(Code first, Code second) const;
+  bool continues(Code first, Code second, Steps* steps = nullptr) const {
+    const std::uint32_t node = root_[first];
+    if (node == 0) return false;
+    return step(node, second, steps) != 0;
+  }
   // The kana of an entry's reading and its share bytes.
   std::span<const Code> reading(const WordEntry& e) const;
   std::span<const std::uint8_t> shares(const WordEntry& e) const;
@@ -258,6 +255,13 @@ class WordDictionary {
 
  private:
   std::uint32_t child(const TrieNode& n, Code c) const;
+  // The child of `node` for `c` (0 for none), through the thread's memory of its steps.
+  std::uint32_t step(std::uint32_t node, Code c, Steps* steps) const {
+    if (steps == nullptr) return child(nodes_[node], c);
+    auto& slot = steps->slots_[(node * 0x9E3779B1U ^ c) & steps->mask_];
+    if (slot.node != node || slot.code != c) slot = {node, child(nodes_[node], c), c};
+    return slot.child;
+  }
   // Whether an entry's fields lie within the file: asked on every lookup, so kept inline.
   bool sound(const WordEntry& e, std::size_t length) const {
     const std::uint64_t end = std::uint64_t{e.reading} + 2u * e.reading_length + e.surface_length;

@@ -1053,7 +1053,7 @@ void Segmenter::build_edges(std::span<const reading::MojiBuf> sentence) {
   across_.assign(n + 1, 0);
   for (std::size_t i = 1; i < n; ++i) {
     across_[i] = takes_reading(codes_[i - 1]) && takes_reading(codes_[i]) &&
-                 dictionary_.continues(codes_[i - 1], codes_[i]);
+                 dictionary_.continues(codes_[i - 1], codes_[i], &steps_);
   }
   edges_.clear();
   numbers_.clear();
