@@ -175,6 +175,7 @@ constexpr int kAdjectivalNounAsSubject = 20;
 constexpr int kEuphony = 10;
 constexpr int kUserWord = -100000;  // a user's word is taken wherever it matches
 constexpr int kFallbackKanji = 120;
+constexpr int kUnreadKanji = 30;
 constexpr int kFallbackKana = 60;  // dearer than any common kana word
 constexpr int kKanaAfterKanji = 40;
 constexpr int kRunCost = 10;
@@ -1000,7 +1001,9 @@ void Segmenter::add_fallback_edges(std::size_t at) {
   edge.length = 1;
   if (takes_reading(c) && c != kSmallKa && c != kSmallKe) {
     edge.kind = kKanji;
-    edge.cost = kFallbackKanji;
+    // Where the reading stage had no reading for it, any word of the dictionary is the better
+    // (麩 ふ).
+    edge.cost = kFallbackKanji + (own_readings_[at].length == 0 ? kUnreadKanji : 0);
   } else if (cls == kClassHiragana && c != kChoon) {
     edge.kind = kKana;
     edge.cost = kFallbackKana;

@@ -142,6 +142,7 @@ const std::vector<Word>& fixture() {
       {"中", "なか", {2}},
       {"中", "ちゅう", {3 | kOn}, WordClass::noun, formats::kPriority, WordForm::base,
        formats::kSuffixSense},
+      {"麩", "ふ", {1 | kOn}, WordClass::noun, 0},
       {"毎", "まい", {2 | kOn}, WordClass::prefix},
       {"毎", "ごと", {2}, WordClass::noun, formats::kPriority | formats::kUsuallyKana},
       {"い", "い", {1}, WordClass::verb, formats::kPriority, WordForm::stem},
@@ -341,6 +342,8 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // Runs the dictionary lacks: kanji keep their own readings and form one word, katakana
       // and letters one word each.
       {"鬱鬱は", {{0, "ウツ"}, {1, "ウツ"}}, "鬱(ウツ)鬱(ウツ) / は / "},
+      // ... but a kanji the reading stage left unread takes even a rare word's reading.
+      {"麩を", {}, "麩(フ) / を / "},
       {"コーヒーをＤＶＤ２", {}, "コ" "ー" "ヒ" "ー / を / ＤＶＤ２ / "},
       // A blank between a word of letters and a kanji only sets the word apart: the kanji
       // is its suffix all the same; after kana it is a word of its own.
