@@ -576,7 +576,9 @@ TEST(WordBuilder, TakesNamesWhereTheWordsLackTheSurfaceAndFamilyNamesBesideThem)
   b.add_name(line("山田 [やまた] /(p) Yamata/"));                  // a place, another reading
   b.add_name(line("山田太郎 [やまだたろう] /(h) Yamada Tarou/"));  // a person's full name
   b.add_name(line("山太 [やまふとし] /(h) Yama Futoshi/"));         // too short: left out
-  b.add_name(line("山田商事 [やまだしょうじ] /(c) Yamada Trading/"));
+  b.add_name(line("山田商事 [やまだしょうじ] /(c) Yamada Trading/"));  // a company: taken
+  b.add_name(line("田 [た] /(o) Ta/"));                   // one character: left out
+  b.add_name(line("ＦＳＦ [エフエスエフ] /(o) FSF/"));    // no kanji: left out
   b.add_word(line("平野 [へいや] /(n) plain/(P)/"));
   b.add_name(line("平野 [ひらの] /(s) Hirano/"));  // a family name beside the word: taken
   b.add_name(line("平野 [ひらや] /(p) Hiraya/"));  // a place beside the word: left out
@@ -587,10 +589,12 @@ TEST(WordBuilder, TakesNamesWhereTheWordsLackTheSurfaceAndFamilyNamesBesideThem)
     EXPECT_EQ(w.flags & formats::kFromNames, formats::kFromNames);
     names.push_back(shown(w));
   }
-  // (The fixture's kanji table lacks 太 and 郎: the full name's reading is front-loaded.)
+  // (The fixture's kanji table lacks 太, 郎, 商 and 事: the readings of the full name and the
+  // company are front-loaded.)
   EXPECT_EQ(names, (std::vector<std::string>{"山田 base やま|だ", "山田 base やま|た",
-                                             "山田太郎 base やまだ|た|ろ|う", "平野 base ひら|の"}));
-  EXPECT_EQ(b.names(), 4u);
+                                             "山田太郎 base やまだ|た|ろ|う",
+                                             "山田商事 base やまだ|しょ|う|じ", "平野 base ひら|の"}));
+  EXPECT_EQ(b.names(), 5u);
 }
 
 // enamdict writes romanised names with macrons, which only JIS X 0212 has: the entry is kept

@@ -348,7 +348,13 @@ bool wanted_name(const EdictLine& line) {
   // The full names of people known by them (織田信長 おだのぶなが, 聖徳太子), of three characters
   // or more: one of two (林亨, 原武) is a family name and a given name of a kanji each, whose
   // kanji in running text are far likelier other words.
-  return line.has("h") && line.surface.size() >= 3;
+  if (line.has("h") && line.surface.size() >= 3) return true;
+  // Organisations, companies, products and works written with kanji (甲子園 こうしえん, 任天堂):
+  // news and encyclopedic text name them as they do places; one character is too likely a
+  // word of its own.
+  return (line.has("o") || line.has("c") || line.has("pr") || line.has("wk")) &&
+         line.surface.size() >= 2 &&
+         std::any_of(line.surface.begin(), line.surface.end(), is_kanji);
 }
 
 bool SkkRanks::add_line(std::string_view line) {

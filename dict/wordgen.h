@@ -60,8 +60,8 @@ struct TableWord {
 std::optional<TableWord> segment_word(std::string_view sjis_line);
 
 // Whether an enamdict line is a name the word dictionary takes: surnames, given names, the full
-// names of people of three characters or more, places, stations, unclassified; not
-// companies, organisations, products or works.
+// names of people of three characters or more, places, stations, unclassified, and the names
+// of companies, organisations, products and works of two characters or more with a kanji.
 bool wanted_name(const EdictLine& line);
 
 // skkdic's candidates, by reading: the okuri-nasi keys are readings ("かんじ"), the okuri-ari
