@@ -574,7 +574,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     edge.source = &dic;
     edge.kind = user ? kUser : kDictionary;
     edge.cost = cost;
-    // A noun made of verbs' stems (読み込み, 問い合わせ: two kanji or more and the kana of a
+    // A noun made of verbs' stems (読み込み, 割り当て: two kanji or more and one kana of a
     // continuative after the last) is a word before what follows it, as one that ends in a
     // kanji is; 同じ, 全て and 両方とも are not such nouns.
     const std::size_t end = at + length;

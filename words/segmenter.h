@@ -104,7 +104,8 @@ class Segmenter {
   static constexpr std::size_t kNoWord = static_cast<std::size_t>(-1);
   std::size_t word_before(std::size_t at) const;
   // Whether a word that a kanji starting at `at` may hang on as its suffix stands right before
-  // it: a character that forms words, or a noun of the dictionary ending in hiragana there.
+  // it: a character that forms words, a closing quote or bracket, or a noun of verbs' stems
+  // ending in hiragana there.
   bool after_word_at(std::size_t at) const;
   // What follows a surface that ends before `end`: a title of address, an adjective's
   // ending, が or を, a kana before which a final に is said ん (the kBefore* bits), a word
@@ -122,7 +123,7 @@ class Segmenter {
   std::vector<int> classes_;
   std::vector<OwnReading> own_readings_;  // the reading stage's reading of each record
   std::vector<std::uint16_t> next_bits_;  // what a word starting at each record starts with
-  std::vector<std::uint8_t> noun_ends_;  // a noun of the dictionary ending in hiragana ends before
+  std::vector<std::uint8_t> noun_ends_;  // a noun of verbs' stems ending in hiragana ends before
   std::vector<std::uint8_t> across_;  // a word runs on from the kanji before each record into it
   std::vector<Edge> edges_;
   std::vector<int> ending_head_, ending_next_;  // edges by the position where they end
