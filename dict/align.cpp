@@ -95,7 +95,8 @@ KanjiTable kanji_table(const formats::WordDictionary& dictionary) {
   return out;
 }
 
-std::optional<Aligned> align(const Codes& word, const Codes& kana, const ReadingLookup& lookup) {
+std::optional<Aligned> align(const Codes& word, const Codes& kana, const ReadingLookup& lookup,
+                             bool shortest_unknown) {
   const std::size_t n = word.size(), m = kana.size();
   constexpr int kInf = std::numeric_limits<int>::max() / 2;
   constexpr int kNoReading = -1, kUnknownReading = -2;
@@ -139,7 +140,7 @@ std::optional<Aligned> align(const Codes& word, const Codes& kana, const Reading
       }
       for (std::size_t len = 1; len <= kReadingKana && j + len <= m; ++len) {
         if (!can_start(kana[j])) break;
-        relax(j + len, kUnknown, kUnknownReading);
+        relax(j + len, kUnknown + (shortest_unknown ? static_cast<int>(len) : 0), kUnknownReading);
       }
     }
   }
@@ -240,7 +241,7 @@ std::vector<std::uint8_t> share_out(const Codes& word, const Codes& kana) {
 
 Shares word_shares(const Codes& word, const Codes& kana, const ReadingLookup& lookup) {
   Shares out;
-  if (const auto a = align(word, kana, lookup)) {
+  if (const auto a = align(word, kana, lookup, true)) {
     for (std::size_t i = 0; i < word.size(); ++i) {
       const auto& r = a->per_char[i];
       if (!r) {

@@ -41,8 +41,12 @@ struct Aligned {
 };
 inline constexpr int kUnknown = 100;  // the cost of a reading KANJIDIC does not give (日本 に)
 
-// `kana` in hiragana. 々 takes the readings of the kanji before it.
-std::optional<Aligned> align(const Codes& word, const Codes& kana, const ReadingLookup& lookup);
+// `kana` in hiragana. 々 takes the readings of the kanji before it. Of alignments that leave
+// one kanji a reading KANJIDIC does not give, the first found is taken, or with
+// `shortest_unknown` the one where that reading is shortest: the kanji around it keep their
+// whole readings (複数文字 ふく すう も じ, not ふく す うも じ).
+std::optional<Aligned> align(const Codes& word, const Codes& kana, const ReadingLookup& lookup,
+                             bool shortest_unknown = false);
 // The same over KANJIDIC's readings alone, the kana in either script.
 std::optional<Aligned> align_word(const Codes& word, const Codes& kana,
                                   const std::map<std::uint16_t, Kanji>& known);

@@ -283,6 +283,20 @@ TEST(WordShares, SharesOutReadingsThatDoNotSplit) {
   }
 }
 
+TEST(WordShares, LeaveTheReadingKanjidicLacksAsShortAsTheWordAllows) {
+  // 文字 もじ: も is no reading of 文; 数 has スウ and ス. The kanji around 文 keep their whole
+  // readings, and 文 the least that is left.
+  KanjiTable t;
+  for (auto [k, r] : std::initializer_list<std::pair<std::string_view, std::string_view>>{
+           {"複", "フク"}, {"数", "スウ ス"}, {"文", "ブン モン ふみ"}, {"字", "ジ"}}) {
+    add_kanji(t, k, r);
+  }
+  const Shares s = word_shares(sj("複数文字"), sj("ふくすうもじ"), lookup_in(t));
+  constexpr std::uint8_t on = formats::kOnShare;
+  EXPECT_EQ(s.share, (std::vector<std::uint8_t>{2 | on, 2 | on, 1, 1 | on}));
+  EXPECT_TRUE(s.special);
+}
+
 TEST(Tagging, MapsEdictTagsToClassAndFlags) {
   struct Case {
     std::string_view edict;
@@ -424,9 +438,9 @@ TEST(WordBuilder, RareWordsSpeltAsASuruNounAndItsFormsYieldToThem) {
     if (w.flags & formats::kIrregular) odd.push_back(shown(w));
   }
   EXPECT_EQ(odd, (std::vector<std::string>{
-                     "説明し base と|きあか|し", "説明す base と|きあか|す",
-                     "説明さ irrealis と|きあか|さ", "説明し continuative と|きあか|し",
-                     "説明せ conditional と|きあか|せ"}));
+                     "説明し base とき|あか|し", "説明す base とき|あか|す",
+                     "説明さ irrealis とき|あか|さ", "説明し continuative とき|あか|し",
+                     "説明せ conditional とき|あか|せ"}));
 }
 
 TEST(WordBuilder, TableWordsMakeTheirEdictSpellingAndItsFormsCommon) {
