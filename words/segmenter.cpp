@@ -172,6 +172,7 @@ constexpr int kVerbAfterNoun = 40;
 constexpr int kSingleBeforeKanji = 20;
 constexpr int kNameBeforeTitle = 60;
 constexpr int kAdjectivalNounAsSubject = 20;
+constexpr int kStemAsNoun = 10;
 constexpr int kEuphony = 10;
 constexpr int kUserWord = -100000;  // a user's word is taken wherever it matches
 constexpr int kFallbackKanji = 120;
@@ -209,6 +210,8 @@ constexpr std::uint32_t kAfterKanjiNumeral = 4096;
 constexpr std::uint32_t kWordAcross = 8192;
 // A surface of kana that a kanji stands before (only asked of contractions: って after 上).
 constexpr std::uint32_t kAfterKanji = 16384;
+// The particle に, の or で follows, or a katakana word: what a noun stands before.
+constexpr std::uint32_t kBeforeNounsNext = 32768;
 
 // A set of hiragana, spelt in the source as a UTF-8 list so that it can be read, made into a
 // bit mask by their place in the hiragana row when the program is compiled (U+3041 + k is
@@ -239,7 +242,7 @@ constexpr KanaSet kDentals(u8"たちつてとだぢづでどなの");  // not �
 constexpr KanaSet kAfterIrrealis(u8"なずぬれらせさし");  // ない ず ぬ れる られる せる される しめる
 constexpr KanaSet kAfterContinuative(u8"またてだでそなにやすつ");
 constexpr KanaSet kNegativeSecond(u8"いくかけ");  // ない なく なかっ なけれ
-constexpr Code kNa = 0x82C8, kTe = 0x82C4, kGa = 0x82AA, kWo = 0x82F0, kNi = 0x82C9,
+constexpr Code kNa = 0x82C8, kTe = 0x82C4, kGa = 0x82AA, kWo = 0x82F0, kNi = 0x82C9, kNo = 0x82CC, kDe = 0x82C5,
                kN = 0x82F1;
 constexpr KanaSet kSuruKana(u8"さしすせ");
 // The last kana of the continuative stems of verbs, the i and e rows.
@@ -655,6 +658,13 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       if (entries[k].word_class == WordClass::adjectival_noun && (key.context & kBeforeGaWo)) {
         cost_[k] += kAdjectivalNounAsSubject;
       }
+      // A verb's continuative before a case particle or a katakana word stands as a noun:
+      // where the dictionary has the noun of its spelling, that is the word (見出しに,
+      // 見出しレベル are みだし, not 見出す's みいだし).
+      if (entries[k].word_class == WordClass::verb && entries[k].form == WordForm::continuative &&
+          (key.context & (kBeforeGaWo | kBeforeNounsNext))) {
+        cost_[k] += kStemAsNoun;
+      }
       // A title of address follows a name (平野さん ひらのさん).
       if ((key.context & kBeforeTitle) && entries[k].word_class == WordClass::name) {
         cost_[k] -= kNameBeforeTitle;
@@ -703,6 +713,7 @@ std::uint32_t Segmenter::following_context(std::size_t end) const {
                      (c == kChi && d == kSmallYa);  // ちゃ(ん)
   return (title ? kBeforeTitle : 0u) | (kAdjectiveEndings.has(c) ? kBeforeAdjectiveEnding : 0u) |
          (c == kGa || c == kWo ? kBeforeGaWo : 0u) | (across_[end] ? kWordAcross : 0u) |
+         (c == kNi || c == kNo || c == kDe || is_katakana(c) ? kBeforeNounsNext : 0u) |
          (kDentals.has(c) || is_katakana(c) ? kBeforeDental : 0u);
 }
 

@@ -137,6 +137,9 @@ const std::vector<Word>& fixture() {
       {"上っ", "のぼっ", {2, 1}, WordClass::verb, 0, WordForm::sound_change},
       {"って", "って", {1, 1}, WordClass::particle},
       {"呼び出し", "よびだし", {1, 1, 1, 1}},
+      {"見出し", "みだし", {1, 1, 1}},  // first, as in EDICT: of two equal paths the later wins
+      {"見出し", "みいだし", {2, 1, 1}, WordClass::verb, formats::kPriority,
+       WordForm::continuative},
       {"内", "うち", {2}},
       {"内", "ない", {2 | kOn}, WordClass::suffix},
       {"中", "なか", {2}},
@@ -359,6 +362,9 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       {"今日って", {}, "今(きょ)日(う) / って / "},
       // A run of hiragana holds grammar rather than a rare word spelt in it.
       {"していない", {}, "し / て / い / ない / "},
+      // A verb's continuative before a case particle or a katakana word stands as a noun.
+      {"見出しに", {}, "見(み)出(だ)し / に / "},
+      {"見出しメ", {}, "見(み)出(だ)し / メ / "},
       // A prefix stands before a noun, not before a mark of ASCII.
       {"本毎)", {}, "本(ホン) / 毎(ごと) / ) / "},
       // A phrase ends with a word: where a word runs on from its last kanji, that word is
