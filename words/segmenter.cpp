@@ -661,7 +661,9 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       // A verb's continuative before a case particle or a katakana word stands as a noun:
       // where the dictionary has the noun of its spelling, that is the word (見出しに,
       // 見出しレベル are みだし, not 見出す's みいだし).
-      if (entries[k].word_class == WordClass::verb && entries[k].form == WordForm::continuative &&
+      // (An ichidan verb's stem is its continuative: 初めに is はじめ, not 初める's そめ.)
+      if (entries[k].word_class == WordClass::verb &&
+          (entries[k].form == WordForm::continuative || entries[k].form == WordForm::stem) &&
           (key.context & (kBeforeGaWo | kBeforeNounsNext))) {
         cost_[k] += kStemAsNoun;
       }

@@ -137,7 +137,9 @@ const std::vector<Word>& fixture() {
       {"上っ", "のぼっ", {2, 1}, WordClass::verb, 0, WordForm::sound_change},
       {"って", "って", {1, 1}, WordClass::particle},
       {"呼び出し", "よびだし", {1, 1, 1, 1}},
-      {"見出し", "みだし", {1, 1, 1}},  // first, as in EDICT: of two equal paths the later wins
+      {"初め", "はじめ", {2, 1}},  // first, as in EDICT: of two equal paths the later wins
+      {"初め", "そめ", {1, 1}, WordClass::verb, formats::kPriority, WordForm::stem},
+      {"見出し", "みだし", {1, 1, 1}},
       {"見出し", "みいだし", {2, 1, 1}, WordClass::verb, formats::kPriority,
        WordForm::continuative},
       {"内", "うち", {2}},
@@ -365,6 +367,7 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // A verb's continuative before a case particle or a katakana word stands as a noun.
       {"見出しに", {}, "見(み)出(だ)し / に / "},
       {"見出しメ", {}, "見(み)出(だ)し / メ / "},
+      {"初めに", {}, "初(はじ)め / に / "},
       // A prefix stands before a noun, not before a mark of ASCII.
       {"本毎)", {}, "本(ホン) / 毎(ごと) / ) / "},
       // A phrase ends with a word: where a word runs on from its last kanji, that word is
