@@ -236,6 +236,8 @@ struct KanaSet {
 };
 
 constexpr KanaSet kParticleKana(u8"のがはにをでともへや");
+// The same but for に and で, which are okurigana too (死に, 出で).
+constexpr KanaSet kParticleInside(u8"のがはをともへや");
 // 高い 高く 高かった 高ければ 高さ 高そう 高すぎる 高み 高げ 高め
 constexpr KanaSet kAdjectiveEndings(u8"いくかけさそすみげめ");
 constexpr KanaSet kDentals(u8"たちつてとだぢづでどなの");  // not に: 何に なにに
@@ -535,6 +537,12 @@ int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji,
     c += kPhraseInKanji;
   } else if (phrase) {
     c += kPhraseInKanji / 4;
+  }
+  // A rare word in whose spelling a particle follows its first kanji (真となり まとなり) is
+  // far likelier the kanji's word and the particle in text (真 / と / なり).
+  if (!common && has_kanji && len >= 3 && takes_reading(codes_[at]) &&
+      kParticleInside.has(codes_[at + 1])) {
+    c += kPhraseInKanji / 2;
   }
   if (e.flags & formats::kFromNames) c += kNameOnly;
   // A word that starts with a small っ or an ん is a contraction of speech (って, っけ, んで):

@@ -137,6 +137,8 @@ const std::vector<Word>& fixture() {
       {"上っ", "のぼっ", {2, 1}, WordClass::verb, 0, WordForm::sound_change},
       {"って", "って", {1, 1}, WordClass::particle},
       {"呼び出し", "よびだし", {1, 1, 1, 1}},
+      {"とも", "とも", {1, 1}, WordClass::particle},
+      {"本とも", "ほんとも", {2, 1, 1}, WordClass::noun, 0},
       {"初め", "はじめ", {2, 1}},  // first, as in EDICT: of two equal paths the later wins
       {"初め", "そめ", {1, 1}, WordClass::verb, formats::kPriority, WordForm::stem},
       {"見出し", "みだし", {1, 1, 1}},
@@ -368,6 +370,9 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       {"見出しに", {}, "見(み)出(だ)し / に / "},
       {"見出しメ", {}, "見(み)出(だ)し / メ / "},
       {"初めに", {}, "初(はじ)め / に / "},
+      // A rare word with a particle after its first kanji is the kanji's word and the
+      // particle.
+      {"本とも", {}, "本(ホン) / とも / "},
       // A prefix stands before a noun, not before a mark of ASCII.
       {"本毎)", {}, "本(ホン) / 毎(ごと) / ) / "},
       // A phrase ends with a word: where a word runs on from its last kanji, that word is
