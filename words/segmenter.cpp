@@ -244,8 +244,8 @@ constexpr KanaSet kDentals(u8"たちつてとだぢづでどなの");  // not �
 constexpr KanaSet kAfterIrrealis(u8"なずぬれらせさし");  // ない ず ぬ れる られる せる される しめる
 constexpr KanaSet kAfterContinuative(u8"またてだでそなにやすつ");
 constexpr KanaSet kNegativeSecond(u8"いくかけ");  // ない なく なかっ なけれ
-constexpr Code kNa = 0x82C8, kTe = 0x82C4, kGa = 0x82AA, kWo = 0x82F0, kNi = 0x82C9, kNo = 0x82CC, kDe = 0x82C5,
-               kN = 0x82F1;
+constexpr Code kNa = 0x82C8, kTe = 0x82C4, kGa = 0x82AA, kWo = 0x82F0, kNi = 0x82C9,
+               kNo = 0x82CC, kDe = 0x82C5, kRa = 0x82E7, kN = 0x82F1;
 constexpr KanaSet kSuruKana(u8"さしすせ");
 // The last kana of the continuative stems of verbs, the i and e rows.
 constexpr KanaSet kContinuativeEndings(
@@ -260,7 +260,7 @@ enum NextBit : std::uint16_t {
   kNextBa = 1 << 4,                 // ば, after a conditional
   kNextKanji = 1 << 5,
   kNextSuru = 1 << 6,               // さ し す せ, where する's forms start
-  kNextDeDa = 1 << 7,               // で だ, the copula
+  kNextDeDa = 1 << 7,               // で だ なら, the copula
 };
 
 std::uint16_t next_bits(Code c, Code after) {
@@ -275,7 +275,8 @@ std::uint16_t next_bits(Code c, Code after) {
   if (c == 0x82CE) bits |= kNextBa;
   if (takes_reading(c)) bits |= kNextKanji;
   if (kSuruKana.has(c)) bits |= kNextSuru;
-  if (c == 0x82C5 || c == 0x82BE) bits |= kNextDeDa;
+  // The copula's forms: だ, で (である, でした) and なら (学生ならば).
+  if (c == 0x82C5 || c == 0x82BE || (c == kNa && after == kRa)) bits |= kNextDeDa;
   return bits;
 }
 

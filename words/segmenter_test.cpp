@@ -138,6 +138,9 @@ const std::vector<Word>& fixture() {
       {"って", "って", {1, 1}, WordClass::particle},
       {"呼び出し", "よびだし", {1, 1, 1, 1}},
       {"とも", "とも", {1, 1}, WordClass::particle},
+      {"なら", "なら", {1, 1}, WordClass::auxiliary},
+      {"同じ", "おなじ", {2, 1}},
+      {"同じ", "どうじ", {2 | kOn, 1}, WordClass::verb, 0, WordForm::continuative},
       {"本とも", "ほんとも", {2, 1, 1}, WordClass::noun, 0},
       {"初め", "はじめ", {2, 1}},  // first, as in EDICT: of two equal paths the later wins
       {"初め", "そめ", {1, 1}, WordClass::verb, formats::kPriority, WordForm::stem},
@@ -370,6 +373,8 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       {"見出しに", {}, "見(み)出(だ)し / に / "},
       {"見出しメ", {}, "見(み)出(だ)し / メ / "},
       {"初めに", {}, "初(はじ)め / に / "},
+      // The copula follows nouns in all its forms: だ, で and なら.
+      {"同じなら", {}, "同(おな)じ / なら / "},
       // A rare word with a particle after its first kanji is the kanji's word and the
       // particle.
       {"本とも", {}, "本(ホン) / とも / "},
