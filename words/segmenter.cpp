@@ -241,7 +241,7 @@ constexpr KanaSet kParticleInside(u8"のがはをともへや");
 // 高い 高く 高かった 高ければ 高さ 高そう 高すぎる 高み 高げ 高め
 constexpr KanaSet kAdjectiveEndings(u8"いくかけさそすみげめ");
 constexpr KanaSet kDentals(u8"たちつてとだぢづでどなの");  // not に: 何に なにに
-constexpr KanaSet kAfterIrrealis(u8"なずぬれらせさし");  // ない ず ぬ れる られる せる される しめる
+constexpr KanaSet kAfterIrrealis(u8"なずぬねれらせさし");  // ない ず ぬ ねば れる られる せる される しめる
 constexpr KanaSet kAfterContinuative(u8"またてだでそなにやすつ");
 constexpr KanaSet kNegativeSecond(u8"いくかけ");  // ない なく なかっ なけれ
 constexpr Code kNa = 0x82C8, kTe = 0x82C4, kGa = 0x82AA, kWo = 0x82F0, kNi = 0x82C9,
@@ -253,7 +253,7 @@ constexpr KanaSet kContinuativeEndings(
 
 // What the connection costs ask of the character a word starts with, worked out once per position.
 enum NextBit : std::uint16_t {
-  kNextAfterIrrealis = 1 << 0,      // ない ず ぬ れる られる せる される しめる
+  kNextAfterIrrealis = 1 << 0,      // ない ず ぬ ねば れる られる せる される しめる
   kNextAfterContinuative = 1 << 1,  // ます た て たい ながら そう にくい やすい すぎる つつ
   kNextHiragana = 1 << 2,
   kNextTaTe = 1 << 3,               // た て だ で, after a sound change

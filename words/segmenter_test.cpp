@@ -138,6 +138,10 @@ const std::vector<Word>& fixture() {
       {"って", "って", {1, 1}, WordClass::particle},
       {"呼び出し", "よびだし", {1, 1, 1, 1}},
       {"とも", "とも", {1, 1}, WordClass::particle},
+      {"ねば", "ねば", {1, 1}, WordClass::auxiliary},
+      {"行わ", "おこなわ", {3, 1}, WordClass::verb, formats::kPriority, WordForm::irrealis},
+      {"行", "ぎょう", {3 | kOn}},
+      {"わ", "わ", {1}, WordClass::particle},
       {"なら", "なら", {1, 1}, WordClass::auxiliary},
       {"同じ", "おなじ", {2, 1}},
       {"同じ", "どうじ", {2 | kOn, 1}, WordClass::verb, 0, WordForm::continuative},
@@ -271,6 +275,7 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // Stems say what follows them: a continuative before ます, irrealis before ない.
       {"本を読みます。", {{0, "ホン"}, {2, "よ"}}, "本(ホン) / を / 読(よ)み / ます / 。 / "},
       {"読まない", {{0, "よ"}}, "読(よ)ま / ない / "},
+      {"行わねば", {{0, "ギョウ"}}, "行(おこな)わ / ねば / "},
       {"寒くない", {{0, "さむ"}}, "寒(さむ)く / ない / "},
       // な after a continuative starts ながら; ない is the negative, after the irrealis.
       {"来ない", {{0, "ライ"}}, "来(こ) / ない / "},
