@@ -545,7 +545,12 @@ int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji,
       kParticleInside.has(codes_[at + 1])) {
     c += kPhraseInKanji / 2;
   }
-  if (e.flags & formats::kFromNames) c += kNameOnly;
+  if (e.flags & formats::kFromNames) {
+    c += kNameOnly;
+    // So does a name: where a word runs on from its last kanji into the next, the word is the
+    // likelier (無通信 is 無 / 通信, not the place 無通 / 信).
+    if (context & kWordAcross) c += kPhraseInKanji / 2;
+  }
   // A word that starts with a small っ or an ん is a contraction of speech (って, っけ, んで):
   // in text a っ or ん after a kanji is far likelier the sound change of the verb before it
   // (行って, 並んで).

@@ -139,6 +139,10 @@ const std::vector<Word>& fixture() {
       {"呼び出し", "よびだし", {1, 1, 1, 1}},
       {"とも", "とも", {1, 1}, WordClass::particle},
       {"ねば", "ねば", {1, 1}, WordClass::auxiliary},
+      {"無", "む", {1 | kOn}, WordClass::prefix, 0},
+      {"無通", "ぶづ", {1, 1}, WordClass::name, formats::kFromNames},
+      {"通信", "つうしん", {2 | kOn, 2 | kOn}},
+      {"信", "しん", {2 | kOn}},
       {"行わ", "おこなわ", {3, 1}, WordClass::verb, formats::kPriority, WordForm::irrealis},
       {"行", "ぎょう", {3 | kOn}},
       {"わ", "わ", {1}, WordClass::particle},
@@ -389,6 +393,8 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // the likelier.
       {"山の頂上は", {}, "山(やま) / の / 頂(チョウ)上(ジョウ) / は / "},
       {"山の頂は", {}, "山(やま)の頂(いただき) / は / "},
+      // So does a name.
+      {"無通信", {}, "無(ム) / 通(ツウ)信(シン) / "},
       // A blank ends a run: what follows it starts one, and the words after it are found.
       {"は --dry 今日は", {}, "は /   / --dry /   / 今(きょ)日(う) / は / "},
   };
