@@ -320,11 +320,21 @@ std::size_t WordBuilder::spell_without_okurigana() {
       }
     }
     if (!fits || shorter.surface.size() < 2) continue;
-    if (!fits || surfaces.count(bytes_of(shorter.surface)) != 0) continue;
     shorter.flags &= static_cast<std::uint8_t>(
         ~(formats::kPriority | formats::kUsuallyKana | formats::kKanaSpelling));
-    shorter.rank = skk_ ? skk_->rank(shorter.surface, shorter.reading) : 0;
-    found.push_back(std::move(shorter));
+    // And with its last kana kept, where a kana before it was dropped (取扱い, 差戻し).
+    WordSpec last_kept = shorter;
+    const std::uint8_t last = w.shares.back() & formats::kShareLength;
+    last_kept.shares.back() = static_cast<std::uint8_t>(last_kept.shares.back() - last);
+    last_kept.surface.push_back(w.surface.back());
+    last_kept.shares.push_back(w.shares.back());
+    for (WordSpec* v : {&shorter, &last_kept}) {
+      if (v->surface.size() == w.surface.size() || surfaces.count(bytes_of(v->surface)) != 0) {
+        continue;
+      }
+      v->rank = skk_ ? skk_->rank(v->surface, v->reading) : 0;
+      found.push_back(*v);
+    }
   }
   for (WordSpec& w : found) add(std::move(w));
   return found.size();

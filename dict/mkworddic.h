@@ -67,7 +67,8 @@ class WordBuilder {
   std::size_t suffix_readings();
 
   // Enters the nouns spelt with a verb's okurigana between and after their kanji (取り込み,
-  // 読み出し) without it as well (取込, 読出), as official and technical writing spells them:
+  // 読み出し) without it as well (取込, 読出), and without all but the last kana (取込み), as
+  // official and technical writing spells them:
   // rare words, and only where no word of the sources has the shorter surface. Only the kana of
   // a continuative (the i and e rows) are dropped: a の or a つ is no okurigana (木の葉, 四つ切り).
   // Gives how many; call once every word is in.

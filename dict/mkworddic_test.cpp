@@ -540,7 +540,7 @@ TEST(WordBuilder, ReadingsSaidOnlyAfterAnotherWordAreSuffixes) {
 TEST(WordBuilder, SpellsNounsOfVerbStemsWithoutTheirOkuriganaToo) {
   const KanjiTable kanji = fixture_kanji();
   WordBuilder b(kanji, kanji, nullptr);
-  b.add_word(line("書き込み [かきこみ] /(n,vs) writing/(P)/"));  // 書込: rare, shares joined
+  b.add_word(line("書き込み [かきこみ] /(n,vs) writing/(P)/"));  // 書込, 書込み: rare
   b.add_word(line("食べ歩き [たべあるき] /(n) eating around/"));
   b.add_word(line("書き日 [かきび] /(n) a made-up noun/"));   // 日 is a noun: none
   b.add_word(line("読み方 [よみかた] /(n) reading/(P)/"));    // ends in a kanji: none
@@ -549,19 +549,20 @@ TEST(WordBuilder, SpellsNounsOfVerbStemsWithoutTheirOkuriganaToo) {
   b.add_word(line("来き [らいき] /(n) a made-up noun/"));     // one kanji: none
   b.add_word(line("食べ来 [たべらい] /(n) a made-up noun/"));
   b.add_word(line("食来 [しょくらい] /(n) a made-up noun/"));  // 食べ来's shorter form is a word
-  EXPECT_EQ(b.spell_without_okurigana(), 2u);
+  EXPECT_EQ(b.spell_without_okurigana(), 4u);
   std::vector<std::string> shorter;
   for (const formats::WordSpec& w : b.words()) {
-    if (w.surface == sj("書込")) {
+    if (w.surface == sj("書込") || w.surface == sj("書込み")) {
       EXPECT_EQ(w.flags & formats::kPriority, 0) << "rare";
       EXPECT_EQ(w.tags, formats::kTakesSuru);
     }
-    if (w.surface == sj("書込") || w.surface == sj("食歩") || w.surface == sj("食来")) {
-      shorter.push_back(shown(w));
+    for (const char* s : {"書込", "書込み", "食歩", "食歩き", "食来"}) {
+      if (w.surface == sj(s)) shorter.push_back(shown(w));
     }
   }
   EXPECT_EQ(shorter, (std::vector<std::string>{"食来 base しょく*|らい*", "書込 base かき|こみ",
-                                              "食歩 base たべ|あるき"}));
+                                              "書込み base かき|こ|み", "食歩 base たべ|あるき",
+                                              "食歩き base たべ|ある|き"}));
 }
 
 TEST(WordBuilder, AdverbsSpeltAsANounAndNiArePhrases) {
