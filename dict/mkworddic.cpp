@@ -74,17 +74,29 @@ Codes reading_of(const EdictLine& line) {
 WordBuilder::WordBuilder(const KanjiTable& kanji, const KanjiTable& names, const SkkRanks* skk)
     : kanji_(lookup_in(kanji)), names_lookup_(lookup_in(names)), skk_(skk) {}
 
-std::size_t WordBuilder::add(WordSpec word, std::optional<std::size_t> base) {
+std::size_t WordBuilder::add(WordSpec word, std::optional<std::size_t> base, bool potential) {
   const std::string key = key_of(word);
   const auto [it, fresh] = index_.try_emplace(key, words_.size());
   if (fresh) {
     if (word.form != WordForm::base) ++forms_;
     if (word.rank != 0) ++ranked_;
     base_.push_back(base.value_or(words_.size()));
+    potential_.push_back(potential);
     words_.push_back(std::move(word));
     return words_.size() - 1;
   }
   WordSpec& old = words_[it->second];
+  // A potential only fills a gap: where the dictionary has the entry (開ける ひらける beside
+  // 開く's potential) it is the dictionary's, and a potential adds nothing to it.
+  if (potential) return it->second;
+  if (potential_[it->second]) {
+    if (old.rank != 0) --ranked_;
+    if (word.rank != 0) ++ranked_;
+    old = std::move(word);
+    base_[it->second] = base.value_or(it->second);
+    potential_[it->second] = false;
+    return it->second;
+  }
   old.senses = std::max(old.senses, word.senses);
   old.tags |= word.tags;
   old.flags = static_cast<std::uint8_t>(((old.flags | word.flags) & ~kOnlyWhenAll) |
@@ -358,6 +370,9 @@ void WordBuilder::add_spelling(const Codes& surface, const Codes& reading, const
     for (Inflected& f : inflect(surface, reading, tag)) {
       std::optional<std::vector<std::uint8_t>> s = form_shares(surface, shares.share, f);
       std::uint8_t form_flags = flags;
+      // A verb's potential is no word of the dictionary's own: where another verb is spelt the
+      // same, that one (開ける あける, not 開く's ひらける).
+      if (f.potential) form_flags &= static_cast<std::uint8_t>(~formats::kPriority);
       if (!s) {
         const Shares own = word_shares(f.surface, f.reading, kanji_);
         s = own.share;
@@ -365,7 +380,7 @@ void WordBuilder::add_spelling(const Codes& surface, const Codes& reading, const
       }
       add({std::move(f.surface), std::move(f.reading), std::move(*s), cls, form_flags, f.form, rank,
            0, t.senses, static_cast<std::uint16_t>(tags & ~formats::kTakesSuru)},
-          base);
+          base, f.potential);
     }
   }
 }

@@ -84,7 +84,10 @@ class WordBuilder {
  private:
   // Adds an entry, or merges it into the one of the same surface, reading, class and form;
   // gives its index. `base` is the index of the word it is a form of (none for a word itself).
-  std::size_t add(formats::WordSpec word, std::optional<std::size_t> base = std::nullopt);
+  // A `potential` form (外せる, made from 外す) is taken only where no entry has its key, and
+  // gives way to an entry of the sources that comes later with the same key.
+  std::size_t add(formats::WordSpec word, std::optional<std::size_t> base = std::nullopt,
+                  bool potential = false);
   void add_spelling(const Codes& surface, const Codes& reading, const WordTagging& t,
                     std::uint8_t extra_flags);
 
@@ -92,6 +95,7 @@ class WordBuilder {
   const SkkRanks* skk_;
   std::vector<formats::WordSpec> words_;
   std::vector<std::size_t> base_;                       // per entry: the word it is a form of
+  std::vector<bool> potential_;                         // per entry: a potential form
   std::unordered_map<std::string, std::size_t> index_;  // surface, reading, class, form
   std::unordered_set<std::string> word_surfaces_;       // of EDICT and compdic
   // The words of the same spelling as a table word's, by surface (made when the first table

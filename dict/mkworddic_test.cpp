@@ -147,43 +147,53 @@ TEST(Inflect, GivesEachConjugationClassItsForms) {
       {"v5m",
        "読む [よむ] /(v5m,vt) to read/(P)/",
        {"読む base よ|む", "読ま irrealis よ|ま", "読み continuative よ|み",
-        "読め conditional よ|め", "読もう volitional よ|も|う", "読ん sound よ|ん"}},
+        "読め conditional よ|め", "読もう volitional よ|も|う", "読ん sound よ|ん",
+        "読める base よ|め|る", "読め stem よ|め"}},
       {"v5k sounds い",
        "書く [かく] /(v5k) to write/",
        {"書く base か|く", "書か irrealis か|か", "書き continuative か|き",
-        "書け conditional か|け", "書こう volitional か|こ|う", "書い sound か|い"}},
+        "書け conditional か|け", "書こう volitional か|こ|う", "書い sound か|い",
+        "書ける base か|け|る", "書け stem か|け"}},
       {"v5g",
        "泳ぐ [およぐ] /(v5g) to swim/",
        {"泳ぐ base およ|ぐ", "泳が irrealis およ|が", "泳ぎ continuative およ|ぎ",
-        "泳げ conditional およ|げ", "泳ごう volitional およ|ご|う", "泳い sound およ|い"}},
+        "泳げ conditional およ|げ", "泳ごう volitional およ|ご|う", "泳い sound およ|い",
+        "泳げる base およ|げ|る", "泳げ stem およ|げ"}},
       {"v5s has no sound change",
        "話す [はなす] /(v5s) to speak/",
        {"話す base はな|す", "話さ irrealis はな|さ", "話し continuative はな|し",
-        "話せ conditional はな|せ", "話そう volitional はな|そ|う"}},
+        "話せ conditional はな|せ", "話そう volitional はな|そ|う",
+        "話せる base はな|せ|る", "話せ stem はな|せ"}},
       {"v5t",
        "待つ [まつ] /(v5t) to wait/",
        {"待つ base ま|つ", "待た irrealis ま|た", "待ち continuative ま|ち",
-        "待て conditional ま|て", "待とう volitional ま|と|う", "待っ sound ま|っ"}},
+        "待て conditional ま|て", "待とう volitional ま|と|う", "待っ sound ま|っ",
+        "待てる base ま|て|る", "待て stem ま|て"}},
       {"v5n",
        "死ぬ [しぬ] /(v5n) to die/",
        {"死ぬ base し|ぬ", "死な irrealis し|な", "死に continuative し|に",
-        "死ね conditional し|ね", "死のう volitional し|の|う", "死ん sound し|ん"}},
+        "死ね conditional し|ね", "死のう volitional し|の|う", "死ん sound し|ん",
+        "死ねる base し|ね|る", "死ね stem し|ね"}},
       {"v5b",
        "遊ぶ [あそぶ] /(v5b) to play/",
        {"遊ぶ base あそ|ぶ", "遊ば irrealis あそ|ば", "遊び continuative あそ|び",
-        "遊べ conditional あそ|べ", "遊ぼう volitional あそ|ぼ|う", "遊ん sound あそ|ん"}},
+        "遊べ conditional あそ|べ", "遊ぼう volitional あそ|ぼ|う", "遊ん sound あそ|ん",
+        "遊べる base あそ|べ|る", "遊べ stem あそ|べ"}},
       {"v5r",
        "帰る [かえる] /(v5r) to return/",
        {"帰る base かえ|る", "帰ら irrealis かえ|ら", "帰り continuative かえ|り",
-        "帰れ conditional かえ|れ", "帰ろう volitional かえ|ろ|う", "帰っ sound かえ|っ"}},
+        "帰れ conditional かえ|れ", "帰ろう volitional かえ|ろ|う", "帰っ sound かえ|っ",
+        "帰れる base かえ|れ|る", "帰れ stem かえ|れ"}},
       {"v5u: わ in the irrealis",
        "買う [かう] /(v5u) to buy/",
        {"買う base か|う", "買わ irrealis か|わ", "買い continuative か|い",
-        "買え conditional か|え", "買おう volitional か|お|う", "買っ sound か|っ"}},
+        "買え conditional か|え", "買おう volitional か|お|う", "買っ sound か|っ",
+        "買える base か|え|る", "買え stem か|え"}},
       {"v5k-s: 行っ",
        "行く [いく] /(v5k-s) to go/",
        {"行く base い|く", "行か irrealis い|か", "行き continuative い|き",
-        "行け conditional い|け", "行こう volitional い|こ|う", "行っ sound い|っ"}},
+        "行け conditional い|け", "行こう volitional い|こ|う", "行っ sound い|っ",
+        "行ける base い|け|る", "行け stem い|け"}},
       {"v5r-i: no irrealis",
        "有る [ある] /(v5r-i) to be/",
        {"有る base あ|る", "有り continuative あ|り", "有れ conditional あ|れ",
@@ -402,6 +412,40 @@ TEST(WordBuilder, EntersAWordWithALaterSenseUsuallyInKanaInKanaAsNoCommonWord) {
   EXPECT_EQ(words, (std::vector<std::string>{"外 base そと", "そと base そ|と"}));
 }
 
+TEST(WordBuilder, AGodanVerbsPotentialFillsOnlyAGapAndIsNoCommonWord) {
+  const KanjiTable kanji = fixture_kanji();
+  for (const bool potential_first : {true, false}) {
+    SCOPED_TRACE(potential_first ? "the verb first" : "the word of the potential's spelling first");
+    WordBuilder b(kanji, kanji, nullptr);
+    const EdictLine verb = line("書く [かく] /(v5k) (1) to write/(2) to draw/(3) to compose/(P)/");
+    const EdictLine word = line("書ける [かける] /(v1,vi) to be able to write/");
+    b.add_word(potential_first ? verb : word);
+    b.add_word(potential_first ? word : verb);
+    int seen = 0;
+    for (const formats::WordSpec& w : b.words()) {
+      if (w.surface != sj("書ける") && !(w.surface == sj("書け") && w.form == WordForm::stem)) {
+        continue;
+      }
+      ++seen;
+      // The dictionary's own entry, not the potential's senses and commonness merged into it.
+      EXPECT_EQ(w.senses, 1) << shown(w);
+      EXPECT_EQ(w.flags & formats::kPriority, 0) << shown(w);
+    }
+    EXPECT_EQ(seen, 2);
+  }
+  // Where the dictionary has no entry of the spelling, the potential is a rare word.
+  WordBuilder b(kanji, kanji, nullptr);
+  b.add_word(line("書く [かく] /(v5k) to write/(P)/"));
+  std::vector<std::string> potential;
+  for (const formats::WordSpec& w : b.words()) {
+    if (w.surface == sj("書ける") || (w.surface == sj("書け") && w.form == WordForm::stem)) {
+      EXPECT_EQ(w.flags & formats::kPriority, 0) << shown(w);
+      potential.push_back(shown(w));
+    }
+  }
+  EXPECT_EQ(potential, (std::vector<std::string>{"書ける base か|け|る", "書け stem か|け"}));
+}
+
 TEST(WordBuilder, RareWordsSpeltAsAVerbFormWithTeYieldToTheVerb) {
   const KanjiTable kanji = fixture_kanji();
   WordBuilder b(kanji, kanji, nullptr);
@@ -433,14 +477,14 @@ TEST(WordBuilder, RareWordsSpeltAsASuruNounAndItsFormsYieldToThem) {
   b.add_word(line("愛す [あいす] /(v5s,vt) to love/"));  // read as 愛 and する anyway: stays
   b.add_word(line("説明書 [せつめいしょ] /(n) manual/"));  // no kana of する's after it
   std::vector<std::string> odd;
-  EXPECT_EQ(b.yield_to_inflections(), 5u);
+  EXPECT_EQ(b.yield_to_inflections(), 6u);
   for (const formats::WordSpec& w : b.words()) {
     if (w.flags & formats::kIrregular) odd.push_back(shown(w));
   }
   EXPECT_EQ(odd, (std::vector<std::string>{
                      "説明し base とき|あか|し", "説明す base とき|あか|す",
                      "説明さ irrealis とき|あか|さ", "説明し continuative とき|あか|し",
-                     "説明せ conditional とき|あか|せ"}));
+                     "説明せ conditional とき|あか|せ", "説明せ stem とき|あか|せ"}));
 }
 
 TEST(WordBuilder, TableWordsMakeTheirEdictSpellingAndItsFormsCommon) {

@@ -193,6 +193,14 @@ std::vector<Inflected> inflect(const Codes& s, const Codes& r, std::string_view 
       if (form == WordForm::volitional) add(plus(ss, {kana, kU}), plus(rs, {kana, kU}), form);
       else add(plus(ss, {kana}), plus(rs, {kana}), form);
     }
+    // The potential, an ichidan verb of the conditional's kana (外せる, 外せ before ない, ます,
+    // た, て): EDICT enters it for a few verbs only. ある and the honorific verbs (なさる,
+    // おっしゃる) have none.
+    if (row.conditional != 0 && row.tag != "v5r-i" && row.tag != "v5aru") {
+      add(plus(ss, {row.conditional, kRu}), plus(rs, {row.conditional, kRu}), WordForm::base);
+      add(plus(ss, {row.conditional}), plus(rs, {row.conditional}), WordForm::stem);
+      out[out.size() - 1].potential = out[out.size() - 2].potential = true;
+    }
     return out;
   }
   if (tag == "v1" || tag == "v1-s") {

@@ -40,6 +40,7 @@ std::optional<formats::WordClass> conjugation_class(std::string_view tag);
 struct Inflected {
   Codes surface, reading;  // reading in hiragana
   formats::WordForm form;
+  bool potential = false;  // a form of the potential verb made from a godan verb (外せる)
 };
 // The base form and the stems a conjugation tag gives a word (`reading` in hiragana); none when
 // the word does not end as the tag says (a v5k that does not end in く).

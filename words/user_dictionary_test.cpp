@@ -151,7 +151,8 @@ TEST(UserDictionary, ConjugatingWordsGetTheirForms) {
   EXPECT_EQ(parse("書く,かく,v5k\n"),
             (Entries{"書く かく 11 verb base", "書か かか 11 verb irrealis",
                      "書き かき 11 verb continuative", "書け かけ 11 verb conditional",
-                     "書こう かこう 111 verb volitional", "書い かい 11 verb sound_change"}));
+                     "書こう かこう 111 verb volitional", "書い かい 11 verb sound_change",
+                     "書ける かける 111 verb base", "書け かけ 11 verb stem"}));
   EXPECT_EQ(parse("食べる,たべる,v1\n"),
             (Entries{"食べる たべる 111 verb base", "食べ たべ 11 verb stem",
                      "食べれ たべれ 111 verb conditional", "食べよう たべよう 1111 verb volitional",
@@ -172,7 +173,8 @@ TEST(UserDictionary, ReadmeExample) {
                "ＡＢＣ,ｄｅｆ えーびーしーでふ 8000000 noun base", "ググる ぐぐる 111 verb base",
                "ググら ぐぐら 111 verb irrealis", "ググり ぐぐり 111 verb continuative",
                "ググれ ぐぐれ 111 verb conditional", "ググろう ぐぐろう 1111 verb volitional",
-               "ググっ ぐぐっ 111 verb sound_change"}));
+               "ググっ ぐぐっ 111 verb sound_change", "ググれる ぐぐれる 1111 verb base",
+               "ググれ ぐぐれ 111 verb stem"}));
 }
 
 TEST(UserDictionary, SharesComeFromTheAligner) {
