@@ -30,6 +30,13 @@ inline bool is_kanji(std::uint16_t c) { return c >= 0x889F && c <= 0xEA9E; }
 inline bool is_hiragana(std::uint16_t c) { return c >= 0x829F && c <= 0x82F1; }
 inline bool is_katakana(std::uint16_t c) { return c >= 0x8340 && c <= 0x8396; }
 inline bool is_kana(std::uint16_t c) { return is_hiragana(c) || is_katakana(c) || c == kChoon; }
+// The last kana of a verb's continuative stem: the i and e rows of the hiragana, voiced or not
+// (読み, 出し, 食べ).
+inline bool is_continuative_ending(std::uint16_t c) {
+  constexpr std::u16string_view kEndings = u"いきぎしじちぢにひびみりえけげせぜてでねへべめれ";
+  return is_hiragana(c) &&
+         kEndings.find(static_cast<char16_t>(u'\u3041' + (c - 0x829F))) != std::u16string_view::npos;
+}
 
 inline std::uint16_t hira_to_kata(std::uint16_t c) {
   if (!is_hiragana(c)) return c;

@@ -290,17 +290,6 @@ std::size_t WordBuilder::split_noun_adverbs() {
 }
 
 std::size_t WordBuilder::spell_without_okurigana() {
-  // The i and e rows of the hiragana, voiced or not: the endings of continuative stems.
-  static const Codes kContinuative = [] {
-    Codes c;
-    for (const char16_t* row = u"いきぎしじちぢにひびみりえけげせぜてでねへべめれ"; *row; ++row) {
-      c.push_back(static_cast<std::uint16_t>(0x829F + (*row - u'\u3041')));
-    }
-    return c;
-  }();
-  const auto okurigana = [&](std::uint16_t c) {
-    return std::find(kContinuative.begin(), kContinuative.end(), c) != kContinuative.end();
-  };
   std::unordered_set<std::string> surfaces;
   for (const WordSpec& w : words_) surfaces.insert(bytes_of(w.surface));
   std::vector<WordSpec> found;
@@ -325,7 +314,8 @@ std::size_t WordBuilder::spell_without_okurigana() {
       }
       const std::uint8_t joined = static_cast<std::uint8_t>(
           (shorter.shares.back() & formats::kShareLength) + (w.shares[i] & formats::kShareLength));
-      fits = okurigana(c) && is_kanji(w.surface[i - 1]) && joined <= formats::kShareLength;
+      fits = is_continuative_ending(c) && is_kanji(w.surface[i - 1]) &&
+             joined <= formats::kShareLength;
       if (fits) {
         shorter.shares.back() =
             static_cast<std::uint8_t>((shorter.shares.back() & formats::kOnShare) | joined);

@@ -171,9 +171,9 @@ WordTagging tagging(const EdictLine& line) {
 
 std::vector<Inflected> inflect(const Codes& s, const Codes& r, std::string_view tag) {
   std::vector<Inflected> out;
-  auto add = [&](Codes surface, Codes reading, WordForm form) {
+  auto add = [&](Codes surface, Codes reading, WordForm form, bool potential = false) {
     if (!surface.empty() && !reading.empty())
-      out.push_back({std::move(surface), std::move(reading), form});
+      out.push_back({std::move(surface), std::move(reading), form, potential});
   };
   for (const GodanRow& row : kGodan) {
     if (row.tag != tag) continue;
@@ -197,9 +197,9 @@ std::vector<Inflected> inflect(const Codes& s, const Codes& r, std::string_view 
     // た, て): EDICT enters it for a few verbs only. ある and the honorific verbs (なさる,
     // おっしゃる) have none.
     if (row.conditional != 0 && row.tag != "v5r-i" && row.tag != "v5aru") {
-      add(plus(ss, {row.conditional, kRu}), plus(rs, {row.conditional, kRu}), WordForm::base);
-      add(plus(ss, {row.conditional}), plus(rs, {row.conditional}), WordForm::stem);
-      out[out.size() - 1].potential = out[out.size() - 2].potential = true;
+      add(plus(ss, {row.conditional, kRu}), plus(rs, {row.conditional, kRu}), WordForm::base,
+          true);
+      add(plus(ss, {row.conditional}), plus(rs, {row.conditional}), WordForm::stem, true);
     }
     return out;
   }

@@ -40,6 +40,7 @@ constexpr Code kSmallKa = 0x8395, kSmallKe = 0x8396;  // ヵ ヶ
 constexpr Code kSmallTsu = 0x82C1;                     // っ
 
 using dict::hira_to_kata;
+using dict::is_continuative_ending;
 using dict::is_hiragana;
 using dict::kata_to_hira;
 using dict::is_katakana;
@@ -247,9 +248,6 @@ constexpr KanaSet kNegativeSecond(u8"いくかけ");  // ない なく なかっ
 constexpr Code kNa = 0x82C8, kTe = 0x82C4, kGa = 0x82AA, kWo = 0x82F0, kNi = 0x82C9,
                kNo = 0x82CC, kDe = 0x82C5, kRa = 0x82E7, kN = 0x82F1;
 constexpr KanaSet kSuruKana(u8"さしすせ");
-// The last kana of the continuative stems of verbs, the i and e rows.
-constexpr KanaSet kContinuativeEndings(
-    u8"いきぎしじちぢにひびみりえけげせぜてでねへべめれ");
 
 // What the connection costs ask of the character a word starts with, worked out once per position.
 enum NextBit : std::uint16_t {
@@ -596,7 +594,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     // kanji is; 同じ, 全て and 両方とも are not such nouns.
     const std::size_t end = at + length;
     if (!user && entry->word_class == WordClass::noun && length > 2 &&
-        kContinuativeEndings.has(codes_[end - 1]) && takes_reading(codes_[end - 2]) &&
+        is_continuative_ending(codes_[end - 1]) && takes_reading(codes_[end - 2]) &&
         takes_reading(codes_[at])) {
       std::size_t kanji = 0;
       for (std::size_t i = at; i < end; ++i) kanji += takes_reading(codes_[i]) ? 1 : 0;
@@ -627,7 +625,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     // contraction by whether a kanji stands before it (see word_cost()).
     const std::uint32_t context =
         kanji == 0 ? (contraction_after_kanji ? kAfterKanji : 0u)
-                   : (length == 1 ? single_kanji_context(at) : 1u) | inside_kanji |
+                   : (length == 1 ? single_kanji_context(at, after_word) : 1u) | inside_kanji |
                          (after_word ? kAfterWord : 0u) | following_context(at + length);
     key = {entries, context, kanji > 0 ? std::span<const Code>(own_) : std::span<const Code>()};
     std::span<const CostMemo::Kept> known;
@@ -751,14 +749,14 @@ std::size_t Segmenter::word_before(std::size_t at) const {
   return at - 1;
 }
 
-std::uint32_t Segmenter::single_kanji_context(std::size_t at) const {
+std::uint32_t Segmenter::single_kanji_context(std::size_t at, bool after_word) const {
   if (!takes_reading(codes_[at])) return 0;
   const auto digit = [&](std::size_t i) {
     return classes_[i] == kClassDigit || (codes_[i] >= '0' && codes_[i] <= '9');
   };
   std::uint32_t context = kSingleKanji;
   const std::size_t before = word_before(at);
-  if (after_word_at(at)) context |= kAfterWord;
+  if (after_word) context |= kAfterWord;
   if (before != kNoWord && digit(before)) context |= kAfterDigit;
   if (before != kNoWord && number_char(codes_[before])) {
     context |= kAfterNumeral | (takes_reading(codes_[before]) ? kAfterKanjiNumeral : 0u);
@@ -883,6 +881,12 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t kanji,
   if (!any_twin) return;
   rank_.resize(n);
   near_.resize(n);
+  // What the reading stage's rules chose says nothing where they chose nothing, nor of a suffix
+  // after a word that is no kanji (読み込み中, `%s' 中): the rules read a kanji from the kanji
+  // beside it, and here none stands before it.
+  const bool rules_say_nothing =
+      own_.empty() ||
+      ((context & kSingleKanji) && (context & kAfterWord) && !(context & kInsideKanji));
   for (std::size_t k = 0; k < n; ++k) {
     if (!twin_[k]) continue;
     const WordEntry& e = entries[k];
@@ -906,11 +910,7 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t kanji,
     // rules see little of (they read 入っ い / っ), it says nothing.
     const bool conjugates =
         e.word_class == WordClass::verb || e.word_class == WordClass::adjective;
-    // Nor of a suffix after a word that is no kanji (読み込み中, `%s' 中): the rules read a
-    // kanji from the kanji beside it, and here none stands before it.
-    const bool suffix_after_kana = (context & kSingleKanji) && (context & kAfterWord) &&
-                                   !(context & kInsideKanji);
-    near_[k] = own_.empty() || conjugates || suffix_after_kana ? 0
+    near_[k] = rules_say_nothing || conjugates ? 0
                : special                  ? kNoDistance
                                           : 3 * std::min(distance(dic.reading(e), own_), 5);
     // Family names and places are read by their kanji's native readings far more than by the
