@@ -161,6 +161,8 @@ constexpr int kRareCompound = 15;
 constexpr int kOddSpelling = 60;
 constexpr int kPhraseInKanji = 80;
 constexpr int kNameOnly = 20;
+// A suffix that is a noun too, standing where a noun stands but after no noun (see class_cost).
+constexpr int kSuffixAsNoun = 5;
 constexpr int kKanaSpellingCost = 5;
 constexpr int kRareKanaWord = 20;
 constexpr int kUsuallyKanaCost = 15;
@@ -434,7 +436,11 @@ int class_cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) {
     const bool adjectival = (right & (kRightNounLike | kRightAdjectivalNoun)) == kRightAdjectivalNoun;
     // One that is a noun too may follow what a noun follows (示される様に is よう, not さま).
     if (left & kLeftSuffix) {
-      c += noun_like || (adjectival && !(next & kNextKanji)) ? -10 : (left & kLeftNounOrName) ? 0 : 40;
+      // After anything else such a suffix is a noun of its second sense: the word that is a
+      // noun first (末 すえ beside まつ after の) is the likelier.
+      c += noun_like || (adjectival && !(next & kNextKanji)) ? -10
+           : (left & kLeftNounOrName)                        ? kSuffixAsNoun
+                                                             : 40;
     }
     // Auxiliaries follow the forms of verbs and adjectives; after a noun only the copula
     // (た, ない, ます after a noun are no Japanese: 今来た is 今 / 来 き / た).
@@ -548,6 +554,13 @@ int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji,
     // So does a name: where a word runs on from its last kanji into the next, the word is the
     // likelier (無通信 is 無 / 通信, not the place 無通 / 信).
     if (context & kWordAcross) c += kPhraseInKanji / 2;
+    // A name spelt with a numeral first and read as no kanji of it is read (四月一日 わたぬき,
+    // 九十九 つくも): in running text the numerals are far likelier a number and its counters
+    // (四月一日 しがつついたち), which the number reader gives.
+    if ((e.flags & formats::kSpecialReading) && takes_reading(codes_[at]) &&
+        number_char(codes_[at])) {
+      c += kNameOnly;
+    }
   }
   // A word that starts with a small っ or an ん is a contraction of speech (って, っけ, んで):
   // in text a っ or ん after a kanji is far likelier the sound change of the verb before it

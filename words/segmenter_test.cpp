@@ -134,6 +134,11 @@ const std::vector<Word>& fixture() {
       {"様", "さま", {2}, WordClass::suffix},
       {"様", "よう", {2}, WordClass::suffix, formats::kPriority | formats::kUsuallyKana,
        WordForm::base, formats::kAlsoNoun},
+      {"末", "すえ", {2}},
+      {"末", "まつ", {2 | kOn}, WordClass::suffix, formats::kPriority, WordForm::base,
+       formats::kSuffixSense | formats::kAlsoNoun},
+      {"四月一日", "わたぬき", {1, 1, 1, 1}, WordClass::name,
+       formats::kFromNames | formats::kSpecialReading},
       {"上っ", "のぼっ", {2, 1}, WordClass::verb, 0, WordForm::sound_change},
       {"って", "って", {1, 1}, WordClass::particle},
       {"呼び出し", "よびだし", {1, 1, 1, 1}},
@@ -372,6 +377,11 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // only a name or a noun.
       {"読む様に", {{0, "よ"}}, "読(よ)む / 様(よう) / に / "},
       {"田中様", {}, "田(た)中(なか) / 様(さま) / "},
+      // After a particle such a suffix yields to the kanji's noun.
+      {"の末", {}, "の / 末(すえ) / "},
+      {"予想末", {}, "予(ヨ)想(ソウ) / 末(マツ) / "},
+      // A name spelt with numerals and read as none of them yields to the number.
+      {"四月一日から", {}, "四(シ)月(ガツ) / 一(つい)日(たち) / から / "},
       // A contraction of speech right after a kanji yields to a verb's sound change, even a
       // rare verb's; after a word that is no verb it stays.
       {"上って", {{0, "うえ"}}, "上(のぼ)っ / て / "},
