@@ -51,8 +51,8 @@ class CostMemo {
       clear();
     }
     // What a slot's narrow fields cannot hold is not remembered (and weighed again when met).
-    if (key.entries.empty() || key.entries.size() > 0xFFFF || key.context > 0xFFFF ||
-        key.own.size() > 0xFF || kept.size() > 0xFF) {
+    if (key.entries.empty() || key.entries.size() > 0xFFFF || key.own.size() > 0xFF ||
+        kept.size() > 0xFF) {
       return;
     }
     Slot& s = slots_[probe(key, hash(key))];
@@ -60,8 +60,8 @@ class CostMemo {
     s = Slot{key.entries.data(),
              static_cast<std::uint32_t>(own_.size()),
              static_cast<std::uint32_t>(kept_.size()),
+             key.context,
              static_cast<std::uint16_t>(key.entries.size()),
-             static_cast<std::uint16_t>(key.context),
              static_cast<std::uint8_t>(key.own.size()),
              static_cast<std::uint8_t>(kept.size())};
     own_.insert(own_.end(), key.own.begin(), key.own.end());
@@ -78,8 +78,8 @@ class CostMemo {
     const formats::WordEntry* entries = nullptr;
     std::uint32_t own_begin = 0;
     std::uint32_t kept_begin = 0;
+    std::uint32_t context = 0;
     std::uint16_t count = 0;  // of the entries
-    std::uint16_t context = 0;
     std::uint8_t own_length = 0;
     std::uint8_t kept_length = 0;
   };

@@ -22,6 +22,8 @@ TEST(CostMemo, KeysDifferingInAnyPartAreApart) {
   const std::vector<CostMemo::Key> keys = {
       {first, 0, {}}, {second, 0, {}}, {first, 2, {}},   {first, 0, ka},
       {first, 0, ki}, {first, 0, kaki}, {both, 0, {}},
+      // Context bits above the low sixteen are the key's too.
+      {first, 0x10000, {}}, {first, 0x10002, {}},
   };
   for (std::size_t k = 0; k < keys.size(); ++k) {
     const std::vector<CostMemo::Kept> kept{{static_cast<std::uint32_t>(k), static_cast<int>(10 * k)}};

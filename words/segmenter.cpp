@@ -97,6 +97,15 @@ constexpr CodeSet kClosingMarks({{')', ')'}, {']', ']'}, {'}', '}'}, {'\'', '\''
                                  {0x8172, 0x8172}, {0x8174, 0x8174}, {0x8176, 0x8176},
                                  {0x8178, 0x8178}, {0x817A, 0x817A}});
 
+// Where what follows starts afresh: the marks that end a sentence or a clause and the opening
+// brackets and quotes.
+constexpr CodeSet kPauses({{'!', '!'}, {'(', '('}, {',', ','}, {'.', '.'}, {'?', '?'},
+                           {'[', '['}, {'{', '{'}, {0x8141, 0x8144}, {0x8148, 0x8149},
+                           {0x8165, 0x8165}, {0x8167, 0x8167}, {0x8169, 0x8169},
+                           {0x816B, 0x816B}, {0x816D, 0x816D}, {0x816F, 0x816F},
+                           {0x8171, 0x8171}, {0x8173, 0x8173}, {0x8175, 0x8175},
+                           {0x8177, 0x8177}, {0x8179, 0x8179}});
+
 Code record_code(const reading::MojiBuf& r) {
   // A one-byte character is padded with a blank; a lone blank is the space itself.
   if (r.i_r[0] < 0x80 || (r.i_r[0] >= 0xA0 && r.i_r[0] <= 0xDF)) return r.i_r[0];
@@ -215,6 +224,9 @@ constexpr std::uint32_t kWordAcross = 8192;
 constexpr std::uint32_t kAfterKanji = 16384;
 // The particle に, の or で follows, or a katakana word: what a noun stands before.
 constexpr std::uint32_t kBeforeNounsNext = 32768;
+// A single kanji after a particle, a pause or nothing: no clause or word stands before it for
+// it to hang on (風に舞う).
+constexpr std::uint32_t kAfterParticle = 65536;
 
 // A set of hiragana, spelt in the source as a UTF-8 list so that it can be read, made into a
 // bit mask by their place in the hiragana row when the program is compiled (U+3041 + k is
@@ -683,6 +695,13 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       if (entries[k].word_class == WordClass::adjectival_noun && (key.context & kBeforeGaWo)) {
         cost_[k] += kAdjectivalNounAsSubject;
       }
+      // One of a kanji that is a suffix too (風 ふう, 的 てき) hangs on what qualifies it (日本風,
+      // こんな風に, 言った風に): after a particle or a pause the kanji is a word of its own, the
+      // noun (桜が風に舞う かぜ, 的を射る まと).
+      if (entries[k].word_class == WordClass::adjectival_noun &&
+          (entries[k].tags & formats::kSuffixSense) && (key.context & kAfterParticle)) {
+        cost_[k] += kAdjectivalNounAsSubject;
+      }
       // A verb's continuative before a case particle or a katakana word stands as a noun:
       // where the dictionary has the noun of its spelling, that is the word (見出しに,
       // 見出しレベル are みだし, not 見出す's みいだし).
@@ -773,6 +792,10 @@ std::uint32_t Segmenter::single_kanji_context(std::size_t at, bool after_word) c
   if (before != kNoWord && digit(before)) context |= kAfterDigit;
   if (before != kNoWord && number_char(codes_[before])) {
     context |= kAfterNumeral | (takes_reading(codes_[before]) ? kAfterKanjiNumeral : 0u);
+  }
+  if (!after_word && (before == kNoWord || kPauses.has(codes_[before]) ||
+                      kParticleKana.has(codes_[before]))) {
+    context |= kAfterParticle;
   }
   if (at + 1 < codes_.size() && digit(at + 1)) context |= kBeforeDigit;
   if (at + 1 < codes_.size() && takes_reading(codes_[at + 1])) context |= kBeforeKanji;

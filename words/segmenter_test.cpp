@@ -64,7 +64,8 @@ const std::vector<Word>& fixture() {
       {"何", "なん", {2}, WordClass::pronoun},
       {"何", "なに", {2}, WordClass::pronoun},
       {"風", "かぜ", {2}},
-      {"風", "ふう", {2 | kOn}, WordClass::adjectival_noun},
+      {"風", "ふう", {2 | kOn}, WordClass::adjectival_noun, formats::kPriority, WordForm::base,
+       formats::kSuffixSense},
       {"平野", "へいや", {2 | kOn, 1 | kOn}},
       {"平野", "ひらの", {2, 1}, WordClass::name, formats::kFromNames},
       {"さん", "さん", {1, 1}, WordClass::suffix},
@@ -304,6 +305,12 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       {"熱が", {{0, "ネツ"}}, "熱(ネツ) / が / "},
       // Before が or を the noun, not the adjectival noun of the same spelling.
       {"風が", {{0, "フウ"}}, "風(かぜ) / が / "},
+      // One that is a suffix too hangs on what qualifies it; after a particle or a pause the
+      // kanji is the noun.
+      {"予想風に", {{2, "フウ"}}, "予(ヨ)想(ソウ) / 風(フウ) / に / "},
+      {"ない風に", {{2, "フウ"}}, "ない / 風(フウ) / に / "},
+      {"が風に", {{1, "フウ"}}, "が / 風(かぜ) / に / "},
+      {"、風に", {{1, "フウ"}}, "、 / 風(かぜ) / に / "},
       // A final に is said ん before the t and d rows: 何だ なんだ, but 何を なにを.
       {"何だ", {{0, "カ"}}, "何(なん) / だ / "},
       {"何を", {{0, "カ"}}, "何(なに) / を / "},
