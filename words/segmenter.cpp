@@ -1056,6 +1056,60 @@ void Segmenter::add_number_edges(std::size_t at) {
   edges_.push_back(edge);
 }
 
+void Segmenter::add_weekday_edge(std::size_t at) {
+  static constexpr std::pair<Code, std::array<Code, 3>> kWeekdays[] = {
+      {0x8C8E, {0x82B0, 0x82C2}},  // 月 げつ
+      {0x89CE, {0x82A9}},          // 火 か
+      {0x9085, {0x82B7, 0x82A2}},  // 水 すい
+      {0x96D8, {0x82E0, 0x82AD}},  // 木 もく
+      {0x8BE0, {0x82AB, 0x82F1}},  // 金 きん
+      {0x9379, {0x82C7}},          // 土 ど
+      {0x93FA, {0x82C9, 0x82BF}},  // 日 にち
+  };
+  const auto weekday = [&](std::size_t i) {
+    for (const auto& [code, kana] : kWeekdays) {
+      if (codes_[i] == code) return &kana;
+    }
+    return static_cast<const std::array<Code, 3>*>(nullptr);
+  };
+  const std::array<Code, 3>* kana = weekday(at);
+  if (kana == nullptr) return;
+  // The brackets hold weekdays alone, one or several with ・ between (（土・日）).
+  constexpr Code kDot = 0x8145;
+  const auto inside = [&](std::size_t i) { return weekday(i) != nullptr || codes_[i] == kDot; };
+  std::size_t open = at;
+  while (open > 0 && inside(open - 1)) --open;
+  std::size_t close = at + 1;
+  while (close < codes_.size() && inside(close)) ++close;
+  if (open == 0 || close == codes_.size() || !(codes_[open - 1] == '(' || codes_[open - 1] == 0x8169) ||
+      !(codes_[close] == ')' || codes_[close] == 0x816A)) {
+    return;
+  }
+  // A date stands right before them: a day's 日 after a number, or digits (1/3（水）).
+  const std::size_t bracket = open - 1;
+  const auto numeric = [&](std::size_t i) {
+    return classes_[i] == kClassDigit || (codes_[i] >= '0' && codes_[i] <= '9') ||
+           number_char(codes_[i]);
+  };
+  constexpr Code kDay = 0x93FA;
+  const bool date = bracket > 0 && (numeric(bracket - 1) ||
+                                    (codes_[bracket - 1] == kDay && bracket > 1 && numeric(bracket - 2)));
+  if (!date) return;
+  Edge edge;
+  edge.start = static_cast<std::uint32_t>(at);
+  edge.length = 1;
+  edge.kind = kNumber;
+  edge.cost = kWordBase - kCommon - kPerCharacter - 10;  // as a count with its counter
+  edge.number = static_cast<std::uint16_t>(numbers_.size());
+  formats::Codes reading;
+  for (const Code c : *kana) {
+    if (c != 0) reading.push_back(c);
+  }
+  numbers_.push_back({{reading}, {true}});
+  mark(edge);
+  edges_.push_back(edge);
+}
+
 void Segmenter::add_fallback_edges(std::size_t at) {
   const int cls = classes_[at];
   const Code c = codes_[at];
@@ -1135,6 +1189,7 @@ void Segmenter::build_edges(std::span<const reading::MojiBuf> sentence) {
     if (user_ != nullptr) add_dictionary_edges(*user_, at, true);
     add_dictionary_edges(dictionary_, at, false);
     add_number_edges(at);
+    add_weekday_edge(at);
     // A hiragana that starts a dictionary word is that word's: the unit for kana no word
     // covers would let the path step round what the words' connections say (今 / 来 / た).
     if (edges_.size() > before && classes_[at] == kClassHiragana) continue;

@@ -91,6 +91,9 @@ class Segmenter {
   void add_dictionary_edges(const formats::WordDictionary& dic, std::size_t at, bool user);
   void add_fallback_edges(std::size_t at);
   void add_number_edges(std::size_t at);
+  // A day of the week as one kanji in brackets after a date (1月3日（水）): its name as a
+  // weekday, read without 曜日 (すい, not みず).
+  void add_weekday_edge(std::size_t at);
   // `kanji` counts the surface's kanji; `context` is the surface's as its costs are remembered
   // under (see segmenter.cpp).
   void prefer(const formats::WordDictionary& dic, std::size_t kanji,

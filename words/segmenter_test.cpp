@@ -362,6 +362,11 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // A counter counts numbers: after another word the kanji is its suffix.
       {"ドイツ人", {{3, "ニン"}}, "ド" "イ" "ツ / 人(ジン) / "},
       {"3人", {{1, "ジン"}}, "3人(ニン) / "},
+      // A kanji of the week in brackets after a date is that weekday; elsewhere the word.
+      {"3日（水）", {{3, "みず"}}, "3日(ニチ) / （ / 水(スイ) / ） / "},
+      {"3/4(水・日)", {{4, "みず"}}, "3/4( / 水(スイ) / ・ / 日(ニチ) / ) / "},
+      {"は（水）", {{2, "みず"}}, "は / （ / 水(みず) / ） / "},
+      {"3日（水の）", {{3, "みず"}}, "3日(ニチ) / （ / 水(みず) / の / ） / "},
       // A counter needs its number: it starts no sentence.
       {"人は", {{0, "ジン"}}, "人(ひと) / は / "},
       // A single kanji after a noun is a suffix; alone before a particle it is the noun, and
