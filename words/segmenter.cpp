@@ -638,8 +638,19 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
   const bool contraction_after_kanji =
       at > 0 && (codes_[at] == kSmallTsu || codes_[at] == kN) && takes_reading(codes_[at - 1]);
   CostMemo::Key key{};
+  // Whether the surface one character shorter has a common word of the sources (劇作 of
+  // 劇作家); read from the entries' flags, which need no check.
+  std::size_t common_length = 0;
+  bool common_prefix = false;
   // A surface weighed before in the same context goes on the lattice as it came out then.
   auto remembered = [&](std::size_t length, std::span<const WordEntry> entries) {
+    common_prefix = common_length != 0 && common_length + 1 == length;
+    for (const WordEntry& e : entries) {
+      if ((e.flags & formats::kPriority) && !(e.flags & formats::kFromNames)) {
+        common_length = length;
+        break;
+      }
+    }
     for (; grown < length; ++grown) {
       kanji += takes_reading(codes_[at + grown]) ? 1 : 0;
       const auto& r = own_readings_[at + grown];
@@ -674,8 +685,17 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     const bool has_kanji = kanji > 0;
     const std::size_t n = entries.size();
     cost_.resize(n);
+    // A rare compound of kanji, a common word of two or more and one kanji after it (劇作家
+    // げきさっか), is that word with a suffix, whose reading there the compound gives:
+    // it pays nothing for being rare. Not where a word runs on from its last kanji, which
+    // may start the next word instead.
+    const bool derived = common_prefix && length >= 3 && kanji == length &&
+                         !(key.context & kWordAcross);
     for (std::size_t k = 0; k < n; ++k) {
       cost_[k] = word_cost(entries[k], at, has_kanji, key.context);
+      if (derived && !(entries[k].flags & (formats::kPriority | formats::kFromNames))) {
+        cost_[k] -= kRareCompound;
+      }
       // An adverb does not start inside a run of kanji (行末に is 行末 / に, not 行 / 末に):
       // adverbs follow particles and pauses, and a kanji after a kanji belongs to its word.
       if (inside_kanji && entries[k].word_class == WordClass::adverb) cost_[k] += kAdverbInKanji;

@@ -135,6 +135,8 @@ const std::vector<Word>& fixture() {
       {"様", "さま", {2}, WordClass::suffix},
       {"様", "よう", {2}, WordClass::suffix, formats::kPriority | formats::kUsuallyKana,
        WordForm::base, formats::kAlsoNoun},
+      {"劇作", "げきさく", {2 | kOn, 2 | kOn}},
+      {"劇作家", "げきさっか", {2 | kOn, 2 | kOn, 1 | kOn}, WordClass::noun, 0},
       {"末", "すえ", {2}},
       {"末", "まつ", {2 | kOn}, WordClass::suffix, formats::kPriority, WordForm::base,
        formats::kSuffixSense | formats::kAlsoNoun},
@@ -371,6 +373,9 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       {"人は", {{0, "ジン"}}, "人(ひと) / は / "},
       // A single kanji after a noun is a suffix; alone before a particle it is the noun, and
       // of the nouns the reading not usually written in kana.
+      // ... unless a word of the dictionary holds the word and the kanji whole, rare or not:
+      // it says how the kanji reads after that word.
+      {"劇作家だ", {}, "劇(ゲキ)作(サッ)家(カ) / だ / "},
       {"予想外だ", {{0, "ヨ"}, {1, "ソウ"}, {2, "そと"}}, "予(ヨ)想(ソウ) / 外(ガイ) / だ / "},
       {"外は寒い", {{0, "ほか"}, {2, "さむ"}}, "外(そと) / は / 寒(さむ)い / "},
       // 々 takes the repeated kanji's share.
