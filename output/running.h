@@ -44,12 +44,11 @@ class Running final : public Formatter {
       // once, and the run is written without a length check per byte.
       while (!rs.empty()) {
         if (!open_) open_line();
-        std::size_t n = 0, limit = std::min(rs.size(), kRun);
+        const std::size_t limit = std::min(rs.size(), kRun);
+        // Lines end only at the input's line ends unless a full stop ends them too.
+        std::size_t n = at_full_stop_ ? 0 : limit;
         bool stop = false;
-        while (n < limit && !stop) {
-          const bool full_stop = is_full_stop(rs[n++]);
-          stop = at_full_stop_ && full_stop;
-        }
+        while (n < limit && !stop) stop = is_full_stop(rs[n++]);
         const std::size_t start = text.size();
         text.resize(start + n * Form::kMostBytes);
         char* end = text.data() + start;
