@@ -916,9 +916,21 @@ std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t
           break;
       }
     }
+    // 分 before の and a number is a fraction's denominator, which no number changes: 3分の1
+    // さんぶんのいち, 100 分の 1 ひゃくぶん (not ぷん, the minutes).
+    constexpr Code kMinute = 0x95AA, kNo = 0x82CC;
+    const auto number_at = [&](std::size_t i) {
+      return i < text.size() && (digit_value(text[i]) >= 0 || kanji_digit(text[i]) >= 0);
+    };
+    const bool fraction = counter->length == 1 && counter->surface[0] == kMinute &&
+                          after < text.size() && text[after] == kNo &&
+                          (number_at(after + 1) ||
+                           (after + 1 < text.size() && text[after + 1] == ' ' && number_at(after + 2)));
     if (!done) {
       if (counter->special == Special::kNative)
         r = {Codes{}, {}};
+      else if (fraction)
+        r = {"ぶん"_k.codes(), {}};
       else
         r = meet(n, *counter, true);
     }

@@ -141,6 +141,10 @@ TEST(ReadNumber, CounterAfterDigitsReadsAsAfterThatNumber) {
       {"10分半", "||ぷん|はん/2"},
       {"3ヶ国", "|か|こく/2"},
       {"2つ目", "||め/2"},
+      // 分 before の and a number is a fraction's: no sound change.
+      {"3分の1", "|ぶん/1"},
+      {"100分の 1", "|||ぶん/1"},
+      {"10分の休憩", "||ぷん/1"},
   };
   check(std::begin(cases), std::end(cases));
 }
@@ -172,6 +176,7 @@ TEST(ReadNumber, KanjiNumeralsWithTheirSoundChanges) {
       {"八百", "はっ|ぴゃく/0"},
       {"三千", "さん|ぜん/0"},
       {"八千", "はっ|せん/0"},
+      {"三分の一", "さん|ぶん/1"},
       {"一千", "いっ|せん/0"},
       {"十兆", "じゅっ|ちょう/0"},
       {"一億", "いち|おく/0"},

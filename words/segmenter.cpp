@@ -1076,6 +1076,61 @@ void Segmenter::add_number_edges(std::size_t at) {
   edges_.push_back(edge);
 }
 
+void Segmenter::add_counter_edge(std::size_t at) {
+  if (!takes_reading(codes_[at]) || at == 0) return;
+  const auto digit = [&](std::size_t i) {
+    return classes_[i] == kClassDigit || (codes_[i] >= '0' && codes_[i] <= '9');
+  };
+  // The number ends right before the counter, or before a blank before it; digits right
+  // before it are the number reader's already (3日間 starts at the 3).
+  std::size_t end = at;
+  if (codes_[at - 1] == ' ') end = at - 1;
+  if (end == 0) return;
+  formats::Codes said;
+  if (digit(end - 1)) {
+    if (end == at) return;
+    std::size_t begin = end - 1;
+    while (begin > 0 && (digit(begin - 1) || codes_[begin - 1] == ',' || codes_[begin - 1] == '.')) {
+      --begin;
+    }
+    while (!digit(begin)) ++begin;  // a separator starts no number
+    said.assign(codes_.begin() + static_cast<long>(begin), codes_.begin() + static_cast<long>(end));
+  } else {
+    // %d, %5u, %-3ld, %'zu, %llx: a number printed there, whose digits are not known. It is
+    // read as one that changes no counter's sound (as 2 does: 本 ほん, 分 ふん, 杯 はい).
+    constexpr std::string_view kConversions = "diouxX", kLengths = "hlLqjzt", kFlags = "-+ 0#'";
+    std::size_t i = end - 1;
+    if (codes_[i] >= 0x80 || kConversions.find(static_cast<char>(codes_[i])) == std::string_view::npos) {
+      return;
+    }
+    const auto in = [&](std::string_view set, std::size_t k) {
+      return codes_[k] < 0x80 && set.find(static_cast<char>(codes_[k])) != std::string_view::npos;
+    };
+    while (i > 0 && in(kLengths, i - 1)) --i;
+    while (i > 0 && ((codes_[i - 1] >= '0' && codes_[i - 1] <= '9') || codes_[i - 1] == '.')) --i;
+    while (i > 0 && in(kFlags, i - 1)) --i;
+    if (i == 0 || codes_[i - 1] != '%' || (i >= 2 && codes_[i - 2] == '%')) return;
+    said.push_back('2');
+  }
+  const std::size_t numerals = said.size();
+  said.insert(said.end(), codes_.begin() + static_cast<long>(at),
+              codes_.begin() + static_cast<long>(std::min(codes_.size(), at + 8)));
+  const auto number = read_number(said, 0);
+  if (!number || number->counter == 0 || number->length != numerals + number->counter) return;
+  Edge edge;
+  edge.start = static_cast<std::uint32_t>(at);
+  edge.length = static_cast<std::uint32_t>(number->counter);
+  edge.kind = kNumber;
+  edge.cost = -kPerCharacter * static_cast<int>(number->counter) - 10;  // as digits and a counter
+  edge.number = static_cast<std::uint16_t>(numbers_.size());
+  numbers_.push_back({std::vector<formats::Codes>(number->shares.begin() + static_cast<long>(numerals),
+                                                  number->shares.end()),
+                      std::vector<bool>(number->on.begin() + static_cast<long>(numerals),
+                                        number->on.end())});
+  mark(edge);
+  edges_.push_back(edge);
+}
+
 void Segmenter::add_weekday_edge(std::size_t at) {
   static constexpr std::pair<Code, std::array<Code, 3>> kWeekdays[] = {
       {0x8C8E, {0x82B0, 0x82C2}},  // 月 げつ
@@ -1112,8 +1167,12 @@ void Segmenter::add_weekday_edge(std::size_t at) {
            number_char(codes_[i]);
   };
   constexpr Code kDay = 0x93FA;
+  // (A blank may stand between the digits and 日, as messages print a number: 3 日（水）.)
+  const auto numeric_before = [&](std::size_t i) {
+    return i > 0 && (numeric(i - 1) || (codes_[i - 1] == ' ' && i > 1 && numeric(i - 2)));
+  };
   const bool date = bracket > 0 && (numeric(bracket - 1) ||
-                                    (codes_[bracket - 1] == kDay && bracket > 1 && numeric(bracket - 2)));
+                                    (codes_[bracket - 1] == kDay && numeric_before(bracket - 1)));
   if (!date) return;
   Edge edge;
   edge.start = static_cast<std::uint32_t>(at);
@@ -1209,6 +1268,7 @@ void Segmenter::build_edges(std::span<const reading::MojiBuf> sentence) {
     if (user_ != nullptr) add_dictionary_edges(*user_, at, true);
     add_dictionary_edges(dictionary_, at, false);
     add_number_edges(at);
+    add_counter_edge(at);
     add_weekday_edge(at);
     // A hiragana that starts a dictionary word is that word's: the unit for kana no word
     // covers would let the path step round what the words' connections say (今 / 来 / た).

@@ -137,6 +137,7 @@ const std::vector<Word>& fixture() {
        WordForm::base, formats::kAlsoNoun},
       {"劇作", "げきさく", {2 | kOn, 2 | kOn}},
       {"劇作家", "げきさっか", {2 | kOn, 2 | kOn, 1 | kOn}, WordClass::noun, 0},
+      {"日間", "ひあい", {1, 2}, WordClass::noun, 0},
       {"末", "すえ", {2}},
       {"末", "まつ", {2 | kOn}, WordClass::suffix, formats::kPriority, WordForm::base,
        formats::kSuffixSense | formats::kAlsoNoun},
@@ -364,6 +365,14 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // A counter counts numbers: after another word the kanji is its suffix.
       {"ドイツ人", {{3, "ニン"}}, "ド" "イ" "ツ / 人(ジン) / "},
       {"3人", {{1, "ジン"}}, "3人(ニン) / "},
+      // So is a counter set apart from its digits by a blank, or after a conversion of
+      // printf's that prints a number; not after one that prints a string, nor after %%.
+      {"3 日間", {}, "3 /   / 日(ニチ)間(カン) / "},
+      {"10 分", {{3, "ブン"}}, "10 /   / 分(プン) / "},
+      {"%d 人", {{3, "ジン"}}, "%d /   / 人(ニン) / "},
+      {"%5lu人", {{4, "ジン"}}, "%5lu / 人(ニン) / "},
+      {"%s 人", {{3, "ジン"}}, "%s /   / 人(ジン) / "},
+      {"%%d 人", {{4, "ジン"}}, "%%d /   / 人(ジン) / "},
       // A kanji of the week in brackets after a date is that weekday; elsewhere the word.
       {"3日（水）", {{3, "みず"}}, "3日(ニチ) / （ / 水(スイ) / ） / "},
       {"3/4(水・日)", {{4, "みず"}}, "3/4( / 水(スイ) / ・ / 日(ニチ) / ) / "},
