@@ -91,11 +91,11 @@ class Segmenter {
   void add_dictionary_edges(const formats::WordDictionary& dic, std::size_t at, bool user);
   void add_fallback_edges(std::size_t at);
   void add_number_edges(std::size_t at);
-  // A day of the week as one kanji in brackets after a date (1月3日（水）): its name as a
-  // weekday, read without 曜日 (すい, not みず).
   // A counter after digits set apart by a blank (3 日間) or after a conversion of printf's
   // that prints a number (%d 日間): read as after a number.
   void add_counter_edge(std::size_t at);
+  // A day of the week as one kanji in brackets after a date (1月3日（水）): its name as a
+  // weekday, read without 曜日 (すい, not みず).
   void add_weekday_edge(std::size_t at);
   // `kanji` counts the surface's kanji; `context` is the surface's as its costs are remembered
   // under (see segmenter.cpp).
