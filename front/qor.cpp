@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "front/messages.h"
@@ -299,6 +300,7 @@ class Run {
     };
 
     std::string pending;
+    std::size_t searched = 0;  // the first bytes of `pending`, known to hold no line end
     long number = settings_.chunk ? settings_.chunk->first_line : 1;
     long long offset = settings_.chunk ? settings_.chunk->offset : 0;
     // A chunk ends where qorpar's cut is: the bytes past it are another job's.
@@ -327,8 +329,10 @@ class Run {
     while (!failed && !out_.error()) {
       const std::span<const unsigned char> ahead = in.buffered();
       if (ahead.empty()) break;
+      // Up to a block; a line longer than a block takes all that is read, so that it grows
+      // by the reader's buffer and not by a byte.
       std::size_t take =
-          std::min(ahead.size(), std::max(block_bytes, pending.size() + 1) - pending.size());
+          std::min(ahead.size(), pending.size() < block_bytes ? block_bytes - pending.size() : ahead.size());
       if (left >= 0) {
         if (left == 0) break;
         take = std::min<std::size_t>(take, static_cast<std::size_t>(left));
@@ -337,13 +341,20 @@ class Run {
       pending.append(reinterpret_cast<const char*>(ahead.data()), take);
       in.consume(take);
       if (pending.size() < block_bytes) continue;
-      const std::size_t cut = pending.rfind('\n');
-      if (cut == std::string::npos) continue;  // one long line: it grows until it ends
+      // The last line end, looked for only in what no look has seen: a long line is searched
+      // once, not again at each piece it grows by.
+      std::size_t cut = std::string_view(pending).substr(searched).rfind('\n');
+      if (cut == std::string::npos) {  // one long line: it grows until it ends
+        searched = pending.size();
+        continue;
+      }
+      cut += searched;
       std::string rest = pending.substr(cut + 1);
       pending.resize(cut + 1);
       dispatch(std::move(pending));
       if (!pool && jobs > 1) pool = std::make_unique<Pool>(tables_, layout_, jobs, label_);
       pending = std::move(rest);
+      searched = pending.size();  // what follows the last line end holds none
     }
     if (!failed && !out_.error() && !pending.empty()) dispatch(std::move(pending));
     while (!flying.empty()) drain_one();
