@@ -145,6 +145,31 @@ void WordBuilder::weigh_readings() {
       }
     }
   }
+  // A name is weighed by the longer names that start with it read as it is: enamdict's full
+  // names and places (井上靖 いのうえやすし, 清水町 しみずちょう) say which of a family name's
+  // many readings people bear (井上 いのうえ far more than いがみ).
+  std::unordered_map<std::string, std::vector<std::size_t>> names_by_surface;
+  for (std::size_t i = 0; i < words_.size(); ++i) {
+    const WordSpec& w = words_[i];
+    if (base_[i] == i && (w.flags & formats::kFromNames) && holds_kanji(w.surface)) {
+      names_by_surface[bytes_of(w.surface)].push_back(i);
+    }
+  }
+  for (std::size_t l = 0; l < words_.size(); ++l) {
+    const WordSpec& w = words_[l];
+    if (base_[l] != l || !(w.flags & formats::kFromNames)) continue;
+    for (std::size_t n = 1; n < w.surface.size() && n <= kLongestPart; ++n) {
+      const Codes part(w.surface.begin(), w.surface.begin() + static_cast<long>(n));
+      const auto it = names_by_surface.find(bytes_of(part));
+      if (it == names_by_surface.end()) continue;
+      for (const std::size_t p : it->second) {
+        const Codes& r = words_[p].reading;
+        if (r.size() < w.reading.size() && std::equal(r.begin(), r.end(), w.reading.begin())) {
+          ++held[p];
+        }
+      }
+    }
+  }
   // Where KANJIDIC lists each kanji's share among the kanji's readings of its kind: it lists
   // the ordinary readings first (行 い.く before ゆ.く, 勝 か.つ before まさ.る).
   auto order = [&](const WordSpec& w) {

@@ -548,6 +548,28 @@ TEST(WordBuilder, ReadingsTheLongerWordsUseWeighLess) {
   EXPECT_LT(bias.at("入る base い|る"), bias.at("入る base はい|る"));
 }
 
+TEST(WordBuilder, NamesWeighByTheLongerNamesThatStartWithThem) {
+  const KanjiTable kanji = fixture_kanji();
+  WordBuilder b(kanji, kanji, nullptr);
+  b.add_name(line("山田 [やまた] /(s) Yamata/"));
+  b.add_name(line("山田 [やまだ] /(s) Yamada/"));
+  b.add_name(line("山田太郎 [やまだたろう] /(h) Yamada Tarou/"));
+  b.add_name(line("山田花子 [やまだはなこ] /(h) Yamada Hanako/"));
+  b.weigh_readings();
+  std::map<std::string, int> bias;
+  for (const formats::WordSpec& w : b.words()) bias[shown(w)] = w.bias;
+  EXPECT_LT(bias.at("山田 base やま|だ"), bias.at("山田 base やま|た"));
+  // A name that holds it but does not start with it says nothing of it.
+  const auto alone = [&](bool with_longer) {
+    WordBuilder c(kanji, kanji, nullptr);
+    c.add_name(line("山田 [やまだ] /(s) Yamada/"));
+    if (with_longer) c.add_name(line("小山田 [おやまだ] /(s) Oyamada/"));
+    c.weigh_readings();
+    return c.words().front().bias;
+  };
+  EXPECT_EQ(alone(true), alone(false));
+}
+
 TEST(Kanjidic, KeepsTheReadingsGivenOnlyAsSuffixes) {
   KanjiData d;
   ASSERT_EQ(parse_kanjidic_line(to_sjis("型 373F G5 F482 ケイ かた -がた {mould}"), d),
