@@ -1140,6 +1140,7 @@ void Segmenter::add_weekday_edge(std::size_t at) {
       {0x8BE0, {0x82AB, 0x82F1}},  // 金 きん
       {0x9379, {0x82C7}},          // 土 ど
       {0x93FA, {0x82C9, 0x82BF}},  // 日 にち
+      {0x8F6A, {0x82B5, 0x82E3, 0x82AD}},  // 祝 しゅく, a public holiday
   };
   const auto weekday = [&](std::size_t i) {
     for (const auto& [code, kana] : kWeekdays) {

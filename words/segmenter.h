@@ -95,7 +95,7 @@ class Segmenter {
   // that prints a number (%d 日間): read as after a number.
   void add_counter_edge(std::size_t at);
   // A day of the week as one kanji in brackets after a date (1月3日（水）): its name as a
-  // weekday, read without 曜日 (すい, not みず).
+  // weekday, read without 曜日 (すい, not みず); 祝 there is a holiday (しゅく).
   void add_weekday_edge(std::size_t at);
   // `kanji` counts the surface's kanji; `context` is the surface's as its costs are remembered
   // under (see segmenter.cpp).

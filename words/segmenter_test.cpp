@@ -376,6 +376,7 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // A kanji of the week in brackets after a date is that weekday; elsewhere the word.
       {"3日（水）", {{3, "みず"}}, "3日(ニチ) / （ / 水(スイ) / ） / "},
       {"3/4(水・日)", {{4, "みず"}}, "3/4( / 水(スイ) / ・ / 日(ニチ) / ) / "},
+      {"3日（祝）", {{3, "いわ"}}, "3日(ニチ) / （ / 祝(シュク) / ） / "},
       {"は（水）", {{2, "みず"}}, "は / （ / 水(みず) / ） / "},
       {"3日（水の）", {{3, "みず"}}, "3日(ニチ) / （ / 水(みず) / の / ） / "},
       // A counter needs its number: it starts no sentence.
