@@ -1,6 +1,8 @@
 // The charset conversions of the library: CP932 tables filled by iconv, EUC-JP through iconv.
 #include "lib/charset.h"
 
+#include "output/kana.h"
+
 #include <iconv.h>
 
 #include <cerrno>
@@ -365,6 +367,54 @@ void Transcoder::decode_label(std::string_view utf8, Line& out) {
   decode_utf8(utf8, out, true);
 }
 
+namespace {
+
+// A character's UTF-8 form through a pointer with room for four bytes (the table pads every
+// form to four); U+FFFD, counted, for one with no form.
+inline void put_utf8(const Charsets::Utf8& u, char*& to, unsigned long& replaced) {
+  if (u.size != 0) {
+    std::memcpy(to, u.bytes.data(), 4);
+    to += u.size;
+  } else {
+    std::memcpy(to, kReplacement, 3);
+    to += 3;
+    ++replaced;
+  }
+}
+
+}  // namespace
+
+void Transcoder::kana_utf8(std::span<const reading::MojiBuf> records, std::string& out,
+                           unsigned long& replaced) {
+  // A record gives at most eight Shift-JIS bytes, each at most three of UTF-8 (and a table
+  // form is copied as four).
+  const std::size_t start = out.size();
+  out.resize(start + records.size() * 24 + 8);
+  char* to = out.data() + start;
+  for (const reading::MojiBuf& r : records) {
+    char sjis[8];
+    const char* end = output::has_reading(r) ? output::put_hiragana_reading(r, sjis)
+                                             : output::put_character(r, sjis);
+    const auto* b = reinterpret_cast<const unsigned char*>(sjis);
+    const std::size_t n = static_cast<std::size_t>(end - sjis);
+    for (std::size_t i = 0; i < n;) {
+      const unsigned char c = b[i];
+      if (c < 0x80) {
+        *to++ = static_cast<char>(c);
+        ++i;
+      } else if (is_lead(c) && i + 1 < n) {
+        put_utf8(tables_.utf8_of(static_cast<unsigned>(c) << 8 | b[i + 1]), to, replaced);
+        i += 2;
+      } else {
+        put_utf8(tables_.utf8_of(c), to, replaced);
+        ++i;
+      }
+    }
+  }
+  *to++ = '\n';
+  out.resize(static_cast<std::size_t>(to - out.data()));
+}
+
 void Transcoder::encode(OutCode code, std::string_view sjis,
                         const std::vector<std::string>& carried, std::string& out,
                         unsigned long& replaced) {
@@ -386,14 +436,7 @@ void Transcoder::encode(OutCode code, std::string_view sjis,
     };
     auto put = [&](const Charsets::Utf8& u) {
       room(4);
-      if (u.size != 0) {
-        std::memcpy(to, u.bytes.data(), 4);  // the table pads every form to four bytes
-        to += u.size;
-      } else {
-        std::memcpy(to, kReplacement, 3);
-        to += 3;
-        ++replaced;
-      }
+      put_utf8(u, to, replaced);
     };
     for (std::size_t i = 0; i < n;) {
       const unsigned char c = b[i];

@@ -88,6 +88,10 @@ class Transcoder {
   // for each, counted in `replaced`, as is any character with no form in the charset.
   void encode(OutCode code, std::string_view sjis, const std::vector<std::string>& carried,
               std::string& out, unsigned long& replaced);
+  // The kana form of a line without carried characters, in UTF-8, and its line end: the
+  // bytes of that form's Shift-JIS text through encode(), made without that text between.
+  void kana_utf8(std::span<const reading::MojiBuf> records, std::string& out,
+                 unsigned long& replaced);
 
  private:
   std::optional<std::size_t> decode_utf8(std::string_view text, Line& out, bool label);

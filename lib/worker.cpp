@@ -24,6 +24,7 @@ Worker::Worker(const Tables& tables, const Layout& layout)
     : chain_(tables),
       transcoder_(*tables.charsets),
       layout_(layout),
+      direct_kana_(layout.form == output::Form::kKana && layout.code == OutCode::kUtf8),
       encoder_(output::Encoder::collect()),
       // Shift-JIS is the DOS side of the suite and keeps its CR LF.
       formatter_(output::make_formatter(layout.form, encoder_,
@@ -86,6 +87,20 @@ std::optional<BadByte> Worker::lines(std::string_view text, InCode code, long fi
     std::string_view body = text.substr(at, end - at);
     if (lf && !body.empty() && body.back() == '\r') body.remove_suffix(1);
     const std::size_t before = encoder_.text().size();
+    if (direct_kana_) {
+      if (const auto bad = transcoder_.decode(code, body, line_)) {
+        flush(out);
+        return BadByte{number, at + *bad};
+      }
+      if (line_.carried.empty()) {
+        chain_.analyse(line_.view(), false);
+        if (!encoder_.text().empty()) flush(out);
+        transcoder_.kana_utf8(line_.view(), out, replaced_);
+        ++number;
+        at = lf ? end + 1 : end;
+        continue;
+      }
+    }
     if (const auto bad = analyse_line(body, code, number, label)) {
       line_.carried.clear();
       flush(out);

@@ -59,6 +59,7 @@ class Worker {
   Chain chain_;
   Transcoder transcoder_;
   Layout layout_;
+  bool direct_kana_;  // the kana form in UTF-8, written from the records without Shift-JIS text
   output::Encoder encoder_;
   std::unique_ptr<output::Formatter> formatter_;
   // One line through the chain into the form's text, not yet converted.
