@@ -392,9 +392,20 @@ void Transcoder::kana_utf8(std::span<const reading::MojiBuf> records, std::strin
   out.resize(start + records.size() * 24 + 8);
   char* to = out.data() + start;
   for (const reading::MojiBuf& r : records) {
+    const bool read = output::has_reading(r);
+    // A character without a reading, most often an ASCII one or one of two bytes, goes
+    // straight to its form (what put_character and the loop below make of it).
+    if (!read && r.i_r[0] < 0x80 && r.i_r[1] == ' ') {
+      *to++ = static_cast<char>(r.i_r[0]);
+      continue;
+    }
+    if (!read && is_lead(r.i_r[0])) {
+      put_utf8(tables_.utf8_of(static_cast<unsigned>(r.i_r[0]) << 8 | r.i_r[1]), to, replaced);
+      continue;
+    }
     char sjis[8];
-    const char* end = output::has_reading(r) ? output::put_hiragana_reading(r, sjis)
-                                             : output::put_character(r, sjis);
+    const char* end =
+        read ? output::put_hiragana_reading(r, sjis) : output::put_character(r, sjis);
     const auto* b = reinterpret_cast<const unsigned char*>(sjis);
     const std::size_t n = static_cast<std::size_t>(end - sjis);
     for (std::size_t i = 0; i < n;) {
