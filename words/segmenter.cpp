@@ -638,19 +638,16 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
   const bool contraction_after_kanji =
       at > 0 && (codes_[at] == kSmallTsu || codes_[at] == kN) && takes_reading(codes_[at - 1]);
   CostMemo::Key key{};
-  // Whether the surface one character shorter has a common word of the sources (劇作 of
-  // 劇作家); read from the entries' flags, which need no check.
-  std::size_t common_length = 0;
-  bool common_prefix = false;
+  // The entries of the surface one character shorter (劇作 of 劇作家), kept unread: whether
+  // one is a common word is asked only where a surface is weighed, so that a surface met
+  // again still reads none of its entries.
+  std::span<const WordEntry> shorter, last;
+  std::size_t last_length = 0;
   // A surface weighed before in the same context goes on the lattice as it came out then.
   auto remembered = [&](std::size_t length, std::span<const WordEntry> entries) {
-    common_prefix = common_length != 0 && common_length + 1 == length;
-    for (const WordEntry& e : entries) {
-      if ((e.flags & formats::kPriority) && !(e.flags & formats::kFromNames)) {
-        common_length = length;
-        break;
-      }
-    }
+    shorter = last_length + 1 == length ? last : std::span<const WordEntry>();
+    last = entries;
+    last_length = length;
     for (; grown < length; ++grown) {
       kanji += takes_reading(codes_[at + grown]) ? 1 : 0;
       const auto& r = own_readings_[at + grown];
@@ -689,8 +686,10 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     // げきさっか), is that word with a suffix, whose reading there the compound gives:
     // it pays nothing for being rare. Not where a word runs on from its last kanji, which
     // may start the next word instead.
-    const bool derived = common_prefix && length >= 3 && kanji == length &&
-                         !(key.context & kWordAcross);
+    const bool derived = length >= 3 && kanji == length && !(key.context & kWordAcross) &&
+                         std::any_of(shorter.begin(), shorter.end(), [](const WordEntry& e) {
+                           return (e.flags & formats::kPriority) && !(e.flags & formats::kFromNames);
+                         });
     for (std::size_t k = 0; k < n; ++k) {
       cost_[k] = word_cost(entries[k], at, has_kanji, key.context);
       if (derived && !(entries[k].flags & (formats::kPriority | formats::kFromNames))) {
