@@ -522,15 +522,18 @@ Segmenter::Segmenter(const formats::WordDictionary& dictionary,
     : dictionary_(dictionary), user_(user) {}
 
 int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji,
-                         std::uint32_t context) const {
+                         std::uint32_t context, bool derived) const {
   const std::size_t len = e.surface_length;
   int c = kWordBase - kPerCharacter * static_cast<int>(len);
   const bool common = (e.flags & formats::kPriority) != 0;
   if (common) c -= kCommon;
   if (len == 1 && has_kanji && !common) c += kRareSingleKanji;
   // A rare compound pays a little for it, so that two common words it could also be read as
-  // keep their place (今来た is 今 / 来 / た, not 今来 こんらい / た).
-  if (len > 1 && has_kanji && !common && !(e.flags & formats::kFromNames)) c += kRareCompound;
+  // keep their place (今来た is 今 / 来 / た, not 今来 こんらい / た); not one derived from a
+  // common word (see add_dictionary_edges).
+  if (len > 1 && has_kanji && !common && !derived && !(e.flags & formats::kFromNames)) {
+    c += kRareCompound;
+  }
   if (e.flags & formats::kIrregular) c += kOddSpelling;
   // A phrase is several words run together: the text's own words should win where they
   // fit (時間がない, not 時 間がない), most of all where the phrase ends in kana, which is
@@ -691,10 +694,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
                            return (e.flags & formats::kPriority) && !(e.flags & formats::kFromNames);
                          });
     for (std::size_t k = 0; k < n; ++k) {
-      cost_[k] = word_cost(entries[k], at, has_kanji, key.context);
-      if (derived && !(entries[k].flags & (formats::kPriority | formats::kFromNames))) {
-        cost_[k] -= kRareCompound;
-      }
+      cost_[k] = word_cost(entries[k], at, has_kanji, key.context, derived);
       // An adverb does not start inside a run of kanji (行末に is 行末 / に, not 行 / 末に):
       // adverbs follow particles and pauses, and a kanji after a kanji belongs to its word.
       if (inside_kanji && entries[k].word_class == WordClass::adverb) cost_[k] += kAdverbInKanji;
@@ -800,15 +800,16 @@ std::size_t Segmenter::word_before(std::size_t at) const {
   return at - 1;
 }
 
+bool Segmenter::digit_at(std::size_t i) const {
+  return classes_[i] == kClassDigit || (codes_[i] >= '0' && codes_[i] <= '9');
+}
+
 std::uint32_t Segmenter::single_kanji_context(std::size_t at, bool after_word) const {
   if (!takes_reading(codes_[at])) return 0;
-  const auto digit = [&](std::size_t i) {
-    return classes_[i] == kClassDigit || (codes_[i] >= '0' && codes_[i] <= '9');
-  };
   std::uint32_t context = kSingleKanji;
   const std::size_t before = word_before(at);
   if (after_word) context |= kAfterWord;
-  if (before != kNoWord && digit(before)) context |= kAfterDigit;
+  if (before != kNoWord && digit_at(before)) context |= kAfterDigit;
   if (before != kNoWord && number_char(codes_[before])) {
     context |= kAfterNumeral | (takes_reading(codes_[before]) ? kAfterKanjiNumeral : 0u);
   }
@@ -816,7 +817,7 @@ std::uint32_t Segmenter::single_kanji_context(std::size_t at, bool after_word) c
                       kParticleKana.has(codes_[before]))) {
     context |= kAfterParticle;
   }
-  if (at + 1 < codes_.size() && digit(at + 1)) context |= kBeforeDigit;
+  if (at + 1 < codes_.size() && digit_at(at + 1)) context |= kBeforeDigit;
   if (at + 1 < codes_.size() && takes_reading(codes_[at + 1])) context |= kBeforeKanji;
   return context;
 }
@@ -1054,45 +1055,47 @@ void Segmenter::add_number_edges(std::size_t at) {
       }
     }
   }
-  Edge edge;
-  edge.start = static_cast<std::uint32_t>(at);
-  edge.length = static_cast<std::uint32_t>(number->length);
-  edge.kind = kNumber;
   // A number with its counter is a word as sure as any: digits and a counter always, kanji
   // numerals and a counter against the dictionary's words of numerals (一緒 and 一方 are
   // dictionary words, cheaper than 一 as a lone number). A lone numeral run is only as good
   // as a common word of its length.
   const bool digits = !takes_reading(codes_[at]);
   const int length = static_cast<int>(number->length);
-  if (number->counter != 0) {
-    edge.cost = (digits ? 0 : kWordBase - kCommon) - kPerCharacter * length - 10;
-  } else {
-    edge.cost = kWordBase - kCommon - kPerCharacter * length + 5;
-  }
+  const int cost = number->counter != 0
+                       ? (digits ? 0 : kWordBase - kCommon) - kPerCharacter * length - 10
+                       : kWordBase - kCommon - kPerCharacter * length + 5;
+  push_number_edge(at, number->length, cost, {number->shares, number->on});
+}
+
+void Segmenter::push_number_edge(std::size_t at, std::size_t length, int cost,
+                                 NumberShares shares) {
+  Edge edge;
+  edge.start = static_cast<std::uint32_t>(at);
+  edge.length = static_cast<std::uint32_t>(length);
+  edge.kind = kNumber;
+  edge.cost = cost;
   edge.number = static_cast<std::uint16_t>(numbers_.size());
-  numbers_.push_back({number->shares, number->on});
+  numbers_.push_back(std::move(shares));
   mark(edge);
   edges_.push_back(edge);
 }
 
 void Segmenter::add_counter_edge(std::size_t at) {
   if (!takes_reading(codes_[at]) || at == 0) return;
-  const auto digit = [&](std::size_t i) {
-    return classes_[i] == kClassDigit || (codes_[i] >= '0' && codes_[i] <= '9');
-  };
   // The number ends right before the counter, or before a blank before it; digits right
   // before it are the number reader's already (3日間 starts at the 3).
   std::size_t end = at;
   if (codes_[at - 1] == ' ') end = at - 1;
   if (end == 0) return;
   formats::Codes said;
-  if (digit(end - 1)) {
+  if (digit_at(end - 1)) {
     if (end == at) return;
     std::size_t begin = end - 1;
-    while (begin > 0 && (digit(begin - 1) || codes_[begin - 1] == ',' || codes_[begin - 1] == '.')) {
+    while (begin > 0 &&
+           (digit_at(begin - 1) || codes_[begin - 1] == ',' || codes_[begin - 1] == '.')) {
       --begin;
     }
-    while (!digit(begin)) ++begin;  // a separator starts no number
+    while (!digit_at(begin)) ++begin;  // a separator starts no number
     said.assign(codes_.begin() + static_cast<long>(begin), codes_.begin() + static_cast<long>(end));
   } else {
     // %d, %5u, %-3ld, %'zu, %llx: a number printed there, whose digits are not known. It is
@@ -1116,18 +1119,11 @@ void Segmenter::add_counter_edge(std::size_t at) {
               codes_.begin() + static_cast<long>(std::min(codes_.size(), at + 8)));
   const auto number = read_number(said, 0);
   if (!number || number->counter == 0 || number->length != numerals + number->counter) return;
-  Edge edge;
-  edge.start = static_cast<std::uint32_t>(at);
-  edge.length = static_cast<std::uint32_t>(number->counter);
-  edge.kind = kNumber;
-  edge.cost = -kPerCharacter * static_cast<int>(number->counter) - 10;  // as digits and a counter
-  edge.number = static_cast<std::uint16_t>(numbers_.size());
-  numbers_.push_back({std::vector<formats::Codes>(number->shares.begin() + static_cast<long>(numerals),
-                                                  number->shares.end()),
-                      std::vector<bool>(number->on.begin() + static_cast<long>(numerals),
-                                        number->on.end())});
-  mark(edge);
-  edges_.push_back(edge);
+  // As digits and a counter cost; only the counter's shares are this edge's.
+  const auto skip = static_cast<long>(numerals);
+  push_number_edge(at, number->counter, -kPerCharacter * static_cast<int>(number->counter) - 10,
+                   {std::vector<formats::Codes>(number->shares.begin() + skip, number->shares.end()),
+                    std::vector<bool>(number->on.begin() + skip, number->on.end())});
 }
 
 void Segmenter::add_weekday_edge(std::size_t at) {
@@ -1162,10 +1158,7 @@ void Segmenter::add_weekday_edge(std::size_t at) {
   }
   // A date stands right before them: a day's 日 after a number, or digits (1/3（水）).
   const std::size_t bracket = open - 1;
-  const auto numeric = [&](std::size_t i) {
-    return classes_[i] == kClassDigit || (codes_[i] >= '0' && codes_[i] <= '9') ||
-           number_char(codes_[i]);
-  };
+  const auto numeric = [&](std::size_t i) { return digit_at(i) || number_char(codes_[i]); };
   constexpr Code kDay = 0x93FA;
   // (A blank may stand between the digits and 日, as messages print a number: 3 日（水）.)
   const auto numeric_before = [&](std::size_t i) {
@@ -1174,19 +1167,12 @@ void Segmenter::add_weekday_edge(std::size_t at) {
   const bool date = bracket > 0 && (numeric(bracket - 1) ||
                                     (codes_[bracket - 1] == kDay && numeric_before(bracket - 1)));
   if (!date) return;
-  Edge edge;
-  edge.start = static_cast<std::uint32_t>(at);
-  edge.length = 1;
-  edge.kind = kNumber;
-  edge.cost = kWordBase - kCommon - kPerCharacter - 10;  // as a count with its counter
-  edge.number = static_cast<std::uint16_t>(numbers_.size());
   formats::Codes reading;
   for (const Code c : *kana) {
     if (c != 0) reading.push_back(c);
   }
-  numbers_.push_back({{reading}, {true}});
-  mark(edge);
-  edges_.push_back(edge);
+  push_number_edge(at, 1, kWordBase - kCommon - kPerCharacter - 10,  // as a count with its counter
+                   {{reading}, {true}});
 }
 
 void Segmenter::add_fallback_edges(std::size_t at) {

@@ -97,12 +97,18 @@ class Segmenter {
   // A day of the week as one kanji in brackets after a date (1月3日（水）): its name as a
   // weekday, read without 曜日 (すい, not みず); 祝 there is a holiday (しゅく).
   void add_weekday_edge(std::size_t at);
+  struct NumberShares;
+  // Puts a number's word on the lattice: its shares are what apply() writes for it.
+  void push_number_edge(std::size_t at, std::size_t length, int cost, NumberShares shares);
+  // A half- or full-width digit at i.
+  bool digit_at(std::size_t i) const;
   // `kanji` counts the surface's kanji; `context` is the surface's as its costs are remembered
   // under (see segmenter.cpp).
   void prefer(const formats::WordDictionary& dic, std::size_t kanji,
               std::span<const formats::WordEntry> entries, std::uint32_t context);
+  // `derived`: a rare compound of a common word and one kanji more (see add_dictionary_edges).
   int word_cost(const formats::WordEntry& e, std::size_t at, bool has_kanji,
-                std::uint32_t context) const;
+                std::uint32_t context, bool derived) const;
   void mark(Edge& edge) const;
   // `after_word`: after_word_at(at), which the caller has asked already.
   std::uint32_t single_kanji_context(std::size_t at, bool after_word) const;
