@@ -58,8 +58,15 @@ std::optional<std::size_t> Worker::line(std::string_view text, InCode code, long
 }
 
 std::optional<std::size_t> Worker::analyse_line(std::string_view text, InCode code, long number,
-                                                std::string_view label) {
+                                                std::string_view label, std::string* direct) {
   if (const auto bad = transcoder_.decode(code, text, line_)) return bad;
+  if (direct != nullptr && direct_kana_ && line_.carried.empty()) {
+    // The kana form carries no label; the form's text of the lines before goes first.
+    chain_.analyse(line_.view(), false);
+    if (!encoder_.text().empty()) flush(*direct);
+    transcoder_.kana_utf8(line_.view(), *direct, replaced_);
+    return std::nullopt;
+  }
   if (!label.empty()) transcoder_.decode_label(label, line_);
   chain_.analyse(line_.view(), !line_.carried.empty());
   formatter_->begin_line(number, line_.label);
@@ -87,21 +94,7 @@ std::optional<BadByte> Worker::lines(std::string_view text, InCode code, long fi
     std::string_view body = text.substr(at, end - at);
     if (lf && !body.empty() && body.back() == '\r') body.remove_suffix(1);
     const std::size_t before = encoder_.text().size();
-    if (direct_kana_) {
-      if (const auto bad = transcoder_.decode(code, body, line_)) {
-        flush(out);
-        return BadByte{number, at + *bad};
-      }
-      if (line_.carried.empty()) {
-        chain_.analyse(line_.view(), false);
-        if (!encoder_.text().empty()) flush(out);
-        transcoder_.kana_utf8(line_.view(), out, replaced_);
-        ++number;
-        at = lf ? end + 1 : end;
-        continue;
-      }
-    }
-    if (const auto bad = analyse_line(body, code, number, label)) {
+    if (const auto bad = analyse_line(body, code, number, label, &out)) {
       line_.carried.clear();
       flush(out);
       return BadByte{number, at + *bad};

@@ -62,9 +62,11 @@ class Worker {
   bool direct_kana_;  // the kana form in UTF-8, written from the records without Shift-JIS text
   output::Encoder encoder_;
   std::unique_ptr<output::Formatter> formatter_;
-  // One line through the chain into the form's text, not yet converted.
+  // One line through the chain into the form's text, not yet converted; or, given `direct`,
+  // where the kana form in UTF-8 can be written straight from the records, into `direct`
+  // (after the form's text so far, converted).
   std::optional<std::size_t> analyse_line(std::string_view text, InCode code, long number,
-                                          std::string_view label);
+                                          std::string_view label, std::string* direct = nullptr);
 
   Line line_;
   std::string head_;
