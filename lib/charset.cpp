@@ -387,38 +387,60 @@ inline void put_utf8(const Charsets::Utf8& u, char*& to, unsigned long& replaced
 void Transcoder::kana_utf8(std::span<const reading::MojiBuf> records, std::string& out,
                            unsigned long& replaced) {
   // A record gives at most eight Shift-JIS bytes, each at most three of UTF-8 (and a table
-  // form is copied as four).
+  // form is copied as four): 28 bytes. Room is made for what a line of kanji readings most
+  // often needs and grown where it runs short, so that little is made ready in vain.
+  constexpr std::size_t kMost = 28;
   const std::size_t start = out.size();
-  out.resize(start + records.size() * 24 + 8);
+  out.resize(start + records.size() * 8 + kMost + 8);
   char* to = out.data() + start;
+  char* end = out.data() + out.size();
   for (const reading::MojiBuf& r : records) {
-    const bool read = output::has_reading(r);
+    if (static_cast<std::size_t>(end - to) < kMost + 1) {
+      const std::size_t used = static_cast<std::size_t>(to - out.data());
+      out.resize(out.size() + out.size() / 2 + kMost);
+      to = out.data() + used;
+      end = out.data() + out.size();
+    }
+    std::size_t len = r.read.size();
+    while (len > 0 && r.read[len - 1] == ' ') --len;
+    if (len > 0) {
+      // The reading, its katakana turned into hiragana, straight into UTF-8 (what
+      // put_hiragana_reading writes, transcoded).
+      const unsigned char* b = r.read.data();
+      for (std::size_t i = 0; i < len;) {
+        const unsigned char c = b[i];
+        if (c < 0x80) {
+          *to++ = static_cast<char>(c);
+          ++i;
+        } else if (is_lead(c) && i + 1 < len) {
+          put_utf8(tables_.utf8_of(output::katakana_to_hiragana(static_cast<unsigned>(c) << 8 | b[i + 1])),
+                   to, replaced);
+          i += 2;
+        } else {
+          put_utf8(tables_.utf8_of(c), to, replaced);
+          ++i;
+        }
+      }
+      continue;
+    }
     // A character without a reading, most often an ASCII one or one of two bytes, goes
     // straight to its form (what put_character and the loop below make of it).
-    if (!read && r.i_r[0] < 0x80 && r.i_r[1] == ' ') {
+    if (r.i_r[0] < 0x80 && r.i_r[1] == ' ') {
       *to++ = static_cast<char>(r.i_r[0]);
       continue;
     }
-    if (!read && is_lead(r.i_r[0])) {
+    if (is_lead(r.i_r[0])) {
       put_utf8(tables_.utf8_of(static_cast<unsigned>(r.i_r[0]) << 8 | r.i_r[1]), to, replaced);
       continue;
     }
-    char sjis[8];
-    const char* end =
-        read ? output::put_hiragana_reading(r, sjis) : output::put_character(r, sjis);
+    char sjis[2];
     const auto* b = reinterpret_cast<const unsigned char*>(sjis);
-    const std::size_t n = static_cast<std::size_t>(end - sjis);
-    for (std::size_t i = 0; i < n;) {
-      const unsigned char c = b[i];
-      if (c < 0x80) {
-        *to++ = static_cast<char>(c);
-        ++i;
-      } else if (is_lead(c) && i + 1 < n) {
-        put_utf8(tables_.utf8_of(static_cast<unsigned>(c) << 8 | b[i + 1]), to, replaced);
-        i += 2;
+    const std::size_t n = static_cast<std::size_t>(output::put_character(r, sjis) - sjis);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (b[i] < 0x80) {
+        *to++ = static_cast<char>(b[i]);
       } else {
-        put_utf8(tables_.utf8_of(c), to, replaced);
-        ++i;
+        put_utf8(tables_.utf8_of(b[i]), to, replaced);
       }
     }
   }
