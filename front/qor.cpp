@@ -309,8 +309,15 @@ class Run {
       auto job = std::make_shared<Job>();
       job->code = code_for(text);
       job->first_line = number;
+      // Counted in pieces of 255 bytes into a byte, which the compiler makes vector code of
+      // sixteen or more bytes a step (a wider count would widen every step).
       long lines = 0;
-      for (const char c : text) lines += c == '\n';  // a loop the compiler makes vector code of
+      for (std::size_t i = 0; i < text.size();) {
+        const std::size_t stop = std::min(text.size(), i + 255);
+        unsigned char part = 0;
+        for (; i < stop; ++i) part = static_cast<unsigned char>(part + (text[i] == '\n'));
+        lines += part;
+      }
       number += lines;
       const long long base = offset;
       offset += static_cast<long long>(text.size());
