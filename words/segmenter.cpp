@@ -227,6 +227,8 @@ constexpr std::uint32_t kBeforeNounsNext = 32768;
 // A single kanji after a particle, a pause or nothing: no clause or word stands before it for
 // it to hang on (風に舞う).
 constexpr std::uint32_t kAfterParticle = 65536;
+// A single kanji before な.
+constexpr std::uint32_t kBeforeNa = 131072;
 
 // A set of hiragana, spelt in the source as a UTF-8 list so that it can be read, made into a
 // bit mask by their place in the hiragana row when the program is compiled (U+3041 + k is
@@ -693,8 +695,28 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
                          std::any_of(shorter.begin(), shorter.end(), [](const WordEntry& e) {
                            return (e.flags & formats::kPriority) && !(e.flags & formats::kFromNames);
                          });
+    // A kanji whose common readings are all those of a suffix or a counter (街 がい, 君 くん,
+    // 内 ない) is common hanging on a word before it. After a particle, a pause or nothing no
+    // word stands for it to hang on: there its word of its own is the kanji's usual one (夜の
+    // 街は まち, 君は きみ), though the dictionary does not mark that word common. (A prefix
+    // stands before its word, wherever: 各 name かく. Before な the kanji is the suffix that
+    // makes an adjectival noun, in a line that starts inside a word: 的な.)
+    const auto affix = [](const WordEntry& e) {
+      return (e.word_class == WordClass::suffix && !(e.tags & formats::kAlsoNoun)) ||
+             e.word_class == WordClass::counter;
+    };
+    const auto common_entry = [](const WordEntry& e) { return (e.flags & formats::kPriority) != 0; };
+    const bool common_as_affix =
+        length == 1 && has_kanji && (key.context & kAfterParticle) &&
+        !(key.context & kBeforeNa) &&
+        std::any_of(entries.begin(), entries.end(), common_entry) &&
+        std::all_of(entries.begin(), entries.end(),
+                    [&](const WordEntry& e) { return !common_entry(e) || affix(e); });
     for (std::size_t k = 0; k < n; ++k) {
       cost_[k] = word_cost(entries[k], at, has_kanji, key.context, derived);
+      if (common_as_affix && !common_entry(entries[k]) && !affix(entries[k])) {
+        cost_[k] -= kRareSingleKanji;
+      }
       // An adverb does not start inside a run of kanji (行末に is 行末 / に, not 行 / 末に):
       // adverbs follow particles and pauses, and a kanji after a kanji belongs to its word.
       if (inside_kanji && entries[k].word_class == WordClass::adverb) cost_[k] += kAdverbInKanji;
@@ -819,6 +841,7 @@ std::uint32_t Segmenter::single_kanji_context(std::size_t at, bool after_word) c
   }
   if (at + 1 < codes_.size() && digit_at(at + 1)) context |= kBeforeDigit;
   if (at + 1 < codes_.size() && takes_reading(codes_[at + 1])) context |= kBeforeKanji;
+  if (at + 1 < codes_.size() && codes_[at + 1] == kNa) context |= kBeforeNa;
   return context;
 }
 

@@ -180,6 +180,12 @@ const std::vector<Word>& fixture() {
       {"頂上", "ちょうじょう", {3 | kOn, 3 | kOn}},
       {"上", "うえ", {2}},
       {"山の頂", "やまのいただき", {2, 1, 4}, WordClass::expression, formats::kPhrase},
+      {"街", "がい", {2 | kOn}, WordClass::suffix},
+      {"街", "まち", {2}, WordClass::noun, 0},
+      {"学生", "がくせい", {2 | kOn, 2 | kOn}},
+      {"的", "てき", {2 | kOn}, WordClass::suffix},
+      {"的", "まと", {2}, WordClass::noun, 0},
+      {"な", "な", {1}, WordClass::particle},
       {"。", "", {0}, WordClass::noun, 0},
   };
   return words;
@@ -407,6 +413,12 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // After a particle such a suffix yields to the kanji's noun.
       {"の末", {}, "の / 末(すえ) / "},
       {"予想末", {}, "予(ヨ)想(ソウ) / 末(マツ) / "},
+      // A kanji common only as a suffix is its own word where nothing stands for it to hang
+      // on; before な it stays the suffix.
+      {"の街は", {}, "の / 街(まち) / は / "},
+      {"街は", {}, "街(まち) / は / "},
+      {"学生街は", {}, "学(ガク)生(セイ) / 街(ガイ) / は / "},
+      {"的な", {}, "的(テキ) / な / "},
       // A name spelt with numerals and read as none of them yields to the number.
       {"四月一日から", {}, "四(シ)月(ガツ) / 一(つい)日(たち) / から / "},
       // A contraction of speech right after a kanji yields to a verb's sound change, even a
