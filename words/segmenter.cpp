@@ -86,6 +86,14 @@ constexpr CodeSet kNumberChars({{'0', '9'}, {0x824F, 0x8258}, {0x815A, 0x815A}, 
 
 bool number_char(Code c) { return kNumberChars.has(c); }
 
+// The small kana said with the kana before them as one sound (ゃ of しゃ, ォ of フォ): no word
+// starts with one.
+constexpr CodeSet kGlides({{0x829F, 0x829F}, {0x82A1, 0x82A1}, {0x82A3, 0x82A3}, {0x82A5, 0x82A5},
+                           {0x82A7, 0x82A7}, {0x82E1, 0x82E1}, {0x82E3, 0x82E3}, {0x82E5, 0x82E5},
+                           {0x82EC, 0x82EC}, {0x8340, 0x8340}, {0x8342, 0x8342}, {0x8344, 0x8344},
+                           {0x8346, 0x8346}, {0x8348, 0x8348}, {0x8383, 0x8383}, {0x8385, 0x8385},
+                           {0x8387, 0x8387}, {0x838E, 0x838E}});
+
 // Closing quotes and brackets: the name or phrase they close is a word that a kanji right after
 // them hangs on (「設定」内 ない, (ext2fs)上); after a quoted name a blank only sets it apart, as
 // after a word of letters (`%B' 内), while after a bracket it may start a clause ((もしあれば) 次).
@@ -227,7 +235,8 @@ constexpr std::uint32_t kBeforeNounsNext = 32768;
 // A single kanji after a particle, a pause or nothing: no clause or word stands before it for
 // it to hang on (風に舞う).
 constexpr std::uint32_t kAfterParticle = 65536;
-// A single kanji before な.
+// A single kanji before な, or before に with nothing before it: the endings of an adjectival
+// noun, which a suffix such as 的 makes (的な; 的に where a line starts inside a word).
 constexpr std::uint32_t kBeforeNa = 131072;
 
 // A set of hiragana, spelt in the source as a UTF-8 list so that it can be read, made into a
@@ -699,8 +708,8 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     // 内 ない) is common hanging on a word before it. After a particle, a pause or nothing no
     // word stands for it to hang on: there its word of its own is the kanji's usual one (夜の
     // 街は まち, 君は きみ), though the dictionary does not mark that word common. (A prefix
-    // stands before its word, wherever: 各 name かく. Before な the kanji is the suffix that
-    // makes an adjectival noun, in a line that starts inside a word: 的な.)
+    // stands before its word, wherever: 各 name かく. Before an adjectival noun's ending the
+    // kanji is the suffix that makes one, in a line that starts inside a word: 的な, 的に.)
     const auto affix = [](const WordEntry& e) {
       return (e.word_class == WordClass::suffix && !(e.tags & formats::kAlsoNoun)) ||
              e.word_class == WordClass::counter;
@@ -714,7 +723,10 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
                     [&](const WordEntry& e) { return !common_entry(e) || affix(e); });
     for (std::size_t k = 0; k < n; ++k) {
       cost_[k] = word_cost(entries[k], at, has_kanji, key.context, derived);
-      if (common_as_affix && !common_entry(entries[k]) && !affix(entries[k])) {
+      // (Not a word usually written in kana, whose kanji are no spelling of it in text: 達
+      // だち.)
+      if (common_as_affix && !common_entry(entries[k]) && !affix(entries[k]) &&
+          !(entries[k].flags & formats::kUsuallyKana)) {
         cost_[k] -= kRareSingleKanji;
       }
       // An adverb does not start inside a run of kanji (行末に is 行末 / に, not 行 / 末に):
@@ -841,7 +853,10 @@ std::uint32_t Segmenter::single_kanji_context(std::size_t at, bool after_word) c
   }
   if (at + 1 < codes_.size() && digit_at(at + 1)) context |= kBeforeDigit;
   if (at + 1 < codes_.size() && takes_reading(codes_[at + 1])) context |= kBeforeKanji;
-  if (at + 1 < codes_.size() && codes_[at + 1] == kNa) context |= kBeforeNa;
+  if (at + 1 < codes_.size() &&
+      (codes_[at + 1] == kNa || (codes_[at + 1] == kNi && before == kNoWord))) {
+    context |= kBeforeNa;
+  }
   return context;
 }
 
@@ -1212,6 +1227,8 @@ void Segmenter::add_fallback_edges(std::size_t at) {
   } else if (cls == kClassHiragana && c != kChoon) {
     edge.kind = kKana;
     edge.cost = kFallbackKana;
+    // With the small kana said with it (しゅ, きょ).
+    if (at + 1 < codes_.size() && kGlides.has(codes_[at + 1])) edge.length = 2;
     // Right after a kanji such a kana is the okurigana of a word that starts before it
     // (花の香り is 花 / の / 香り, not the phrase 花の香 and a り of no word).
     if (at > 0 && takes_reading(codes_[at - 1])) edge.cost += kKanaAfterKanji;
@@ -1267,6 +1284,10 @@ void Segmenter::build_edges(std::span<const reading::MojiBuf> sentence) {
   numbers_.clear();
   noun_ends_.assign(n + 1, 0);
   for (std::size_t at = 0; at < n; ++at) {
+    // A small kana after a kana is said with it: the word of that kana holds it.
+    const bool glide = at > 0 && kGlides.has(codes_[at]) &&
+                       (classes_[at - 1] == kClassHiragana || classes_[at - 1] == kClassKatakana);
+    if (glide) continue;
     // A run's fallback is made only where the run starts; inside it only dictionary words. A
     // blank ends a run (see add_fallback_edges), so what follows one starts another.
     const bool inside_run =
@@ -1281,7 +1302,9 @@ void Segmenter::build_edges(std::span<const reading::MojiBuf> sentence) {
     add_weekday_edge(at);
     // A hiragana that starts a dictionary word is that word's: the unit for kana no word
     // covers would let the path step round what the words' connections say (今 / 来 / た).
-    if (edges_.size() > before && classes_[at] == kClassHiragana) continue;
+    // But for one a small kana follows: a word of it alone leaves the small kana to no word.
+    const bool before_glide = at + 1 < n && kGlides.has(codes_[at + 1]);
+    if (edges_.size() > before && classes_[at] == kClassHiragana && !before_glide) continue;
     if (!inside_run || codes_[at] == ' ') add_fallback_edges(at);
     else if (classes_[at] != kClassKatakana) continue;
     else add_fallback_edges(at);  // a katakana run may also start inside another (コーヒーカップ)

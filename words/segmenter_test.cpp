@@ -186,6 +186,7 @@ const std::vector<Word>& fixture() {
       {"的", "てき", {2 | kOn}, WordClass::suffix},
       {"的", "まと", {2}, WordClass::noun, 0},
       {"な", "な", {1}, WordClass::particle},
+      {"き", "き", {1}, WordClass::noun, formats::kPriority | formats::kKanaSpelling},
       {"。", "", {0}, WordClass::noun, 0},
   };
   return words;
@@ -419,6 +420,12 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       {"街は", {}, "街(まち) / は / "},
       {"学生街は", {}, "学(ガク)生(セイ) / 街(ガイ) / は / "},
       {"的な", {}, "的(テキ) / な / "},
+      {"的に", {}, "的(テキ) / に / "},
+      {"の的に", {}, "の / 的(まと) / に / "},
+      // No word starts with a small kana said with the kana before it: that kana's word
+      // holds it, even where a word of that kana alone is in the dictionary.
+      {"きょうは", {}, "きょう / は / "},
+      {"キャンプは", {}, "キャンプ / は / "},
       // A name spelt with numerals and read as none of them yields to the number.
       {"四月一日から", {}, "四(シ)月(ガツ) / 一(つい)日(たち) / から / "},
       // A contraction of speech right after a kanji yields to a verb's sound change, even a
