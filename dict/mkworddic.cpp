@@ -433,8 +433,15 @@ void WordBuilder::add_name(const EdictLine& line) {
   // beside them (平野 ひらの beside the plain へいや): before さん or 様 it is the name.
   if (!wanted_name(line)) return;
   // A name spelt with a hiragana inside is words with a particle between (橋の上, 木の下, a
-  // place): in text it is far likelier those words, which the dictionary has.
-  for (std::size_t i = 0; i + 1 < line.surface.size(); ++i) {
+  // place): in text it is far likelier those words, which the dictionary has. But a place
+  // whose name is spelt in hiragana and then kanji (さいたま市, つくば市, いわき駅) holds no
+  // particle: its kana are the name, which the kanji after them hang on.
+  std::size_t kana = 0;
+  while (kana < line.surface.size() && is_hiragana(line.surface[kana])) ++kana;
+  const bool kana_then_kanji =
+      kana >= 2 && kana < line.surface.size() && (line.has("p") || line.has("st")) &&
+      std::all_of(line.surface.begin() + static_cast<long>(kana), line.surface.end(), is_kanji);
+  for (std::size_t i = 0; i + 1 < line.surface.size() && !kana_then_kanji; ++i) {
     if (is_hiragana(line.surface[i])) return;
   }
   if (word_surfaces_.count(bytes_of(line.surface)) &&

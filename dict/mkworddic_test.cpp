@@ -664,6 +664,9 @@ TEST(WordBuilder, TakesNamesWhereTheWordsLackTheSurfaceAndFamilyNamesBesideThem)
   b.add_name(line("平野 [ひらの] /(s) Hirano/"));  // a family name beside the word: taken
   b.add_name(line("平野 [ひらや] /(p) Hiraya/"));  // a place beside the word: left out
   b.add_name(line("山の上 [やまのうえ] /(p) Yamanoue/"));  // words and a particle: left out
+  b.add_name(line("やまだ山 [やまださん] /(p) Yamadasan/"));  // a place in kana, then kanji
+  b.add_name(line("やま子 [やまこ] /(f) Yamako/"));  // a given name so spelt: left out
+  b.add_name(line("やまの山 [やまのやま] /(u) Yamanoyama/"));  // no place: left out
   std::vector<std::string> names;
   for (const formats::WordSpec& w : b.words()) {
     if (w.word_class != WordClass::name) continue;
@@ -674,8 +677,9 @@ TEST(WordBuilder, TakesNamesWhereTheWordsLackTheSurfaceAndFamilyNamesBesideThem)
   // company are front-loaded.)
   EXPECT_EQ(names, (std::vector<std::string>{"山田 base やま|だ", "山田 base やま|た",
                                              "山田太郎 base やまだ|た|ろ|う",
-                                             "山田商事 base やまだ|しょ|う|じ", "平野 base ひら|の"}));
-  EXPECT_EQ(b.names(), 5u);
+                                             "山田商事 base やまだ|しょ|う|じ", "平野 base ひら|の",
+                                             "やまだ山 base や|ま|だ|さん*"}));
+  EXPECT_EQ(b.names(), 6u);
 }
 
 // enamdict writes romanised names with macrons, which only JIS X 0212 has: the entry is kept
