@@ -314,6 +314,9 @@ struct SuffixEntry {
   Suffix bit;
   bool kun = false;
 };
+// 分 as a tenth of a 割 (打率三割二分 にぶ, 九分九厘 くぶ).
+constexpr Element kBu = {.surface = {0x95AA}, .reading = {"ぶ"_k}, .nine = "く"_k};
+
 constexpr SuffixEntry kSuffixes[] = {
     {0x96DA, "め"_k, kMe, true},  // 目
     {0x8AD4, "かん"_k, kKan},     // 間
@@ -854,7 +857,13 @@ std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t
   if (counter == nullptr && n.needs_counter) return std::nullopt;
   if (counter != nullptr) {
     const std::size_t after = at + counter->length;
-    const SuffixEntry* suffix = suffix_at(text, after, counter->suffixes);
+    // 分 right after a count of 割 is a tenth of it, ぶ, which no number changes and which takes
+    // no suffix of the minutes: 九割九分 くぶ, 三割二分 にぶ (九割九分間違いない is no span of
+    // minutes).
+    constexpr Code kTenth = 0x8A84, kMinute = 0x95AA;  // 割 分
+    const bool tenth = counter->length == 1 && counter->surface[0] == kMinute && start >= 1 &&
+                       text[start - 1] == kTenth;
+    const SuffixEntry* suffix = tenth ? nullptr : suffix_at(text, after, counter->suffixes);
     const bool single = number_length == 1;
     std::array<Codes, 2> r;
     bool done = false;
@@ -918,7 +927,7 @@ std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t
     }
     // 分 before の and a number is a fraction's denominator, which no number changes: 3分の1
     // さんぶんのいち, 100 分の 1 ひゃくぶん (not ぷん, the minutes).
-    constexpr Code kMinute = 0x95AA, kNo = 0x82CC;
+    constexpr Code kNo = 0x82CC;
     const auto number_at = [&](std::size_t i) {
       return i < text.size() && (digit_value(text[i]) >= 0 || kanji_digit(text[i]) >= 0);
     };
@@ -931,6 +940,8 @@ std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t
         r = {Codes{}, {}};
       else if (fraction)
         r = {"ぶん"_k.codes(), {}};
+      else if (tenth)
+        r = meet(n, kBu, true);
       else
         r = meet(n, *counter, true);
     }

@@ -251,6 +251,14 @@ TEST(ReadNumber, TheFirstOfAMonthFollowsTheMonth) {
   EXPECT_EQ(read("は一日", 1), "いち|にち/1");
 }
 
+TEST(ReadNumber, MinutesAfterACountOfTenthsAreItsTenths) {
+  // ぶ, which changes no number and takes no suffix of the minutes; elsewhere the minutes.
+  EXPECT_EQ(read("九割九分間違い", 2), "く|ぶ/1");
+  EXPECT_EQ(read("三割六分", 2), "ろく|ぶ/1");
+  EXPECT_EQ(read("三割八分", 2), "はち|ぶ/1");
+  EXPECT_EQ(read("は六分間", 1), "ろっ|ぷん|かん/2");
+}
+
 TEST(ReadNumber, DaysAndNativeCounts) {
   const Case cases[] = {
       {"一日", "つい|たち/1"},
