@@ -1,0 +1,52 @@
+// Fuzzes the library over the suite's own tables: any bytes as text (every line analysed with
+// and without the word stage) and in every form. The characters must cover the text's bytes in
+// order, and every form must come out.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "qor/qor.h"
+
+namespace {
+
+// The tables the build made; with none (a build without its data) there is nothing to fuzz.
+const qor::Analyser& analyser(bool words) {
+  static const auto open = [](bool w) {
+    qor::Options options;
+    options.tables = QOR_DATA_DIR;
+    options.words = w;
+    auto a = qor::Analyser::open(options);
+    if (!a) std::abort();
+    return std::optional<qor::Analyser>(std::move(*a));
+  };
+  static const std::optional<qor::Analyser> with = open(true), without = open(false);
+  return words ? *with : *without;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const bool words = (data[0] & 1) != 0;
+  const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+  const qor::Analyser& a = analyser(words);
+  const auto characters = a.analyse(text);
+  if (characters) {
+    // In order, within the text, none overlapping the one before.
+    std::size_t end = 0;
+    for (const qor::Character& c : *characters) {
+      if (c.offset < end || c.length == 0 || c.offset + c.length > text.size()) std::abort();
+      if (text.substr(c.offset, c.length) != c.text) std::abort();
+      end = c.offset + c.length;
+    }
+  }
+  const auto forms = qor::Analyser::forms();
+  const std::string& form = forms[(size > 1 ? data[1] : 0) % forms.size()];
+  const auto formatted = a.format(text, form);
+  // Text the analysis takes, every form takes too.
+  if (characters && !formatted) std::abort();
+  return 0;
+}
