@@ -486,14 +486,14 @@ class ConnectionTable {
     for (unsigned r = 0; r < 16; ++r) {
       for (unsigned n = 0; n < 64; ++n) {
         for (unsigned l = 0; l < 4; ++l) {
-          stems_[r << 8 | n << 2 | l] = static_cast<std::int16_t>(connect_cost(
+          stems_[(n << 2 | l) << 4 | r] = static_cast<std::int16_t>(connect_cost(
               static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(l << 2),
               static_cast<std::uint16_t>(n)));
         }
       }
       for (unsigned l = 0; l < 256; ++l) {
         for (unsigned n = 0; n < 8; ++n) {
-          classes_[r << 11 | l << 3 | n] = static_cast<std::int16_t>(class_cost(
+          classes_[(l << 3 | n) << 4 | r] = static_cast<std::int16_t>(class_cost(
               static_cast<std::uint8_t>(r << 4), static_cast<std::uint8_t>(l),
               static_cast<std::uint16_t>(n << 5)));
         }
@@ -501,9 +501,17 @@ class ConnectionTable {
     }
   }
 
-  int cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) const {
-    return stems_[(right & 0x0Fu) << 8 | (next & 0x3Fu) << 2 | (left >> 2 & 3u)] +
-           classes_[(right >> 4) << 11 | unsigned{left} << 3 | (next >> 5 & 7u)];
+  // The costs of every word before one that starts so (`left`, `next`), by that word's `right`:
+  // its low half indexes the first row, its high half the second. Each row is 16 costs side by
+  // side, so that the words before one word are weighed from a cache line or two.
+  struct Rows {
+    const std::int16_t* stems;
+    const std::int16_t* classes;
+    int cost(std::uint8_t right) const { return stems[right & 0x0Fu] + classes[right >> 4]; }
+  };
+  Rows rows(std::uint8_t left, std::uint16_t next) const {
+    return {&stems_[((next & 0x3Fu) << 2 | (left >> 2 & 3u)) << 4],
+            &classes_[(unsigned{left} << 3 | (next >> 5 & 7u)) << 4]};
   }
 
  private:
@@ -1353,11 +1361,11 @@ void Segmenter::choose_path() {
       e.words = 1;
     } else {
       e.total = kNone;
-      const std::uint16_t next = next_bits_[e.start];
+      const ConnectionTable::Rows rows = table.rows(e.left, next_bits_[e.start]);
       for (int p = ending_head_[e.start]; p >= 0; p = ending_next_[static_cast<std::size_t>(p)]) {
         const Edge& before = edges_[static_cast<std::size_t>(p)];
         if (before.total == kNone) continue;
-        const int t = before.total + e.cost + table.cost(before.right, e.left, next);
+        const int t = before.total + e.cost + rows.cost(before.right);
         if (better_path(t, before.words + 1, p, e.total, e.words, e.previous)) {
           e.total = t;
           e.previous = p;
