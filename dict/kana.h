@@ -70,6 +70,20 @@ inline std::uint16_t unvoiced(std::uint16_t c) {
   return 0;
 }
 
+// A small kana said with the kana before it as one sound (ゃ of しゃ, ォ of フォ): ぁぃぅぇぉゃゅょゎ
+// and their katakana.
+inline bool is_glide(std::uint16_t c) {
+  switch (c) {
+    case 0x829F: case 0x82A1: case 0x82A3: case 0x82A5: case 0x82A7:  // ぁ ぃ ぅ ぇ ぉ
+    case 0x82E1: case 0x82E3: case 0x82E5: case 0x82EC:               // ゃ ゅ ょ ゎ
+    case 0x8340: case 0x8342: case 0x8344: case 0x8346: case 0x8348:  // ァ ィ ゥ ェ ォ
+    case 0x8383: case 0x8385: case 0x8387: case 0x838E:               // ャ ュ ョ ヮ
+      return true;
+    default:
+      return false;
+  }
+}
+
 // A reading cannot start with a small kana, ん or ー.
 inline bool can_start(std::uint16_t c) {
   constexpr std::uint16_t small[] = {0x829F, 0x82A1, 0x82A3, 0x82A5, 0x82A7, 0x82C1,

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "dict/kana.h"
+
 namespace words {
 
 using formats::Code;
@@ -666,17 +668,6 @@ std::vector<bool> number_on(const std::vector<Codes>& shares, std::size_t numera
   return on;
 }
 
-// A kana that leans on the one before it (ゃ of きゃ): no share starts with it.
-bool leans_back(Code c) {
-  switch (c) {
-    case 0x829F: case 0x82A1: case 0x82A3: case 0x82A5: case 0x82A7:  // ぁ ぃ ぅ ぇ ぉ
-    case 0x82E1: case 0x82E3: case 0x82E5: case 0x82EC:               // ゃ ゅ ょ ゎ
-      return true;
-    default:
-      return false;
-  }
-}
-
 // A reading made of the readings of elements (に せん はち), to be cut into shares.
 struct Spoken {
   Codes kana;
@@ -707,7 +698,7 @@ std::optional<std::vector<Codes>> even_shares(const Spoken& spoken, std::size_t 
   best[0][0] = 0;
   for (std::size_t p = 1; p <= parts; ++p) {
     for (std::size_t i = 1; i <= n; ++i) {
-      if (whole_sounds && i < n && leans_back(reading[i])) continue;
+      if (whole_sounds && i < n && dict::is_glide(reading[i])) continue;
       const std::size_t cut = spoken.between[i] ? 0 : kInside;
       // The shortest last share first: on a tie the longer shares stay at the front.
       for (std::size_t len = 1; len <= kMost && len <= i; ++len) {

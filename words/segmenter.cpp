@@ -41,6 +41,7 @@ constexpr Code kSmallTsu = 0x82C1;                     // っ
 
 using dict::hira_to_kata;
 using dict::is_continuative_ending;
+using dict::is_glide;
 using dict::is_hiragana;
 using dict::kata_to_hira;
 using dict::is_katakana;
@@ -85,14 +86,6 @@ constexpr CodeSet kNumberChars({{'0', '9'}, {0x824F, 0x8258}, {0x815A, 0x815A}, 
                                 {0x89AD, 0x89AD}, {0x929B, 0x929B}});
 
 bool number_char(Code c) { return kNumberChars.has(c); }
-
-// The small kana said with the kana before them as one sound (ゃ of しゃ, ォ of フォ): no word
-// starts with one.
-constexpr CodeSet kGlides({{0x829F, 0x829F}, {0x82A1, 0x82A1}, {0x82A3, 0x82A3}, {0x82A5, 0x82A5},
-                           {0x82A7, 0x82A7}, {0x82E1, 0x82E1}, {0x82E3, 0x82E3}, {0x82E5, 0x82E5},
-                           {0x82EC, 0x82EC}, {0x8340, 0x8340}, {0x8342, 0x8342}, {0x8344, 0x8344},
-                           {0x8346, 0x8346}, {0x8348, 0x8348}, {0x8383, 0x8383}, {0x8385, 0x8385},
-                           {0x8387, 0x8387}, {0x838E, 0x838E}});
 
 // Closing quotes and brackets: the name or phrase they close is a word that a kanji right after
 // them hangs on (「設定」内 ない, (ext2fs)上); after a quoted name a blank only sets it apart, as
@@ -1236,7 +1229,7 @@ void Segmenter::add_fallback_edges(std::size_t at) {
     edge.kind = kKana;
     edge.cost = kFallbackKana;
     // With the small kana said with it (しゅ, きょ).
-    if (at + 1 < codes_.size() && kGlides.has(codes_[at + 1])) edge.length = 2;
+    if (at + 1 < codes_.size() && is_glide(codes_[at + 1])) edge.length = 2;
     // Right after a kanji such a kana is the okurigana of a word that starts before it
     // (花の香り is 花 / の / 香り, not the phrase 花の香 and a り of no word).
     if (at > 0 && takes_reading(codes_[at - 1])) edge.cost += kKanaAfterKanji;
@@ -1293,7 +1286,7 @@ void Segmenter::build_edges(std::span<const reading::MojiBuf> sentence) {
   noun_ends_.assign(n + 1, 0);
   for (std::size_t at = 0; at < n; ++at) {
     // A small kana after a kana is said with it: the word of that kana holds it.
-    const bool glide = at > 0 && kGlides.has(codes_[at]) &&
+    const bool glide = at > 0 && is_glide(codes_[at]) &&
                        (classes_[at - 1] == kClassHiragana || classes_[at - 1] == kClassKatakana);
     if (glide) continue;
     // A run's fallback is made only where the run starts; inside it only dictionary words. A
@@ -1311,7 +1304,7 @@ void Segmenter::build_edges(std::span<const reading::MojiBuf> sentence) {
     // A hiragana that starts a dictionary word is that word's: the unit for kana no word
     // covers would let the path step round what the words' connections say (今 / 来 / た).
     // But for one a small kana follows: a word of it alone leaves the small kana to no word.
-    const bool before_glide = at + 1 < n && kGlides.has(codes_[at + 1]);
+    const bool before_glide = at + 1 < n && is_glide(codes_[at + 1]);
     if (edges_.size() > before && classes_[at] == kClassHiragana && !before_glide) continue;
     if (!inside_run || codes_[at] == ' ') add_fallback_edges(at);
     else if (classes_[at] != kClassKatakana) continue;
