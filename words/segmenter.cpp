@@ -1285,9 +1285,11 @@ void Segmenter::build_edges(std::span<const reading::MojiBuf> sentence) {
   numbers_.clear();
   noun_ends_.assign(n + 1, 0);
   for (std::size_t at = 0; at < n; ++at) {
-    // A small kana after a kana is said with it: the word of that kana holds it.
+    // A small kana after a kana is said with it: the word of that kana holds it (a hiragana's
+    // unit takes any small kana after it, a katakana run only its own).
     const bool glide = at > 0 && is_glide(codes_[at]) &&
-                       (classes_[at - 1] == kClassHiragana || classes_[at - 1] == kClassKatakana);
+                       (classes_[at - 1] == kClassHiragana ||
+                        (classes_[at - 1] == kClassKatakana && classes_[at] == kClassKatakana));
     if (glide) continue;
     // A run's fallback is made only where the run starts; inside it only dictionary words. A
     // blank ends a run (see add_fallback_edges), so what follows one starts another.
