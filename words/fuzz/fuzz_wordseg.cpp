@@ -14,11 +14,11 @@
 
 namespace {
 
-// Characters a word may be made of: kanji, hiragana, katakana, 々, digits, a symbol, so that
-// the words meet the records' characters often.
+// Characters a word may be made of: kanji, hiragana, katakana, small kana of both, 々, digits,
+// a symbol, so that the words meet the records' characters often.
 constexpr formats::Code kAlphabet[] = {0x93FA, 0x967B, 0x8CEA, 0x8D91, 0x82CD, 0x82CC, 0x82A2,
                                        0x82E9, 0x8341, 0x815B, 0x8158, 0x8250, 0x88EA, 0x8142,
-                                       '1', 'a'};
+                                       0x82E1, 0x8383, '1', 'a'};
 
 std::vector<formats::WordSpec> words_of(std::span<const unsigned char> part) {
   std::vector<formats::WordSpec> words;
