@@ -835,6 +835,11 @@ std::size_t Segmenter::word_before(std::size_t at) const {
   return at - 1;
 }
 
+bool Segmenter::unit_takes_next(std::size_t i) const {
+  return classes_[i] == kClassHiragana && codes_[i] != kChoon && !takes_reading(codes_[i]) &&
+         i + 1 < codes_.size() && is_glide(codes_[i + 1]);
+}
+
 bool Segmenter::digit_at(std::size_t i) const {
   return classes_[i] == kClassDigit || (codes_[i] >= '0' && codes_[i] <= '9');
 }
@@ -1229,7 +1234,7 @@ void Segmenter::add_fallback_edges(std::size_t at) {
     edge.kind = kKana;
     edge.cost = kFallbackKana;
     // With the small kana said with it (しゅ, きょ).
-    if (at + 1 < codes_.size() && is_glide(codes_[at + 1])) edge.length = 2;
+    if (unit_takes_next(at)) edge.length = 2;
     // Right after a kanji such a kana is the okurigana of a word that starts before it
     // (花の香り is 花 / の / 香り, not the phrase 花の香 and a り of no word).
     if (at > 0 && takes_reading(codes_[at - 1])) edge.cost += kKanaAfterKanji;
@@ -1286,9 +1291,10 @@ void Segmenter::build_edges(std::span<const reading::MojiBuf> sentence) {
   noun_ends_.assign(n + 1, 0);
   for (std::size_t at = 0; at < n; ++at) {
     // A small kana after a kana is said with it: the word of that kana holds it (a hiragana's
-    // unit takes any small kana after it, a katakana run only its own).
-    const bool glide = at > 0 && is_glide(codes_[at]) &&
-                       (classes_[at - 1] == kClassHiragana ||
+    // unit takes any small kana after it, a katakana run only its own). One small kana after
+    // another (わぁぁ) is held by no unit of the one before: it starts a word of its own.
+    const bool glide = at > 0 && is_glide(codes_[at]) && !is_glide(codes_[at - 1]) &&
+                       (unit_takes_next(at - 1) ||
                         (classes_[at - 1] == kClassKatakana && classes_[at] == kClassKatakana));
     if (glide) continue;
     // A run's fallback is made only where the run starts; inside it only dictionary words. A

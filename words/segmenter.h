@@ -102,6 +102,8 @@ class Segmenter {
   void push_number_edge(std::size_t at, std::size_t length, int cost, NumberShares shares);
   // A half- or full-width digit at i.
   bool digit_at(std::size_t i) const;
+  // Whether the unit of a hiragana no word covers, at i, takes the small kana after it (しゅ).
+  bool unit_takes_next(std::size_t i) const;
   // `kanji` counts the surface's kanji; `context` is the surface's as its costs are remembered
   // under (see segmenter.cpp).
   void prefer(const formats::WordDictionary& dic, std::size_t kanji,

@@ -428,6 +428,8 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       {"キャンプは", {}, "キャンプ / は / "},
       // (Nor where the scripts differ: some word still holds each character.)
       {"キゃは", {}, "キ / ゃ / は / "},
+      {"わぁぁぁ", {}, "わぁぁぁ / "},
+      {"あーぁ", {}, "あ / ー / ぁ / "},
       // A name spelt with numerals and read as none of them yields to the number.
       {"四月一日から", {}, "四(シ)月(ガツ) / 一(つい)日(たち) / から / "},
       // A contraction of speech right after a kanji yields to a verb's sound change, even a
