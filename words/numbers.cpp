@@ -86,11 +86,12 @@ enum class AfterN : std::uint8_t {
 // Counters whose small numbers have forms of their own, read from the numerals alone.
 enum class Special : std::uint8_t { kNone, kDays, kPeople, kNative, kAge };
 
-enum Suffix : std::uint8_t {
+enum Suffix : std::uint16_t {
   kMe = 1, kKan = 2, kSei = 4, kDai = 8, kDo = 16, kHan = 32,
   kMae = 64, kGo = 128,  // a span of time before now or after: 三年前 まえ, 二時間後 ご
+  kDate = 256,           // the storeys a building has: 三階建て だて
 };
-constexpr std::uint8_t kAgo = kMae | kGo;
+constexpr std::uint16_t kAgo = kMae | kGo;
 
 // A unit of a number or a counter: its characters, the reading of each, and how it meets the
 // number before it. `four`, `seven` and `nine` are how 四 七 九 read right before it.
@@ -102,7 +103,7 @@ struct Element {
   AfterN after_n = AfterN::kNone;
   Kana four = "よん"_k, seven = "なな"_k, nine = "きゅう"_k;
   Special special = Special::kNone;
-  std::uint8_t suffixes = 0;
+  std::uint16_t suffixes = 0;
   bool kun = false;  // its reading is a KUN reading (匹 ひき, 羽 わ, 割 わり)
 };
 
@@ -262,7 +263,8 @@ constexpr Element kCounters[] = {
     {.surface = {0x8A4B},
      .reading = {"かい"_k},
      .row = Row::kK,  // 階
-     .after_n = AfterN::kVoicedAfter3},
+     .after_n = AfterN::kVoicedAfter3,
+     .suffixes = kDate},
     {.surface = {0x8CAC},
      .reading = {"けん"_k},
      .row = Row::kK,  // 軒
@@ -315,6 +317,7 @@ struct SuffixEntry {
   Kana reading;
   Suffix bit;
   bool kun = false;
+  Code kana = 0;  // the kana after the kanji that the suffix holds too (て of 建て), 0 for none
 };
 // 分 as a tenth of a 割 (打率三割二分 にぶ, 九分九厘 くぶ).
 constexpr Element kBu = {.surface = {0x95AA}, .reading = {"ぶ"_k}, .nine = "く"_k};
@@ -328,6 +331,7 @@ constexpr SuffixEntry kSuffixes[] = {
     {0x94BC, "はん"_k, kHan},     // 半: 三時半, 一年半, 二時間半
     {0x914F, "まえ"_k, kMae, true},  // 前, not starting a word of its own (三年前半 is 前半)
     {0x8CE3, "ご"_k, kGo},          // 後, likewise (後半)
+    {0x8C9A, "だ"_k, kDate, true, 0x82C4},  // 建て
 };
 
 // The forms of small numbers before 日 (days of the month and days counted) and つ, each
@@ -643,10 +647,11 @@ const Element* counter_at(std::span<const Code> text, std::size_t at) {
   return best;
 }
 
-const SuffixEntry* suffix_at(std::span<const Code> text, std::size_t at, std::uint8_t allowed) {
+const SuffixEntry* suffix_at(std::span<const Code> text, std::size_t at, std::uint16_t allowed) {
   if (at >= text.size()) return nullptr;
   for (const SuffixEntry& s : kSuffixes) {
     if (s.code != text[at] || (allowed & s.bit) == 0) continue;
+    if (s.kana != 0 && (at + 1 >= text.size() || text[at + 1] != s.kana)) continue;
     // 前 and 後 before a kanji start a word of their own (前半, 後期).
     const bool starts_word = at + 1 < text.size() && text[at + 1] >= 0x889F;
     if ((s.bit & kAgo) && starts_word) return nullptr;
@@ -947,8 +952,14 @@ std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t
       n.shares.push_back(suffix->reading.codes());
       out.on.push_back(!suffix->kun);
       ++out.counter;
-      // A half after a duration: 二時間半.
       std::size_t next = after + 1;
+      if (suffix->kana != 0) {  // the kana keeps itself, as the つ of 一つ does
+        n.shares.emplace_back();
+        out.on.push_back(false);
+        ++out.counter;
+        ++next;
+      }
+      // A half after a duration: 二時間半.
       const SuffixEntry* half =
           suffix->bit == kKan ? suffix_at(text, next, counter->suffixes & kHan) : nullptr;
       if (half != nullptr) {
