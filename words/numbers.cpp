@@ -90,6 +90,7 @@ enum Suffix : std::uint16_t {
   kMe = 1, kKan = 2, kSei = 4, kDai = 8, kDo = 16, kHan = 32,
   kMae = 64, kGo = 128,  // a span of time before now or after: 三年前 まえ, 二時間後 ご
   kDate = 256,           // the storeys a building has: 三階建て だて
+  kInning = 512,         // the halves of an inning: 九回裏 うら, 一回表 おもて
 };
 constexpr std::uint16_t kAgo = kMae | kGo;
 
@@ -259,7 +260,7 @@ constexpr Element kCounters[] = {
      .reading = {"はい"_k},
      .row = Row::kH,  // 敗
      .after_n = AfterN::kSemivoicedAfterN},
-    {.surface = {0x89F1}, .reading = {"かい"_k}, .row = Row::kK, .suffixes = kMe},  // 回
+    {.surface = {0x89F1}, .reading = {"かい"_k}, .row = Row::kK, .suffixes = kMe | kInning},  // 回
     {.surface = {0x8A4B},
      .reading = {"かい"_k},
      .row = Row::kK,  // 階
@@ -332,6 +333,8 @@ constexpr SuffixEntry kSuffixes[] = {
     {0x914F, "まえ"_k, kMae, true},  // 前, not starting a word of its own (三年前半 is 前半)
     {0x8CE3, "ご"_k, kGo},          // 後, likewise (後半)
     {0x8C9A, "だ"_k, kDate, true, 0x82C4},  // 建て
+    {0x955C, "おもて"_k, kInning, true},     // 表, not starting a word of its own (三回表示)
+    {0x97A0, "うら"_k, kInning, true},       // 裏
 };
 
 // The forms of small numbers before 日 (days of the month and days counted) and つ, each
@@ -652,9 +655,9 @@ const SuffixEntry* suffix_at(std::span<const Code> text, std::size_t at, std::ui
   for (const SuffixEntry& s : kSuffixes) {
     if (s.code != text[at] || (allowed & s.bit) == 0) continue;
     if (s.kana != 0 && (at + 1 >= text.size() || text[at + 1] != s.kana)) continue;
-    // 前 and 後 before a kanji start a word of their own (前半, 後期).
+    // 前 and 後 before a kanji start a word of their own (前半, 後期), as do 表 and 裏 (表示).
     const bool starts_word = at + 1 < text.size() && text[at + 1] >= 0x889F;
-    if ((s.bit & kAgo) && starts_word) return nullptr;
+    if ((s.bit & (kAgo | kInning)) && starts_word) return nullptr;
     return &s;
   }
   return nullptr;

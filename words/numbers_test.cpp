@@ -181,6 +181,10 @@ TEST(ReadNumber, KanjiNumeralsWithTheirSoundChanges) {
       {"三階建て", "さん|がい|だ|/3"},
       {"十階建ての", "じゅっ|かい|だ|/3"},
       {"三階建", "さん|がい/1"},
+      // The halves of an inning, but for a word of their own they start (表示).
+      {"九回裏", "きゅう|かい|うら/2"},
+      {"一回表に", "いっ|かい|おもて/2"},
+      {"三回表示", "さん|かい/1"},
       {"一千", "いっ|せん/0"},
       {"十兆", "じゅっ|ちょう/0"},
       {"一億", "いち|おく/0"},
