@@ -5,9 +5,7 @@
 
 #include <iconv.h>
 
-#include <bit>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 
 namespace qor::detail {
@@ -403,14 +401,7 @@ void Transcoder::kana_utf8(std::span<const reading::MojiBuf> records, std::strin
       to = out.data() + used;
       end = out.data() + out.size();
     }
-    // The reading's length without the blanks that pad it, from its eight bytes at once: the
-    // padding is the high bytes that equal a blank (most records, all of whose bytes do, have
-    // none).
-    static_assert(sizeof r.read == 8);
-    std::uint64_t bytes = 0;
-    for (std::size_t i = 0; i < 8; ++i) bytes |= std::uint64_t{r.read[i]} << (8 * i);
-    bytes ^= 0x2020202020202020ULL;
-    const std::size_t len = bytes == 0 ? 0 : 8 - static_cast<std::size_t>(std::countl_zero(bytes)) / 8;
+    const std::size_t len = output::reading_length(r);
     if (len > 0) {
       // The reading, its katakana turned into hiragana, straight into UTF-8 (what
       // put_hiragana_reading writes, transcoded).

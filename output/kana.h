@@ -1,6 +1,9 @@
 // Kana in records: readings turned into hiragana, characters copied as they are.
 #pragma once
 
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <string>
@@ -25,12 +28,22 @@ inline bool has_reading(const reading::MojiBuf& record) {
   return std::memcmp(record.read.data(), "        ", record.read.size()) != 0;
 }
 
+// The length of the record's reading without the half-width spaces that pad it, from its
+// eight bytes at once: the padding is the high bytes that equal a blank (most records, all of
+// whose bytes do, have a length of 0).
+inline std::size_t reading_length(const reading::MojiBuf& record) {
+  static_assert(sizeof record.read == 8);
+  std::uint64_t bytes = 0;
+  for (std::size_t i = 0; i < 8; ++i) bytes |= std::uint64_t{record.read[i]} << (8 * i);
+  bytes ^= 0x2020202020202020ULL;
+  return bytes == 0 ? 0 : 8 - static_cast<std::size_t>(std::countl_zero(bytes)) / 8;
+}
+
 // Writes the record's reading at `out` (room for the eight reading bytes): its bytes up to the
 // half-width spaces that pad it, with every katakana that has a hiragana form turned into it.
 // Other bytes are copied as they are. Gives the end of what it wrote.
 inline char* put_hiragana_reading(const reading::MojiBuf& record, char* out) {
-  std::size_t len = record.read.size();
-  while (len > 0 && record.read[len - 1] == ' ') --len;
+  const std::size_t len = reading_length(record);
   for (std::size_t i = 0; i < len; ++i) {
     const unsigned char b = record.read[i];
     if (is_lead(b) && i + 1 < len) {
