@@ -84,11 +84,9 @@ inline bool is_glide(std::uint16_t c) {
   }
 }
 
-// A reading cannot start with a small kana, ん or ー.
+// A reading cannot start with a small kana, っ, ん or ー.
 inline bool can_start(std::uint16_t c) {
-  constexpr std::uint16_t small[] = {0x829F, 0x82A1, 0x82A3, 0x82A5, 0x82A7, 0x82C1,
-                                     0x82E1, 0x82E3, 0x82E5, 0x82EC, 0x82F1, kChoon};
-  return std::find(std::begin(small), std::end(small), c) == std::end(small);
+  return !is_glide(c) && c != 0x82C1 && c != 0x82F1 && c != kChoon;  // っ ん ー
 }
 
 // Shift-JIS bytes to codes; a lead byte at the end stands alone.
