@@ -860,8 +860,8 @@ std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t
     // no suffix of the minutes: 九割九分 くぶ, 三割二分 にぶ (九割九分間違いない is no span of
     // minutes).
     constexpr Code kTenth = 0x8A84, kMinute = 0x95AA;  // 割 分
-    const bool tenth = counter->length == 1 && counter->surface[0] == kMinute && start >= 1 &&
-                       text[start - 1] == kTenth;
+    const bool minutes = counter->length == 1 && counter->surface[0] == kMinute;
+    const bool tenth = minutes && start >= 1 && text[start - 1] == kTenth;
     const SuffixEntry* suffix = tenth ? nullptr : suffix_at(text, after, counter->suffixes);
     const bool single = number_length == 1;
     std::array<Codes, 2> r;
@@ -930,8 +930,7 @@ std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t
     const auto number_at = [&](std::size_t i) {
       return i < text.size() && (digit_value(text[i]) >= 0 || kanji_digit(text[i]) >= 0);
     };
-    const bool fraction = counter->length == 1 && counter->surface[0] == kMinute &&
-                          after < text.size() && text[after] == kNo &&
+    const bool fraction = minutes && after < text.size() && text[after] == kNo &&
                           (number_at(after + 1) ||
                            (after + 1 < text.size() && text[after + 1] == ' ' && number_at(after + 2)));
     if (!done) {
