@@ -441,8 +441,9 @@ void WordBuilder::add_name(const EdictLine& line) {
   const bool kana_then_kanji =
       kana >= 2 && kana < line.surface.size() && (line.has("p") || line.has("st")) &&
       std::all_of(line.surface.begin() + static_cast<long>(kana), line.surface.end(), is_kanji);
-  for (std::size_t i = 0; i + 1 < line.surface.size() && !kana_then_kanji; ++i) {
-    if (is_hiragana(line.surface[i])) return;
+  if (!kana_then_kanji && !line.surface.empty() &&
+      std::any_of(line.surface.begin(), line.surface.end() - 1, is_hiragana)) {
+    return;
   }
   if (word_surfaces_.count(bytes_of(line.surface)) &&
       (line.surface.size() < 2 || !line.has("s"))) {
