@@ -298,6 +298,7 @@ constexpr Element kCounters[] = {
      .kun = true},
     {.surface = {0x9687}, .reading = {"まい"_k}, .suffixes = kMe},    // 枚
     {.surface = {0x91E4}, .reading = {"だい"_k}, .suffixes = kMe},    // 台
+    {.surface = {0x91E3}, .reading = {"だい"_k}, .suffixes = kMe},    // 代: 三十代, 二代目
     {.surface = {0x9378}, .reading = {"ど"_k}, .suffixes = kMe},      // 度
     {.surface = {0x897E}, .reading = {"えん"_k}, .four = "よ"_k},     // 円
     {.surface = {0x94D4}, .reading = {"ばん"_k}, .suffixes = kMe},    // 番
@@ -945,6 +946,7 @@ std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t
     }
     for (std::size_t k = 0; k < counter->length; ++k) n.shares.push_back(std::move(r[k]));
     out.counter = counter->length;
+    out.tenth = tenth;
     out.on = number_on(n.shares, number_length);
     if (done) std::fill(out.on.begin() + static_cast<long>(special_from), out.on.end(), false);
     for (std::size_t k = number_length; k < n.shares.size(); ++k) {

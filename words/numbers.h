@@ -21,6 +21,8 @@ struct NumberReading {
                             // with its suffix (年間, 人目); 0 = none
   bool code = false;        // kanji digits in a row without a counter (〇三, 五七五): a code,
                             // read digit by digit
+  bool tenth = false;       // 分 read ぶ as the tenth of the 割 before it (三割二分 にぶ): a
+                            // reading the text before the number decides
 };
 
 // The number that starts at text[start], with the counter after it when there is one; none

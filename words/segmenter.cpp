@@ -1098,6 +1098,7 @@ void Segmenter::add_number_edges(std::size_t at) {
         return;
       }
     }
+    if (number->counter != 0 && !number->tenth && spells_other_word(at, *number)) return;
   }
   // A number with its counter is a word as sure as any: digits and a counter always, kanji
   // numerals and a counter against the dictionary's words of numerals (一緒 and 一方 are
@@ -1109,6 +1110,29 @@ void Segmenter::add_number_edges(std::size_t at) {
                        ? (digits ? 0 : kWordBase - kCommon) - kPerCharacter * length - 10
                        : kWordBase - kCommon - kPerCharacter * length + 5;
   push_number_edge(at, number->length, cost, {number->shares, number->on});
+}
+
+// Numerals and a counter that spell a common word the dictionary never reads as the count
+// (千代 ちよ, 八千代 やちよ, beside 三十代 さんじゅうだい) are that word: the dictionary knows
+// the word, the count is only a guess by rule. A word it also reads as the count (一日
+// いちにち and ついたち, 一行 いちぎょう, 五分 ごふん and ごぶ) leaves the count to its context,
+// as does a count that what stands before it reads (三割二分 にぶ, not the word 二分 にぶん).
+bool Segmenter::spells_other_word(std::size_t at, const NumberReading& number) const {
+  formats::Codes said;
+  for (const auto& share : number.shares) said.insert(said.end(), share.begin(), share.end());
+  bool common = false, read_as_count = false;
+  dictionary_.prefixes(std::span<const Code>(codes_).subspan(at, number.length),
+                       [&](std::size_t length, std::span<const WordEntry> entries) {
+                         if (length != number.length) return;
+                         for (const WordEntry& e : entries) {
+                           if (e.flags & formats::kFromNames) continue;
+                           common = common || (e.flags & formats::kPriority);
+                           const auto r = dictionary_.reading(e);
+                           read_as_count = read_as_count ||
+                                           std::equal(r.begin(), r.end(), said.begin(), said.end());
+                         }
+                       });
+  return common && !read_as_count;
 }
 
 void Segmenter::push_number_edge(std::size_t at, std::size_t length, int cost,

@@ -16,6 +16,8 @@
 
 namespace words {
 
+struct NumberReading;
+
 // What the stage did, for the benchmarks and for anyone asking `wordseg --stats`.
 struct Stats {
   std::uint64_t records = 0;
@@ -99,6 +101,7 @@ class Segmenter {
   void add_weekday_edge(std::size_t at);
   struct NumberShares;
   // Puts a number's word on the lattice: its shares are what apply() writes for it.
+  bool spells_other_word(std::size_t at, const NumberReading& number) const;
   void push_number_edge(std::size_t at, std::size_t length, int cost, NumberShares shares);
   // A half- or full-width digit at i.
   bool digit_at(std::size_t i) const;

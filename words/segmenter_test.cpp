@@ -132,6 +132,10 @@ const std::vector<Word>& fixture() {
        formats::kSuffixSense},
       {"前", "ぜん", {2 | kOn}},
       {"五七五", "ごしちご", {1 | kOn, 2 | kOn, 1 | kOn}, WordClass::noun, 0},
+      {"千代", "ちよ", {1, 1}},
+      {"五分", "ごぶ", {1 | kOn, 1 | kOn}},
+      {"五分", "ごふん", {1 | kOn, 2 | kOn}, WordClass::noun, 0},
+      {"二分", "にぶん", {1 | kOn, 2 | kOn}},
       {"様", "さま", {2}, WordClass::suffix},
       {"様", "よう", {2}, WordClass::suffix, formats::kPriority | formats::kUsuallyKana,
        WordForm::base, formats::kAlsoNoun},
@@ -366,6 +370,13 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // word of just those numerals.
       {"五七五の", {}, "五(ゴ)七(シチ)五(ゴ) / の / "},
       {"五七三の", {}, "五(ゴ)七(なな)三(サン) / の / "},
+      // Numerals and a counter are a count, unless they spell a common word the dictionary
+      // never reads as the count; a count the dictionary also gives stays one, and a tenth
+      // after 割 is read by what stands before it.
+      {"千代の", {}, "千(ち)代(よ) / の / "},
+      {"三十代の", {}, "三(サン)十(ジュウ)代(ダイ) / の / "},
+      {"五分の", {}, "五(ゴ)分(フン) / の / "},
+      {"三割二分の", {}, "三(サン)割(わり) / 二(ニ)分(ブ) / の / "},
       // After a word, a common reading EDICT also gives as a suffix wins over an ON reading
       // of no suffix's sense.
       {"予想前", {{0, "ヨ"}, {1, "ソウ"}}, "予(ヨ)想(ソウ) / 前(まえ) / "},
