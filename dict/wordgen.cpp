@@ -159,6 +159,7 @@ WordTagging tagging(const EdictLine& line) {
   if (!line.senses.empty() && line.senses.front().has("exp")) out.flags |= formats::kPhrase;
   if (line.has("proverb") || line.has("yoji")) out.tags |= formats::kSaying;
   if (line.has("suf") || line.has("n-suf")) out.tags |= formats::kSuffixSense;
+  if (line.has("pref") || line.has("n-pref")) out.tags |= formats::kPrefixSense;
   if (out.word_class == formats::WordClass::suffix && !line.senses.empty() &&
       line.senses.front().has("n")) {
     out.tags |= formats::kAlsoNoun;

@@ -75,6 +75,7 @@ enum WordTag : std::uint16_t {
   kSuffixSense = 128, // a sense of the word is a suffix (EDICT suf, n-suf): 前 まえ of 駅前
   kAlsoNoun = 256,    // a suffix whose first sense is a noun too (EDICT n-suf,n): 様 よう,
                       // which a clause before it may qualify as it does a noun (示される様に)
+  kPrefixSense = 512, // a sense of the word is a prefix (EDICT pref, n-pref): 築 ちく of 築十年
 };
 
 // The conjugated form an entry stands for; kBase for words that do not conjugate and for the

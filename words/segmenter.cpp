@@ -231,6 +231,9 @@ constexpr std::uint32_t kAfterParticle = 65536;
 // A single kanji before な, or before に with nothing before it: the endings of an adjectival
 // noun, which a suffix such as 的 makes (的な; 的に where a line starts inside a word).
 constexpr std::uint32_t kBeforeNa = 131072;
+// A single kanji, no numeral itself, before digits or a kanji numeral: where a prefix of
+// numbers stands (築十年, 約3分, 満二十歳).
+constexpr std::uint32_t kBeforeNumber = 262144;
 
 // A set of hiragana, spelt in the source as a UTF-8 list so that it can be read, made into a
 // bit mask by their place in the hiragana row when the program is compiled (U+3041 + k is
@@ -858,6 +861,10 @@ std::uint32_t Segmenter::single_kanji_context(std::size_t at, bool after_word) c
     context |= kAfterParticle;
   }
   if (at + 1 < codes_.size() && digit_at(at + 1)) context |= kBeforeDigit;
+  if (at + 1 < codes_.size() && !number_char(codes_[at]) &&
+      (digit_at(at + 1) || number_char(codes_[at + 1]))) {
+    context |= kBeforeNumber;
+  }
   if (at + 1 < codes_.size() && takes_reading(codes_[at + 1])) context |= kBeforeKanji;
   if (at + 1 < codes_.size() &&
       (codes_[at + 1] == kNa || (codes_[at + 1] == kNi && before == kNoWord))) {
@@ -947,6 +954,12 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t kanji,
         if (after_digit && e.word_class == WordClass::counter) bonus += 10;
       } else if (before_digit && on) {
         bonus = 8;
+      }
+      // Before a number, a reading EDICT gives as a prefix is that prefix, as common as any
+      // word: 築十年 ちく (築 is rare as a word of its own), not the stem of 築く.
+      if ((context & kBeforeNumber) && (e.tags & formats::kPrefixSense) &&
+          !(e.flags & formats::kPriority)) {
+        bonus += kRareSingleKanji + kCommon;
       }
       cost_[k] -= bonus;
       // A single kanji with a kanji after it is seldom a word of its own but for a prefix,

@@ -136,6 +136,7 @@ const std::vector<Word>& fixture() {
       {"五分", "ごぶ", {1 | kOn, 1 | kOn}},
       {"五分", "ごふん", {1 | kOn, 2 | kOn}, WordClass::noun, 0},
       {"二分", "にぶん", {1 | kOn, 2 | kOn}},
+      {"築", "ちく", {2 | kOn}, WordClass::suffix, 0, WordForm::base, formats::kPrefixSense},
       {"様", "さま", {2}, WordClass::suffix},
       {"様", "よう", {2}, WordClass::suffix, formats::kPriority | formats::kUsuallyKana,
        WordForm::base, formats::kAlsoNoun},
@@ -377,6 +378,9 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       {"三十代の", {}, "三(サン)十(ジュウ)代(ダイ) / の / "},
       {"五分の", {}, "五(ゴ)分(フン) / の / "},
       {"三割二分の", {}, "三(サン)割(わり) / 二(ニ)分(ブ) / の / "},
+      // Before a number, a rare reading that is a prefix is that prefix.
+      {"築十年の", {{0, "つい"}}, "築(チク) / 十(ジュウ)年(ネン) / の / "},
+      {"築3年", {{0, "つい"}}, "築(チク) / 3年(ネン) / "},
       // After a word, a common reading EDICT also gives as a suffix wins over an ON reading
       // of no suffix's sense.
       {"予想前", {{0, "ヨ"}, {1, "ソウ"}}, "予(ヨ)想(ソウ) / 前(まえ) / "},
