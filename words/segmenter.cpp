@@ -653,8 +653,8 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
   const std::uint32_t inside_kanji =
       at > 0 && takes_reading(codes_[at]) && takes_reading(codes_[at - 1]) ? kInsideKanji : 0;
   const bool after_word = after_word_at(at);
-  const bool contraction_after_kanji =
-      at > 0 && (codes_[at] == kSmallTsu || codes_[at] == kN) && takes_reading(codes_[at - 1]);
+  const bool kana_after_kanji =
+      at > 0 && !takes_reading(codes_[at]) && takes_reading(codes_[at - 1]);
   CostMemo::Key key{};
   // The entries of the surface one character shorter (劇作 of 劇作家), kept unread: whether
   // one is a common word is asked only where a surface is weighed, so that a surface met
@@ -672,10 +672,10 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       own_.insert(own_.end(), r.kana.begin(), r.kana.begin() + r.length);
     }
     if (user) return false;
-    // Only a surface with kanji is weighed by what stands around it (see prefer()), and a
-    // contraction by whether a kanji stands before it (see word_cost()).
+    // Only a surface with kanji is weighed by what stands around it (see prefer()), and one
+    // of kana by whether a kanji stands before it (see word_cost() and below).
     const std::uint32_t context =
-        kanji == 0 ? (contraction_after_kanji ? kAfterKanji : 0u)
+        kanji == 0 ? (kana_after_kanji ? kAfterKanji : 0u)
                    : (length == 1 ? single_kanji_context(at, after_word) : 1u) | inside_kanji |
                          (after_word ? kAfterWord : 0u) | following_context(at + length);
     key = {entries, context, kanji > 0 ? std::span<const Code>(own_) : std::span<const Code>()};
@@ -725,8 +725,21 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
         std::any_of(entries.begin(), entries.end(), common_entry) &&
         std::all_of(entries.begin(), entries.end(),
                     [&](const WordEntry& e) { return !common_entry(e) || affix(e); });
+    // Kana that spell a particle or an auxiliary right after a kanji are that ending (来ます
+    // is 来 き / ます, not the suffix 来 らい and ます, the kana of 鱒): a word usually written
+    // in kana that they also spell is no ending. (Nouns only: the kana forms of する, 成る and
+    // the like are words usually written in kana too, and endings of their own.)
+    const bool ending_after_kanji =
+        !has_kanji && (key.context & kAfterKanji) &&
+        std::any_of(entries.begin(), entries.end(), [](const WordEntry& e) {
+          return e.word_class == WordClass::particle || e.word_class == WordClass::auxiliary;
+        });
     for (std::size_t k = 0; k < n; ++k) {
       cost_[k] = word_cost(entries[k], at, has_kanji, key.context, derived);
+      if (ending_after_kanji && entries[k].word_class == WordClass::noun &&
+          (entries[k].flags & formats::kKanaSpelling)) {
+        cost_[k] += kKanaAfterKanji;
+      }
       // (Not a word usually written in kana, whose kanji are no spelling of it in text: 達
       // だち.)
       if (common_as_affix && !common_entry(entries[k]) && !affix(entries[k]) &&

@@ -137,6 +137,7 @@ const std::vector<Word>& fixture() {
       {"五分", "ごふん", {1 | kOn, 2 | kOn}, WordClass::noun, 0},
       {"二分", "にぶん", {1 | kOn, 2 | kOn}},
       {"築", "ちく", {2 | kOn}, WordClass::suffix, 0, WordForm::base, formats::kPrefixSense},
+      {"ます", "ます", {1, 1}, WordClass::noun, formats::kKanaSpelling | formats::kUsuallyKana},
       {"様", "さま", {2}, WordClass::suffix},
       {"様", "よう", {2}, WordClass::suffix, formats::kPriority | formats::kUsuallyKana,
        WordForm::base, formats::kAlsoNoun},
@@ -378,6 +379,9 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       {"三十代の", {}, "三(サン)十(ジュウ)代(ダイ) / の / "},
       {"五分の", {}, "五(ゴ)分(フン) / の / "},
       {"三割二分の", {}, "三(サン)割(わり) / 二(ニ)分(ブ) / の / "},
+      // Kana that spell an ending right after a kanji are the ending, not a noun usually
+      // written in kana.
+      {"何人来ますか", {}, "何(なん)人(ニン) / 来(き) / ます / か / "},
       // Before a number, a rare reading that is a prefix is that prefix.
       {"築十年の", {{0, "つい"}}, "築(チク) / 十(ジュウ)年(ネン) / の / "},
       {"築3年", {{0, "つい"}}, "築(チク) / 3年(ネン) / "},
