@@ -143,12 +143,13 @@ std::optional<output::Grades> load_grades(std::string* why) {
   return grades;
 }
 
-Chain::Chain(const Tables& tables)
+Chain::Chain(const Tables& tables, bool codes)
     : tables_(tables),
       kanaro_(tables.kanaro),
       kana2ro_([this](const unsigned char* kana, unsigned char* out) {
         kanaro_.kana2ro(kana, out);  // loaded before the copy: it cannot fail
-      }) {
+      }),
+      codes_(codes) {
   if (tables.word_dictionary) {
     segmenter_.emplace(*tables.word_dictionary,
                        tables.user_dictionary ? &tables.user_dictionary->dictionary() : nullptr);
@@ -183,6 +184,7 @@ void Chain::analyse(std::span<reading::MojiBuf> line, bool carried) {
       if (is_carried(r)) r.k_c = 'E';  // a character CP932 cannot hold is a symbol here
     }
   }
+  if (!codes_ && !segmenter_) return;
   ends_.clear();
   for (std::size_t k = 0; k < line.size(); ++k) {
     if (ends_sentence(line[k])) ends_.push_back(k + 1);
@@ -191,9 +193,11 @@ void Chain::analyse(std::span<reading::MojiBuf> line, bool carried) {
   // The word stage works on super's sentences, so both agree on where words may be.
   by_sentence(line, ends_, segment::kSentenceRecords, [&](std::span<reading::MojiBuf> sentence) {
     if (segmenter_) segmenter_->segment(sentence);
+    if (!codes_) return;
     segment::table_pass(sentence, tables_.segments);
     segment::end_rule(sentence, kana2ro_);
   });
+  if (!codes_) return;
   by_sentence(line, ends_, pos::kSentenceRecords, [&](std::span<reading::MojiBuf> sentence) {
     pos::word_pass(sentence, tables_.words, tables_.codes);
   });

@@ -55,7 +55,9 @@ std::optional<output::Grades> load_grades(std::string* why);
 // the records the pipeline gives for that line alone.
 class Chain {
  public:
-  explicit Chain(const Tables& tables);
+  // Without `codes`, super's and melko2's passes are left out: the records get their readings
+  // and word ends but no part-of-speech or conjugation codes.
+  explicit Chain(const Tables& tables, bool codes = true);
   Chain(const Chain&) = delete;  // kana2ro_ calls back into this object
   Chain& operator=(const Chain&) = delete;
 
@@ -69,6 +71,7 @@ class Chain {
   segment::Kana2ro kana2ro_;
   std::optional<words::Segmenter> segmenter_;
   std::vector<std::size_t> ends_;  // the line's sentence ends
+  bool codes_;
 };
 
 }  // namespace qor::detail

@@ -21,7 +21,7 @@ output::FormOptions form_options(const Layout& layout) {
 }  // namespace
 
 Worker::Worker(const Tables& tables, const Layout& layout)
-    : chain_(tables),
+    : chain_(tables, output::reads_codes(layout.form)),
       transcoder_(*tables.charsets),
       layout_(layout),
       direct_kana_(layout.form == output::Form::kKana && layout.code == OutCode::kUtf8),

@@ -258,6 +258,11 @@ std::optional<Form> form_from_name(std::string_view name) {
 
 bool counts_from_start(Form form) { return form == Form::kWordsTsv || form == Form::kWordsJson; }
 
+bool reads_codes(Form form) {
+  return form == Form::kTsv || form == Form::kJson || form == Form::kRomaji ||
+         form == Form::kWordsTsv || form == Form::kWordsJson;
+}
+
 bool always_utf8(Form form) {
   for (const FormName& f : kFormNames) {
     if (f.form == form) return f.utf8_only;

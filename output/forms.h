@@ -32,6 +32,11 @@ bool always_utf8(Form form);
 // Whether the form's text counts from the start of the records (the words forms' character
 // offsets), so that a piece of the records alone cannot give its part of the whole text.
 bool counts_from_start(Form form);
+// Whether the form shows or reads the part-of-speech and conjugation codes (tsv and json show
+// them, romaji writes the particle は as wa by them, the words forms group by them): the
+// others need only the readings and the word ends, so the passes that give the codes may be
+// left out for them.
+bool reads_codes(Form form);
 
 class Formatter {
  public:
