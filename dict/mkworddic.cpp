@@ -169,6 +169,30 @@ void WordBuilder::weigh_readings() {
         }
       }
     }
+    // And a given name by the full names that end with it read as it is,
+    // the family name before it read as enamdict reads it: 山田雅人 やまだまさと says 雅人 is
+    // far more often まさと than がじん, 智子 ともこ more than ちこ. (The family name must be
+    // read out exactly: that a full name's reading merely ends in ちこ says nothing.)
+    for (std::size_t n = 1; n < w.surface.size() && w.surface.size() - n <= kLongestPart; ++n) {
+      const auto family = names_by_surface.find(
+          bytes_of(Codes(w.surface.begin(), w.surface.begin() + static_cast<long>(n))));
+      const auto given = names_by_surface.find(
+          bytes_of(Codes(w.surface.begin() + static_cast<long>(n), w.surface.end())));
+      if (family == names_by_surface.end() || given == names_by_surface.end()) continue;
+      for (const std::size_t p : given->second) {
+        const Codes& r = words_[p].reading;
+        if (r.size() >= w.reading.size() ||
+            !std::equal(r.begin(), r.end(), w.reading.end() - static_cast<long>(r.size()))) {
+          continue;
+        }
+        const auto read_before = [&](std::size_t f) {
+          const Codes& fr = words_[f].reading;
+          return fr.size() + r.size() == w.reading.size() &&
+                 std::equal(fr.begin(), fr.end(), w.reading.begin());
+        };
+        if (std::any_of(family->second.begin(), family->second.end(), read_before)) ++held[p];
+      }
+    }
   }
   // Where KANJIDIC lists each kanji's share among the kanji's readings of its kind: it lists
   // the ordinary readings first (行 い.く before ゆ.く, 勝 か.つ before まさ.る).
@@ -408,6 +432,7 @@ void WordBuilder::add_word(const EdictLine& line) {
   }
   const WordTagging t = tagging(line);
   word_surfaces_.insert(bytes_of(line.surface));
+  if (t.flags & formats::kPriority) common_surfaces_.insert(bytes_of(line.surface));
   add_spelling(line.surface, reading, t, 0);
   // a word usually written in kana is also found in kana, as the line gives its reading; so
   // is one with a later sense usually written so (一杯 いっぱい, "a lot": お腹いっぱい), but
@@ -429,8 +454,10 @@ void WordBuilder::add_word(const EdictLine& line) {
 }
 
 void WordBuilder::add_name(const EdictLine& line) {
-  // Where the words have the surface, only a family name of two or more characters is taken
-  // beside them (平野 ひらの beside the plain へいや): before さん or 様 it is the name.
+  // Where the words have the surface, only a person's name is taken beside them (平野 ひらの
+  // beside the plain へいや, 陽子 ようこ beside the proton ようし): before さん or 様 it is the
+  // name. Of one character, only beside rare words (恵 めぐみ beside え, but not 誠 beside the
+  // common まこと): a single kanji is far likelier its common word.
   if (!wanted_name(line)) return;
   // A name spelt with a hiragana inside is words with a particle between (橋の上, 木の下, a
   // place): in text it is far likelier those words, which the dictionary has. But a place
@@ -445,8 +472,10 @@ void WordBuilder::add_name(const EdictLine& line) {
       std::any_of(line.surface.begin(), line.surface.end() - 1, is_hiragana)) {
     return;
   }
-  if (word_surfaces_.count(bytes_of(line.surface)) &&
-      (line.surface.size() < 2 || !line.has("s"))) {
+  const bool person = line.has("s") || line.has("m") || line.has("f") || line.has("g");
+  const std::string surface = bytes_of(line.surface);
+  if (word_surfaces_.count(surface) &&
+      (!person || (line.surface.size() < 2 && common_surfaces_.count(surface)))) {
     return;
   }
   const Codes reading = reading_of(line);

@@ -98,6 +98,7 @@ class WordBuilder {
   std::vector<bool> potential_;                         // per entry: a potential form
   std::unordered_map<std::string, std::size_t> index_;  // surface, reading, class, form
   std::unordered_set<std::string> word_surfaces_;       // of EDICT and compdic
+  std::unordered_set<std::string> common_surfaces_;     // of their common words, (P)
   // The words of the same spelling as a table word's, by surface (made when the first table
   // word comes).
   std::unordered_map<std::string, std::vector<std::size_t>> forms_of_;

@@ -570,6 +570,29 @@ TEST(WordBuilder, NamesWeighByTheLongerNamesThatStartWithThem) {
   EXPECT_EQ(alone(true), alone(false));
 }
 
+TEST(WordBuilder, GivenNamesWeighByTheFullNamesThatEndWithThem) {
+  const KanjiTable kanji = fixture_kanji();
+  const auto bias = [&](std::vector<const char*> full) {
+    WordBuilder b(kanji, kanji, nullptr);
+    b.add_name(line("山田 [やまだ] /(s) Yamada/"));
+    b.add_name(line("野田 [のだ] /(g) Noda/"));
+    b.add_name(line("野田 [やた] /(g) Yata/"));
+    for (const char* f : full) b.add_name(line(f));
+    b.weigh_readings();
+    std::map<std::string, int> out;
+    for (const formats::WordSpec& w : b.words()) out[shown(w)] = w.bias;
+    return out;
+  };
+  const auto none = bias({});
+  const auto read = bias({"山田野田 [やまだのだ] /(h) Yamada Noda/"});
+  EXPECT_LT(read.at("野田 base の|だ"), none.at("野田 base の|だ"));
+  EXPECT_EQ(read.at("野田 base や|た"), none.at("野田 base や|た"));
+  // A full name whose family name is not read out as the names read it says nothing: its
+  // reading merely ends as the given name's does.
+  const auto unread = bias({"山田野田 [さんでんのだ] /(h) Sanden Noda/"});
+  EXPECT_EQ(unread.at("野田 base の|だ"), none.at("野田 base の|だ"));
+}
+
 TEST(Kanjidic, KeepsTheReadingsGivenOnlyAsSuffixes) {
   KanjiData d;
   ASSERT_EQ(parse_kanjidic_line(to_sjis("型 373F G5 F482 ケイ かた -がた {mould}"), d),
@@ -648,7 +671,7 @@ TEST(WordBuilder, AdverbsSpeltAsANounAndNiArePhrases) {
   EXPECT_EQ(phrases, (std::vector<std::string>{"外に base ほか|に"}));
 }
 
-TEST(WordBuilder, TakesNamesWhereTheWordsLackTheSurfaceAndFamilyNamesBesideThem) {
+TEST(WordBuilder, TakesNamesWhereTheWordsLackTheSurfaceAndPersonsNamesBesideThem) {
   const KanjiTable kanji = fixture_kanji();
   WordBuilder b(kanji, kanji, nullptr);
   b.add_word(line("山 [やま] /(n) mountain/(P)/"));
@@ -663,6 +686,10 @@ TEST(WordBuilder, TakesNamesWhereTheWordsLackTheSurfaceAndFamilyNamesBesideThem)
   b.add_word(line("平野 [へいや] /(n) plain/(P)/"));
   b.add_name(line("平野 [ひらの] /(s) Hirano/"));  // a family name beside the word: taken
   b.add_name(line("平野 [ひらや] /(p) Hiraya/"));  // a place beside the word: left out
+  b.add_name(line("平野 [へいや] /(g) Heiya/"));   // a given name too: taken
+  b.add_name(line("山 [たかし] /(m) Takashi/"));   // one character beside a common word: out
+  b.add_word(line("野 [や] /(n) rare/"));
+  b.add_name(line("野 [のの] /(f) Nono/"));        // ... beside only rare words: taken
   b.add_name(line("山の上 [やまのうえ] /(p) Yamanoue/"));  // words and a particle: left out
   b.add_name(line("やまだ山 [やまださん] /(p) Yamadasan/"));  // a place in kana, then kanji
   b.add_name(line("やま子 [やまこ] /(f) Yamako/"));  // a given name so spelt: left out
@@ -678,8 +705,9 @@ TEST(WordBuilder, TakesNamesWhereTheWordsLackTheSurfaceAndFamilyNamesBesideThem)
   EXPECT_EQ(names, (std::vector<std::string>{"山田 base やま|だ", "山田 base やま|た",
                                              "山田太郎 base やまだ|た|ろ|う",
                                              "山田商事 base やまだ|しょ|う|じ", "平野 base ひら|の",
+                                             "平野 base へい|や", "野 base のの",
                                              "やまだ山 base や|ま|だ|さん*"}));
-  EXPECT_EQ(b.names(), 6u);
+  EXPECT_EQ(b.names(), 8u);
 }
 
 // enamdict writes romanised names with macrons, which only JIS X 0212 has: the entry is kept
