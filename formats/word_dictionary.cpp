@@ -11,7 +11,7 @@ namespace formats {
 
 namespace {
 
-constexpr char kMagic[8] = {'Q', 'O', 'R', 'W', 'D', 'I', 'C', '2'};
+constexpr char kMagic[8] = {'Q', 'O', 'R', 'W', 'D', 'I', 'C', '3'};
 constexpr std::size_t kRootSize = 65536;
 // kan.idx caps the tables at 2 GiB; a word dictionary keeps well below its u32 offsets too.
 constexpr std::size_t kMaxFile = std::size_t{1} << 31;
@@ -67,6 +67,18 @@ std::vector<unsigned char> build_word_dictionary(std::vector<WordSpec> words,
     tree[node].words.push_back(i);
   }
 
+  // Which nodes lead to an entry that is not only a name: a child is made after its parent,
+  // so walking the nodes backwards meets every child first.
+  std::vector<bool> leads(tree.size(), false);
+  for (std::size_t i = tree.size(); i-- > 0;) {
+    for (const std::size_t w : tree[i].words) {
+      if (!(words[w].flags & kFromNames)) leads[i] = true;
+    }
+    for (const auto& [code, child] : tree[i].children) {
+      if (leads[child]) leads[i] = true;
+    }
+  }
+
   std::vector<std::size_t> order;       // BuildNode index of each laid-out node (from 1)
   std::vector<std::uint32_t> position(tree.size(), 0);
   order.push_back(0);                   // slot 0: unused
@@ -85,6 +97,7 @@ std::vector<unsigned char> build_word_dictionary(std::vector<WordSpec> words,
     const BuildNode& b = tree[order[slot]];
     TrieNode& n = nodes[slot];
     n.code = b.code;
+    n.flags = leads[order[slot]] ? kLeadsToWord : 0;
     n.child_count = static_cast<std::uint16_t>(b.children.size());
     n.first_child = b.children.empty() ? 0 : position[b.children.begin()->second];
     n.entry_begin = static_cast<std::uint32_t>(entries.size());

@@ -97,7 +97,7 @@ inline constexpr std::uint8_t kShareLength = 0x7F;
 
 #pragma pack(push, 1)
 struct Header {
-  char magic[8];  // "QORWDIC2"
+  char magic[8];  // "QORWDIC3"
   std::uint32_t node_count;
   std::uint32_t entry_count;
   std::uint32_t kanji_count;
@@ -113,7 +113,10 @@ struct TrieNode {
   std::uint16_t child_count;
   std::uint16_t entry_count;  // the entries whose surface ends here
   Code code;                  // the character that leads here
-  std::uint16_t unused;
+  std::uint16_t flags;        // NodeFlag bits
+};
+enum NodeFlag : std::uint16_t {
+  kLeadsToWord = 1,  // an entry not only from the names dictionary ends here or below
 };
 static_assert(sizeof(TrieNode) == 16);
 
@@ -241,11 +244,13 @@ class WordDictionary {
       ++length;
     }
   }
-  // Whether a word of two characters or more starts with `first` then `second`.
+  // Whether a word of two characters or more starts with `first` then `second`; names do not
+  // count (a name runs on from almost any kanji into any other: 山先 やまさき).
   bool continues(Code first, Code second, Steps* steps = nullptr) const {
     const std::uint32_t node = root_[first];
     if (node == 0) return false;
-    return step(node, second, steps) != 0;
+    const std::uint32_t next = step(node, second, steps);
+    return next != 0 && (nodes_[next].flags & kLeadsToWord) != 0;
   }
   // The kana of an entry's reading and its share bytes.
   std::span<const Code> reading(const WordEntry& e) const;

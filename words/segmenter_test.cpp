@@ -137,6 +137,11 @@ const std::vector<Word>& fixture() {
       {"五分", "ごふん", {1 | kOn, 2 | kOn}, WordClass::noun, 0},
       {"二分", "にぶん", {1 | kOn, 2 | kOn}},
       {"築", "ちく", {2 | kOn}, WordClass::suffix, 0, WordForm::base, formats::kPrefixSense},
+      {"杉", "すぎ", {2}},
+      {"杉山", "すぎやま", {2, 2}, WordClass::name, formats::kFromNames},
+      {"山", "さん", {2 | kOn}, WordClass::suffix},
+      {"山先", "やまさき", {2, 2}, WordClass::name, formats::kFromNames},
+      {"先生", "せんせい", {2 | kOn, 2 | kOn}},
       {"ます", "ます", {1, 1}, WordClass::noun, formats::kKanaSpelling | formats::kUsuallyKana},
       {"様", "さま", {2}, WordClass::suffix},
       {"様", "よう", {2}, WordClass::suffix, formats::kPriority | formats::kUsuallyKana,
@@ -382,6 +387,9 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // Kana that spell an ending right after a kanji are the ending, not a noun usually
       // written in kana.
       {"何人来ますか", {}, "何(なん)人(ニン) / 来(き) / ます / か / "},
+      // A name whose last kanji a name runs on from is no weaker for it: only the words do
+      // (杉山 is no phrase cut by 山先 やまさき).
+      {"杉山先生", {}, "杉(すぎ)山(やま) / 先(セン)生(セイ) / "},
       // Before a number, a rare reading that is a prefix is that prefix.
       {"築十年の", {{0, "つい"}}, "築(チク) / 十(ジュウ)年(ネン) / の / "},
       {"築3年", {{0, "つい"}}, "築(チク) / 3年(ネン) / "},
