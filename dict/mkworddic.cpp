@@ -155,6 +155,7 @@ void WordBuilder::weigh_readings() {
       names_by_surface[bytes_of(w.surface)].push_back(i);
     }
   }
+  std::vector<unsigned> borne(words_.size(), 0);  // by the full names that end with it
   for (std::size_t l = 0; l < words_.size(); ++l) {
     const WordSpec& w = words_[l];
     if (base_[l] != l || !(w.flags & formats::kFromNames)) continue;
@@ -169,11 +170,16 @@ void WordBuilder::weigh_readings() {
         }
       }
     }
-    // And a given name by the full names that end with it read as it is,
-    // the family name before it read as enamdict reads it: 山田雅人 やまだまさと says 雅人 is
-    // far more often まさと than がじん, 智子 ともこ more than ちこ. (The family name must be
-    // read out exactly: that a full name's reading merely ends in ちこ says nothing.)
-    for (std::size_t n = 1; n < w.surface.size() && w.surface.size() - n <= kLongestPart; ++n) {
+    // And a given name by the full names of people that end with it read as it is, the family name
+    // before it read as enamdict reads it: 山田雅人 やまだまさと says 雅人 is far more often
+    // まさと than がじん, 智子 ともこ more than ちこ. (The family name must be read out exactly:
+    // that a full name's reading merely ends in ちこ says nothing.) People who bear the name
+    // say how it is read better than longer names that start with it do (美咲希 みさき, 美咲子
+    // みさこ are names of their own, read 美咲 みさ): where any full name ends with a name, these
+    // alone weigh its readings.
+    const bool full = full_names_.count(l) != 0;
+    for (std::size_t n = 1; full && n < w.surface.size() && w.surface.size() - n <= kLongestPart;
+         ++n) {
       const auto family = names_by_surface.find(
           bytes_of(Codes(w.surface.begin(), w.surface.begin() + static_cast<long>(n))));
       const auto given = names_by_surface.find(
@@ -190,9 +196,14 @@ void WordBuilder::weigh_readings() {
           return fr.size() + r.size() == w.reading.size() &&
                  std::equal(fr.begin(), fr.end(), w.reading.begin());
         };
-        if (std::any_of(family->second.begin(), family->second.end(), read_before)) ++held[p];
+        if (std::any_of(family->second.begin(), family->second.end(), read_before)) ++borne[p];
       }
     }
+  }
+  for (const auto& [surface, readings] : names_by_surface) {
+    if (std::none_of(readings.begin(), readings.end(), [&](std::size_t p) { return borne[p] > 0; }))
+      continue;
+    for (const std::size_t p : readings) held[p] = borne[p];
   }
   // Where KANJIDIC lists each kanji's share among the kanji's readings of its kind: it lists
   // the ordinary readings first (行 い.く before ゆ.く, 勝 か.つ before まさ.る).
@@ -490,9 +501,11 @@ void WordBuilder::add_name(const EdictLine& line) {
   // A man's or a woman's name; enamdict's given names of neither (g) are mostly rare
   // readings of other names (中山 ちゅうざん, 石田 せきでん).
   const bool given = line.has("m") || line.has("f");
-  add({line.surface, reading, shares.share, WordClass::name, flags, WordForm::base,
-       skk_ ? skk_->rank(line.surface, reading) : std::uint8_t{0}, 0, 0,
-       static_cast<std::uint16_t>(given ? formats::kGivenName : 0)});
+  const std::size_t at =
+      add({line.surface, reading, shares.share, WordClass::name, flags, WordForm::base,
+           skk_ ? skk_->rank(line.surface, reading) : std::uint8_t{0}, 0, 0,
+           static_cast<std::uint16_t>(given ? formats::kGivenName : 0)});
+  if (line.has("h")) full_names_.insert(at);
   names_ += words_.size() - before;
 }
 

@@ -99,6 +99,7 @@ class WordBuilder {
   std::unordered_map<std::string, std::size_t> index_;  // surface, reading, class, form
   std::unordered_set<std::string> word_surfaces_;       // of EDICT and compdic
   std::unordered_set<std::string> common_surfaces_;     // of their common words, (P)
+  std::unordered_set<std::size_t> full_names_;          // entries of people's full names (h)
   // The words of the same spelling as a table word's, by surface (made when the first table
   // word comes).
   std::unordered_map<std::string, std::vector<std::size_t>> forms_of_;

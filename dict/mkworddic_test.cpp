@@ -591,6 +591,15 @@ TEST(WordBuilder, GivenNamesWeighByTheFullNamesThatEndWithThem) {
   // reading merely ends as the given name's does.
   const auto unread = bias({"山田野田 [さんでんのだ] /(h) Sanden Noda/"});
   EXPECT_EQ(unread.at("野田 base の|だ"), none.at("野田 base の|だ"));
+  // Nor does a place: only the people who bear the name.
+  const auto place = bias({"山田野田 [やまだのだ] /(p) Yamadanoda/"});
+  EXPECT_EQ(place.at("野田 base の|だ"), none.at("野田 base の|だ"));
+  // A longer name that starts with it weighs its readings, but not beside a full name.
+  const char* longer = "野田子 [やたこ] /(f) Yatako/";
+  const auto started = bias({longer});
+  EXPECT_LT(started.at("野田 base や|た"), started.at("野田 base の|だ"));
+  const auto both = bias({longer, "山田野田 [やまだのだ] /(h) Yamada Noda/"});
+  EXPECT_LT(both.at("野田 base の|だ"), both.at("野田 base や|た"));
 }
 
 TEST(Kanjidic, KeepsTheReadingsGivenOnlyAsSuffixes) {
