@@ -88,8 +88,11 @@ std::size_t WordBuilder::add(WordSpec word, std::optional<std::size_t> base, boo
   WordSpec& old = words_[it->second];
   // A potential only fills a gap: where the dictionary has the entry (開ける ひらける beside
   // 開く's potential) it is the dictionary's, and a potential adds nothing to it.
-  if (potential) return it->second;
-  if (potential_[it->second]) {
+  // So does a common word's spelling in kana entered for text written in kana (see add_word):
+  // where a source has the kana word itself (いっぱい, the kana spelling of 一杯), it is that.
+  const bool kana_text = (word.tags & formats::kKanaText) != 0;
+  if (potential || (kana_text && !(old.tags & formats::kKanaText))) return it->second;
+  if (potential_[it->second] || (!kana_text && (old.tags & formats::kKanaText))) {
     if (old.rank != 0) --ranked_;
     if (word.rank != 0) ++ranked_;
     old = std::move(word);
@@ -461,6 +464,12 @@ void WordBuilder::add_word(const EdictLine& line) {
     // 来る's forms are as often written in kana (きた, こない) as its stems are one kana long
     kana.conjugations = {"vk"};
     add_spelling(line.reading, reading, kana, formats::kKanaSpelling);
+  } else if ((t.flags & formats::kPriority) && reading.size() >= 2 && holds_kanji(line.surface)) {
+    // Text for children and learners spells common words in kana (きょう, てんき, たべました):
+    // the kana of a common word, with its forms, are a word of such text (see formats::kKanaText).
+    WordTagging plain = kana;
+    plain.tags |= formats::kKanaText;
+    add_spelling(line.reading, reading, plain, 0);
   }
 }
 
@@ -689,10 +698,13 @@ int run(const std::vector<std::string_view>& args) {
                     ranked = builder.ranked();
   std::size_t skipped = builder.skipped();
   std::vector<WordSpec> words = builder.take();
-  std::size_t surfaces = 0;
+  std::size_t surfaces = 0, kana_text = 0;
   {
     std::unordered_set<std::string> seen;
-    for (const WordSpec& w : words) seen.insert(bytes_of(w.surface));
+    for (const WordSpec& w : words) {
+      seen.insert(bytes_of(w.surface));
+      kana_text += (w.tags & formats::kKanaText) ? 1 : 0;
+    }
     surfaces = seen.size();
   }
   const std::size_t given = words.size();
@@ -708,7 +720,7 @@ int run(const std::vector<std::string_view>& args) {
   if (!out->close()) fail(cant_write(path));
 
   auto screen = platform::Writer::standard_output(platform::Mode::kBinary);
-  screen.write(summary(surfaces, given - dropped, forms, names_count, skipped));
+  screen.write(summary(surfaces, given - dropped, forms, names_count, kana_text, skipped));
   screen.write(sources_summary(kanji.size(), table_words, ranked, yielded, split, shorter));
   return screen.close() ? platform::kExitOk : platform::kExitFatal;
 }

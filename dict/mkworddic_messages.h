@@ -52,10 +52,11 @@ inline std::string no_kanji(const std::string& path) {
 }
 inline std::string no_iconv() { return "mkworddic: iconv cannot convert EUC-JP to SHIFT_JIS\n"; }
 inline std::string summary(std::size_t surfaces, std::size_t entries, std::size_t forms,
-                           std::size_t names, std::size_t skipped) {
+                           std::size_t names, std::size_t kana_text, std::size_t skipped) {
   return format(
-      "mkworddic: %zu surfaces, %zu entries (inflected forms: %zu, names: %zu); %zu skipped\n",
-      surfaces, entries, forms, names, skipped);
+      "mkworddic: %zu surfaces, %zu entries (inflected forms: %zu, names: %zu, spellings for "
+      "text in kana: %zu); %zu skipped\n",
+      surfaces, entries, forms, names, kana_text, skipped);
 }
 inline std::string sources_summary(std::size_t kanji, std::size_t table_words, std::size_t ranked,
                                    std::size_t yielded, std::size_t split,

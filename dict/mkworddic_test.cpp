@@ -132,8 +132,8 @@ std::vector<std::string> entries_of(const std::vector<std::string_view>& lines, 
   WordBuilder b(kanji, kanji, nullptr);
   for (std::string_view l : lines) b.add_word(line(l));
   std::vector<std::string> out;
-  for (const formats::WordSpec& w : b.words())
-    if (w.word_class == only) out.push_back(shown(w));
+  for (const formats::WordSpec& w : b.words())  // (the spellings for text in kana aside)
+    if (w.word_class == only && !(w.tags & formats::kKanaText)) out.push_back(shown(w));
   return out;
 }
 
@@ -383,6 +383,7 @@ TEST(WordBuilder, EntersUsuallyKanaWordsInKanaAndKeepsOneOfEachEntry) {
   b.add_word(line("外 [そと] /(n) outside/(P)/"));  // the same entry: flags merged
   std::vector<std::string> kana;
   for (const formats::WordSpec& w : b.words()) {
+    if (w.tags & formats::kKanaText) continue;  // そと, for text in kana
     if (w.surface == sj("ある")) {
       // given plainly by a line of its own, it is no mere kana spelling of 有る
       EXPECT_EQ(w.flags, formats::kPriority | formats::kUsuallyKana);
@@ -775,7 +776,11 @@ TEST(SkkRanks, RanksBySkkdicsCandidateOrder) {
   const KanjiTable kanji = fixture_kanji();
   WordBuilder b(kanji, kanji, &skk);
   b.add_word(line("読む [よむ] /(v5m) to read/(P)/"));
-  for (const formats::WordSpec& w : b.words()) EXPECT_EQ(w.rank, 1) << shown(w);
+  for (const formats::WordSpec& w : b.words()) {
+    if (!(w.tags & formats::kKanaText)) {
+      EXPECT_EQ(w.rank, 1) << shown(w);
+    }
+  }
 }
 
 TEST(SegmentWord, ReadsTheTablesWordsWithTheirClass) {

@@ -76,6 +76,8 @@ enum WordTag : std::uint16_t {
   kAlsoNoun = 256,    // a suffix whose first sense is a noun too (EDICT n-suf,n): 様 よう,
                       // which a clause before it may qualify as it does a noun (示される様に)
   kPrefixSense = 512, // a sense of the word is a prefix (EDICT pref, n-pref): 築 ちく of 築十年
+  kKanaText = 1024,   // a common word written in kanji, spelt in its kana (てんき, たべ): a word
+                      // only of text written in kana, as for children and learners
 };
 
 // The conjugated form an entry stands for; kBase for words that do not conjugate and for the

@@ -190,9 +190,12 @@ void Chain::analyse(std::span<reading::MojiBuf> line, bool carried) {
     if (ends_sentence(line[k])) ends_.push_back(k + 1);
   }
   ends_.push_back(line.size());
-  // The word stage works on super's sentences, so both agree on where words may be.
+  // The word stage works on super's sentences, so both agree on where words may be; whether
+  // the text is written in kana the whole line says (a clause between commas often has no
+  // kanji in text that has).
+  const bool kana_text = segmenter_ && words::Segmenter::kana_text(line);
   by_sentence(line, ends_, segment::kSentenceRecords, [&](std::span<reading::MojiBuf> sentence) {
-    if (segmenter_) segmenter_->segment(sentence);
+    if (segmenter_) segmenter_->segment(sentence, kana_text);
     if (!codes_) return;
     segment::table_pass(sentence, tables_.segments);
     segment::end_rule(sentence, kana2ro_);

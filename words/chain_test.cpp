@@ -71,4 +71,38 @@ TEST(WordChain, ReadsEverydaySentencesAsPeopleDo) {
   }
 }
 
+TEST(WordChain, FindsTheWordsOfTextWrittenInKana) {
+  if (!fs::exists("/usr/share/edict/edict") || !fs::exists("/usr/share/edict/kanjidic")) {
+    GTEST_SKIP() << "needs the Debian packages edict and kanjidic";
+  }
+  const auto sentences = load(fs::path(QOR_SOURCE_DIR) / "tests/readings/kana-text.tsv");
+  ASSERT_FALSE(sentences.empty());
+  const fs::path dir = fs::temp_directory_path() / ("kanatext." + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  {
+    std::ofstream in(dir / "in.txt", std::ios::binary);
+    for (const auto& s : sentences) in << s.text << '\n';
+  }
+  const std::string bin = QOR_BIN_DIR;
+  const std::string cmd = "cd '" + dir.string() + "' && iconv -f UTF-8 -t CP932 in.txt | '" +
+                          bin + "/vemlit' 2>/dev/null | '" + bin + "/wordseg' | '" + bin +
+                          "/super' | '" + bin + "/melko2' 2>/dev/null | QORFMT=words-tsv " +
+                          "QORCODE=utf8 '" + bin + "/output' > out.tsv";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  const auto rows = lines(slurp(dir / "out.tsv"));
+  fs::remove_all(dir);
+  // One row per word after the header, its surface first; a sentence ends with its 。.
+  std::vector<std::string> got(1);
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const std::string word = rows[i].substr(0, rows[i].find('\t'));
+    got.back() += (got.back().empty() ? "" : " / ") + word;
+    if (word == "。") got.emplace_back();
+  }
+  got.pop_back();
+  ASSERT_EQ(got.size(), sentences.size());
+  for (std::size_t i = 0; i < sentences.size(); ++i) {
+    EXPECT_EQ(got[i], sentences[i].reading) << sentences[i].text;
+  }
+}
+
 }  // namespace

@@ -70,7 +70,10 @@ class CostMemo {
   }
 
  private:
-  static constexpr std::size_t kSlots = std::size_t{1} << 14;
+  // 768 KiB of slots: a thread's half of them fill with the surfaces of some thousand lines
+  // before the table is cleared, and the table stays within a core's own cache. (Twice as many
+  // is faster still, but a word stage on every core then passes its memory budget.)
+  static constexpr std::size_t kSlots = std::size_t{1} << 15;
   static constexpr std::size_t kPoolLimit = std::size_t{1} << 18;
 
   // 24 bytes, so that the table stays in the cache a thread has.

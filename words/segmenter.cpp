@@ -191,6 +191,7 @@ constexpr int kUserWord = -100000;  // a user's word is taken wherever it matche
 constexpr int kFallbackKanji = 120;
 constexpr int kUnreadKanji = 30;
 constexpr int kFallbackKana = 60;  // dearer than any common kana word
+constexpr int kKanaTextCost = 10;
 constexpr int kKanaAfterKanji = 40;
 constexpr int kRunCost = 10;
 constexpr int kOtherCost = 10;
@@ -234,6 +235,12 @@ constexpr std::uint32_t kBeforeNa = 131072;
 // A single kanji, no numeral itself, before digits or a kanji numeral: where a prefix of
 // numbers stands (築十年, 約3分, 満二十歳).
 constexpr std::uint32_t kBeforeNumber = 262144;
+// A surface of kana in text without a kanji, as text for children and learners is written:
+// only there do the kana spellings of common words written in kanji count (see kKanaText).
+constexpr std::uint32_t kKanaText = 524288;
+// ... where what stands before the kana may take them as its particle or ending (see
+// takes_ending()).
+constexpr std::uint32_t kTakesEnding = 1048576;
 
 // A set of hiragana, spelt in the source as a UTF-8 list so that it can be read, made into a
 // bit mask by their place in the hiragana row when the program is compiled (U+3041 + k is
@@ -258,6 +265,8 @@ struct KanaSet {
 };
 
 constexpr KanaSet kParticleKana(u8"のがはにをでともへや");
+// ... and the kana that start the endings of a verb's forms (て, た, だ).
+constexpr KanaSet kParticleOrEnding(u8"のがはにをでともへやてただ");
 // The same but for に and で, which are okurigana too (死に, 出で).
 constexpr KanaSet kParticleInside(u8"のがはをともへや");
 // 高い 高く 高かった 高ければ 高さ 高そう 高すぎる 高み 高げ 高め
@@ -601,6 +610,14 @@ int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji,
     c += kContraction + ((context & kAfterKanji) ? kContraction : 0);
   }
   if (e.flags & formats::kKanaSpelling) c += kKanaSpellingCost;
+  // In text written in kana a word written in kanji is spelt out, but its run of hiragana holds
+  // the particles and endings as before: one that would take a particle or the て or た of a
+  // verb's form away from the word before it (破壊 はかい of おとうさんはかいしゃに, 体 てい of
+  // まっています), the し of する from a noun (子弟 してい of 説明しています), or the counter
+  // つ from a number (角 つの of 4 つの), is the less likely.
+  if (e.tags & formats::kKanaText) {
+    c += kKanaTextCost + ((context & kTakesEnding) ? kKanaTextCost * 2 : 0);
+  }
   // A run of hiragana holds particles, endings and auxiliaries far more often than a rare word
   // spelt in it (していない is し / て / い / ない, not し / てい 体 / ない), unless kana are
   // how the word is usually written (ような).
@@ -675,7 +692,8 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     // Only a surface with kanji is weighed by what stands around it (see prefer()), and one
     // of kana by whether a kanji stands before it (see word_cost() and below).
     const std::uint32_t context =
-        kanji == 0 ? (kana_after_kanji ? kAfterKanji : 0u)
+        kanji == 0 ? (kana_after_kanji ? kAfterKanji : 0u) |
+                         (kana_text_ ? kKanaText | (takes_ending(at) ? kTakesEnding : 0u) : 0u)
                    : (length == 1 ? single_kanji_context(at, after_word) : 1u) | inside_kanji |
                          (after_word ? kAfterWord : 0u) | following_context(at + length);
     key = {entries, context, kanji > 0 ? std::span<const Code>(own_) : std::span<const Code>()};
@@ -729,11 +747,13 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     // is 来 き / ます, not the suffix 来 らい and ます, the kana of 鱒): a word usually written
     // in kana that they also spell is no ending. (Nouns only: the kana forms of する, 成る and
     // the like are words usually written in kana too, and endings of their own.)
-    const bool ending_after_kanji =
-        !has_kanji && (key.context & kAfterKanji) &&
+    const bool kana_context = (key.context & kKanaText) != 0;
+    const bool spells_ending =
+        !has_kanji && (kana_context || (key.context & kAfterKanji)) &&
         std::any_of(entries.begin(), entries.end(), [](const WordEntry& e) {
           return e.word_class == WordClass::particle || e.word_class == WordClass::auxiliary;
         });
+    const bool ending_after_kanji = spells_ending && (key.context & kAfterKanji);
     for (std::size_t k = 0; k < n; ++k) {
       cost_[k] = word_cost(entries[k], at, has_kanji, key.context, derived);
       if (ending_after_kanji && entries[k].word_class == WordClass::noun &&
@@ -800,8 +820,19 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       mark(probe);
       bits_[k] = static_cast<std::uint16_t>(probe.left << 8 | probe.right);
     }
+    // A common word written in kanji, spelt in kana, is a word only of text written in kana:
+    // where the text has kanji, its writer spelt such words so, and its hiragana hold particles
+    // and endings (していない人 is し / て / い / ない / 人, not し and 邸内 ていない).
+    // Nor, in such text, are kana that spell a particle or an auxiliary (ます is the ending, not
+    // 増す).
+    for (std::size_t k = 0; k < n && !has_kanji; ++k) {
+      if ((entries[k].tags & formats::kKanaText) && (!kana_context || spells_ending)) {
+        cost_[k] = std::numeric_limits<int>::max();
+      }
+    }
     kept_.clear();
     for (std::size_t k = 0; k < n; ++k) {
+      if (cost_[k] == std::numeric_limits<int>::max()) continue;
       bool beaten = false;
       for (std::size_t j = 0; j < n && !beaten; ++j) {
         beaten = j != k && entries[j].word_class == entries[k].word_class &&
@@ -831,6 +862,14 @@ std::uint32_t Segmenter::following_context(std::size_t end) const {
          (c == kGa || c == kWo ? kBeforeGaWo : 0u) | (across_[end] ? kWordAcross : 0u) |
          (c == kNi || c == kNo || c == kDe || is_katakana(c) ? kBeforeNounsNext : 0u) |
          (kDentals.has(c) || is_katakana(c) ? kBeforeDental : 0u);
+}
+
+bool Segmenter::takes_ending(std::size_t at) const {
+  if (at == 0) return false;
+  const std::size_t before = at >= 2 && codes_[at - 1] == ' ' ? at - 2 : at - 1;
+  constexpr Code kShi = 0x82B5;  // し
+  return kParticleOrEnding.has(codes_[at]) || digit_at(before) ||
+         (codes_[at] == kShi && forms_words(classes_[before], codes_[before]));
 }
 
 bool Segmenter::after_word_at(std::size_t at) const {
@@ -1562,8 +1601,20 @@ void Segmenter::apply(std::span<reading::MojiBuf> sentence) {
   }
 }
 
+bool Segmenter::kana_text(std::span<const reading::MojiBuf> records) {
+  // (Not text with a kanji here and there among its kana, as for learners: a kana spelling
+  // there could take a kanji's word away from it, 縄 なわ of 行なわず.)
+  return std::none_of(records.begin(), records.end(),
+                      [](const reading::MojiBuf& r) { return takes_reading(record_code(r)); });
+}
+
 void Segmenter::segment(std::span<reading::MojiBuf> sentence) {
+  segment(sentence, kana_text(sentence));
+}
+
+void Segmenter::segment(std::span<reading::MojiBuf> sentence, bool kana_text) {
   if (sentence.empty()) return;
+  kana_text_ = kana_text;
   build_edges(sentence);
   choose_path();
   apply(sentence);

@@ -49,7 +49,13 @@ class Segmenter {
   // Sets `seg` ("1" on the last record of every word; a "0" inside a word stays) and `read`
   // (the reading of every dictionary word, shared out over its kanji) of one sentence's
   // records. Never adds, drops or reorders records, nor touches any other column.
+  // `kana_text`: the text around the sentence (its line) holds no kanji, as text for children
+  // and learners is written, so that its hiragana may spell words usually written in kanji
+  // (きょう, てんき); without it, the sentence alone says so.
   void segment(std::span<reading::MojiBuf> sentence);
+  void segment(std::span<reading::MojiBuf> sentence, bool kana_text);
+  // Whether records hold no kanji: text written in kana, for segment().
+  static bool kana_text(std::span<const reading::MojiBuf> records);
 
   const Stats& stats() const { return stats_; }
 
@@ -121,6 +127,10 @@ class Segmenter {
   // letters or digits before a blank (kNoWord at the start).
   static constexpr std::size_t kNoWord = static_cast<std::size_t>(-1);
   std::size_t word_before(std::size_t at) const;
+  // Whether the kana at `at` may be a particle or an ending of what stands before them: a
+  // particle's kana, the て or た of a verb's form, the し of する after a noun, the counter
+  // after a number.
+  bool takes_ending(std::size_t at) const;
   // Whether a word that a kanji starting at `at` may hang on as its suffix stands right before
   // it: a character that forms words, a closing quote or bracket, or a noun of verbs' stems
   // ending in hiragana there.
@@ -141,6 +151,7 @@ class Segmenter {
   std::vector<int> classes_;
   std::vector<OwnReading> own_readings_;  // the reading stage's reading of each record
   std::vector<std::uint16_t> next_bits_;  // what a word starting at each record starts with
+  bool kana_text_ = false;  // the sentence's text holds no kanji
   std::vector<std::uint8_t> noun_ends_;  // a noun of verbs' stems ending in hiragana ends before
   std::vector<std::uint8_t> across_;  // a word runs on from the kanji before each record into it
   std::vector<Edge> edges_;
