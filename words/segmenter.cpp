@@ -1214,7 +1214,9 @@ void Segmenter::push_number_edge(std::size_t at, std::size_t length, int cost,
 }
 
 void Segmenter::add_counter_edge(std::size_t at) {
-  if (!takes_reading(codes_[at]) || at == 0) return;
+  // (The counters spelt with a kana first count too: 1 つ, 3 か月.)
+  constexpr Code kTsu = 0x82C2, kKa = 0x82A9;
+  if ((!takes_reading(codes_[at]) && codes_[at] != kTsu && codes_[at] != kKa) || at == 0) return;
   // The number ends right before the counter, or before a blank before it; digits right
   // before it are the number reader's already (3日間 starts at the 3).
   std::size_t end = at;

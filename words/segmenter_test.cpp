@@ -393,6 +393,9 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // Before a number, a rare reading that is a prefix is that prefix.
       {"築十年の", {{0, "つい"}}, "築(チク) / 十(ジュウ)年(ネン) / の / "},
       {"築3年", {{0, "つい"}}, "築(チク) / 3年(ネン) / "},
+      // A counter spelt with a kana first counts digits before a blank too.
+      {"3 か月", {}, "3 /   / か月(ゲツ) / "},
+      {"1 つの", {}, "1 /   / つ / の / "},
       // After a word, a common reading EDICT also gives as a suffix wins over an ON reading
       // of no suffix's sense.
       {"予想前", {{0, "ヨ"}, {1, "ソウ"}}, "予(ヨ)想(ソウ) / 前(まえ) / "},
