@@ -325,7 +325,7 @@ constexpr std::uint8_t kRightForm = 0x07;
 enum RightBit : std::uint8_t {
   kRightDictionary = 1 << 3,
   kRightNounLike = 1 << 4,
-  kRightNounWithoutSuru = 1 << 5,  // a noun EDICT does not tag vs, a name, a pronoun
+  kRightNounWithoutSuru = 1 << 5,  // a noun EDICT does not tag vs, a name
 };
 // Without kRightNounLike, the bit that says a word takes no する marks an adjectival noun.
 constexpr std::uint8_t kRightAdjectivalNoun = kRightNounWithoutSuru;
@@ -378,8 +378,9 @@ std::uint8_t right_bits(Kind kind, WordClass cls, WordForm form, std::uint16_t t
       if (!(tags & formats::kTakesSuru)) bits |= kRightNounWithoutSuru;
       if (!(tags & formats::kAdverbial)) bits |= kRightPlainNoun;
       break;
-    case WordClass::name:
-    case WordClass::pronoun: bits |= kRightNounLike | kRightNounWithoutSuru | kRightPlainNoun; break;
+    case WordClass::name: bits |= kRightNounLike | kRightNounWithoutSuru | kRightPlainNoun; break;
+    // A pronoun takes する as its object, the を that speech drops (何する, 何しよう なに).
+    case WordClass::pronoun: bits |= kRightNounLike | kRightPlainNoun; break;
     case WordClass::numeral:
     case WordClass::suffix:
     case WordClass::counter: bits |= kRightNounLike; break;

@@ -393,6 +393,8 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // Before a number, a rare reading that is a prefix is that prefix.
       {"築十年の", {{0, "つい"}}, "築(チク) / 十(ジュウ)年(ネン) / の / "},
       {"築3年", {{0, "つい"}}, "築(チク) / 3年(ネン) / "},
+      // A pronoun takes する as its object, the を speech drops.
+      {"何して", {{0, "ナン"}}, "何(なに) / し / て / "},
       // A counter spelt with a kana first counts digits before a blank too.
       {"3 か月", {}, "3 /   / か月(ゲツ) / "},
       {"1 つの", {}, "1 /   / つ / の / "},
