@@ -171,6 +171,7 @@ constexpr int kRareCompound = 15;
 constexpr int kOddSpelling = 60;
 constexpr int kPhraseInKanji = 80;
 constexpr int kNameOnly = 20;
+constexpr int kWellBorne = -5;  // a name's bias where some 31 longer names or more hold it
 // A suffix that is a noun too, standing where a noun stands but after no noun (see class_cost).
 constexpr int kSuffixAsNoun = 5;
 constexpr int kKanaSpellingCost = 5;
@@ -590,7 +591,12 @@ int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji,
     c += kPhraseInKanji / 2;
   }
   if (e.flags & formats::kFromNames) {
-    c += kNameOnly;
+    // (Not a name many people bear, read so by the full names of the names dictionary that
+    // hold it: it is as likely as a rare word of the same spelling, 大輔 だいすけ beside the
+    // old title だゆう.)
+    // Nor one whose spelling starts with a numeral, which is likelier a number (二三 にさん,
+    // not the name ふみ).
+    if (e.bias > kWellBorne || number_char(codes_[at])) c += kNameOnly;
     // So does a name: where a word runs on from its last kanji into the next, the word is the
     // likelier (無通信 is 無 / 通信, not the place 無通 / 信).
     if (context & kWordAcross) c += kPhraseInKanji / 2;

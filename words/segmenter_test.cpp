@@ -31,6 +31,7 @@ struct Word {
   std::uint8_t flags = formats::kPriority;
   WordForm form = WordForm::base;
   std::uint16_t tags = 0;
+  std::int8_t bias = 0;
 };
 
 constexpr std::uint8_t kOn = formats::kOnShare;
@@ -137,6 +138,10 @@ const std::vector<Word>& fixture() {
       {"五分", "ごふん", {1 | kOn, 2 | kOn}, WordClass::noun, 0},
       {"二分", "にぶん", {1 | kOn, 2 | kOn}},
       {"築", "ちく", {2 | kOn}, WordClass::suffix, 0, WordForm::base, formats::kPrefixSense},
+      {"大輔", "だゆう", {1, 2}, WordClass::noun, formats::kSpecialReading},
+      {"大輔", "だいすけ", {2 | kOn, 2}, WordClass::name, formats::kFromNames, WordForm::base, 0, -6},
+      {"山輔", "やますけ", {2, 2}, WordClass::name, formats::kFromNames},
+      {"山輔", "さんぽ", {2 | kOn, 1}, WordClass::noun, formats::kSpecialReading},
       {"杉", "すぎ", {2}},
       {"杉山", "すぎやま", {2, 2}, WordClass::name, formats::kFromNames},
       {"山", "さん", {2 | kOn}, WordClass::suffix},
@@ -214,6 +219,7 @@ std::vector<unsigned char> fixture_bytes() {
     s.flags = w.flags;
     s.form = w.form;
     s.tags = w.tags;
+    s.bias = w.bias;
     words.push_back(s);
   }
   return formats::build_word_dictionary(words, {});
@@ -384,6 +390,10 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       {"三十代の", {}, "三(サン)十(ジュウ)代(ダイ) / の / "},
       {"五分の", {}, "五(ゴ)分(フン) / の / "},
       {"三割二分の", {}, "三(サン)割(わり) / 二(ニ)分(ブ) / の / "},
+      // A name many people bear is as likely as a rare word of its spelling; one few bear
+      // is not.
+      {"大輔は", {}, "大(ダイ)輔(すけ) / は / "},
+      {"山輔は", {}, "山(サン)輔(ぽ) / は / "},
       // Kana that spell an ending right after a kanji are the ending, not a noun usually
       // written in kana.
       {"何人来ますか", {}, "何(なん)人(ニン) / 来(き) / ます / か / "},
