@@ -29,6 +29,8 @@ std::vector<formats::WordSpec> words_of(std::span<const unsigned char> part) {
     w.word_class = static_cast<formats::WordClass>(part[at + 1] % formats::kWordClasses);
     w.form = static_cast<formats::WordForm>(part[at + 1] / formats::kWordClasses % 7);
     w.flags = part[at + 2];
+    // the same byte sets the tags that weigh a word (kSuffixSense .. kKanaText) too
+    w.tags = static_cast<std::uint16_t>(part[at + 2] << 3);
     at += 3;
     for (std::size_t k = 0; k < chars && at < part.size(); ++k, ++at) {
       w.surface.push_back(kAlphabet[part[at] % std::size(kAlphabet)]);
@@ -73,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<reading::MojiBuf> area = fuzz_input::read_records(rest, 256);
   const std::vector<reading::MojiBuf> before = area;
   words::Segmenter segmenter(*dictionary, &*dictionary);
-  segmenter.segment(area);
+  // The text around the sentence may be said to be written in kana whatever it holds.
+  segmenter.segment(area, (size & 1) != 0 || words::Segmenter::kana_text(area));
   if (!area.empty() && area.back().seg != '1') __builtin_trap();
   for (std::size_t k = 0; k < area.size(); ++k) {
     reading::MojiBuf a = area[k];
