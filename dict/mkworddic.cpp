@@ -290,6 +290,24 @@ std::size_t WordBuilder::yield_to_inflections() {
   return marked;
 }
 
+std::size_t WordBuilder::yield_potentials() {
+  std::unordered_set<std::string> verbs;  // surface and form of every verb of the sources
+  for (std::size_t i = 0; i < words_.size(); ++i) {
+    const WordSpec& w = words_[i];
+    if (!potential_[i] && w.word_class == WordClass::verb) {
+      verbs.insert(bytes_of(w.surface) + static_cast<char>(w.form));
+    }
+  }
+  std::size_t marked = 0;
+  for (std::size_t i = 0; i < words_.size(); ++i) {
+    WordSpec& w = words_[i];
+    if (!potential_[i] || !verbs.count(bytes_of(w.surface) + static_cast<char>(w.form))) continue;
+    w.flags |= formats::kIrregular;
+    ++marked;
+  }
+  return marked;
+}
+
 std::size_t WordBuilder::suffix_readings() {
   std::unordered_map<std::string, std::uint8_t> nouns;  // and their flags
   std::unordered_set<std::string> suffixes;
@@ -691,6 +709,7 @@ int run(const std::vector<std::string_view>& args) {
 
   builder.weigh_readings();
   const std::size_t yielded = builder.yield_to_inflections();
+  builder.yield_potentials();
   const std::size_t split = builder.split_noun_adverbs();
   builder.suffix_readings();
   const std::size_t shorter = builder.spell_without_okurigana();

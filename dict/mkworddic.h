@@ -52,6 +52,10 @@ class WordBuilder {
   // first kana of a form of する (説明し ときあかし, 指示す さししめす and its forms beside
   // 説明します, 指示された). Gives how many; call once every word is in.
   std::size_t yield_to_inflections();
+  // Marks as odd spellings the forms of a godan verb's potential spelt as a form of a verb of
+  // the sources read otherwise (押し開け おしひらけ, of 押し開く, beside 押し開ける おしあけ): the
+  // text far likelier holds the dictionary's verb. Gives how many; call once every word is in.
+  std::size_t yield_potentials();
 
   // Marks as phrases the adverbs spelt and read as a noun of the dictionary and the particle
   // に (外に ほかに is 外 ほか and に): such an adverb says nothing the two words do not, and

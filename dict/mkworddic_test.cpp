@@ -445,6 +445,19 @@ TEST(WordBuilder, AGodanVerbsPotentialFillsOnlyAGapAndIsNoCommonWord) {
     }
   }
   EXPECT_EQ(potential, (std::vector<std::string>{"書ける base か|け|る", "書け stem か|け"}));
+  // Where a verb of the sources is spelt so but read otherwise, the potential's forms are odd
+  // spellings beside it (開け あけ of 開ける, not 開く's ひらけ), and the verb's are not.
+  WordBuilder c(kanji, kanji, nullptr);
+  c.add_word(line("開く [ひらく] /(v5k) to open/"));
+  c.add_word(line("開ける [あける] /(v1,vt) to open/"));
+  EXPECT_GT(c.yield_potentials(), 0u);
+  std::vector<std::string> odd;
+  for (const formats::WordSpec& w : c.words()) {
+    if (w.surface == sj("開け") && w.form == WordForm::stem && !(w.tags & formats::kKanaText)) {
+      odd.push_back(shown(w) + ((w.flags & formats::kIrregular) ? " odd" : ""));
+    }
+  }
+  EXPECT_EQ(odd, (std::vector<std::string>{"開け stem ひら|け odd", "開け stem あ|け"}));
 }
 
 TEST(WordBuilder, RareWordsSpeltAsAVerbFormWithTeYieldToTheVerb) {
