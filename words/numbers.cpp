@@ -844,8 +844,20 @@ std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t
   const std::size_t number_length = at - start;
   const Element* counter = counter_at(text, at);
   const std::uint64_t value = n.total();
+  // Two numerals in a row, the second one more than the first, are a range, not a number of
+  // places (二三日 にさんにち, two or three days; 四五人 しごにん; 五六本 ごろっぽん): each is read
+  // as a numeral, a range's first four and seven as し and しち, the counter meets the second,
+  // and no count of them has a form of its own. But a month so written is one by its places
+  // (一二月 December), as is a date's day after its month or year (二〇二三年一二月二三日).
+  const int first = kanji_digit(text[start]);
+  const bool in_date = start >= 1 && (text[start - 1] == kMonth || text[start - 1] == kYear);
+  const bool range = n.positional && number_length == 2 && first >= 1 &&
+                     kanji_digit(text[start + 1]) == first + 1 && !in_date &&
+                     !(counter != nullptr && counter->surface[0] == kMonth);
+  if (range && first == 4) n.shares[0] = "し"_k.codes();
+  if (range && first == 7) n.shares[0] = "しち"_k.codes();
   const bool kanji = !n.digits && !n.positional && !n.question && text[start] != kGen;
-  if (n.positional && counter != nullptr && kanji_digit(text[start]) > 0 &&
+  if (n.positional && !range && counter != nullptr && kanji_digit(text[start]) > 0 &&
       value < 10000000000000000u) {
     if (auto said = read_positional(text, start, number_length, value)) return said;
   }

@@ -357,6 +357,20 @@ TEST(ReadNumber, KanjiDigitsInARowBeforeACounterAreSaidAsTheirNumber) {
   check(std::begin(cases), std::end(cases));
 }
 
+TEST(ReadNumber, TwoNumeralsOneMoreThanTheOtherAreARange) {
+  const Case cases[] = {
+      {"二三日", "に|さん|にち/1"},  // two or three days: no form of the third of a month
+      {"四五人", "し|ご|にん/1"},
+      {"五六本", "ご|ろっ|ぽん/1"},    // the counter meets the second
+      {"七八人", "しち|はち|にん/1"},
+      {"二四日", "にじゅう|よっ|か/1"},  // not one more: the number its places write
+      {"一二月", "じゅう|に|がつ/1"},  // a month so written is one by its places
+  };
+  check(std::begin(cases), std::end(cases));
+  // So is a day after its month: 一二月二三日 is the twenty-third of December.
+  EXPECT_EQ(read("一二月二三日", 3), "にじゅう|さん|にち/1");
+}
+
 TEST(ReadNumber, OnReadingsAreMarked) {
   const Case cases[] = {
       {"三本", "サン|ボン"},
