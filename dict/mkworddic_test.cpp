@@ -374,6 +374,22 @@ TEST(Tagging, MarksSuffixesThatAreNounsToo) {
   }
 }
 
+TEST(Tagging, MarksHonorificWordsButNotTheSuffixesThatMakeOne) {
+  struct Case {
+    const char* edict;
+    bool honorific;
+  };
+  const Case cases[] = {
+      {"方 [かた] /(n) (1) direction/(n) (2) (hon) person/(P)/", true},
+      {"上 [うえ] /(n) (1) above/(suf) (2) (hon) honorable (of one's elders)/(P)/", false},
+      {"方 [ほう] /(n) (1) direction/way/side/(P)/", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.edict));
+    EXPECT_EQ((tagging(line(c.edict)).tags & formats::kHonorific) != 0, c.honorific);
+  }
+}
+
 TEST(WordBuilder, EntersUsuallyKanaWordsInKanaAndKeepsOneOfEachEntry) {
   const KanjiTable kanji = fixture_kanji();
   WordBuilder b(kanji, kanji, nullptr);

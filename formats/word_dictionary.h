@@ -78,6 +78,7 @@ enum WordTag : std::uint16_t {
   kPrefixSense = 512, // a sense of the word is a prefix (EDICT pref, n-pref): 築 ちく of 築十年
   kKanaText = 1024,   // a common word written in kanji, spelt in its kana (てんき, たべ): a word
                       // only of text written in kana, as for children and learners
+  kHonorific = 2048,  // a sense of the word is honorific (EDICT hon): 方 かた, a person
 };
 
 // The conjugated form an entry stands for; kBase for words that do not conjugate and for the

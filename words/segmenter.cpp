@@ -193,6 +193,7 @@ constexpr int kFallbackKanji = 120;
 constexpr int kUnreadKanji = 30;
 constexpr int kFallbackKana = 60;  // dearer than any common kana word
 constexpr int kKanaTextCost = 10;
+constexpr int kHonorificAfterNoun = 10;
 constexpr int kKanaAfterKanji = 40;
 constexpr int kRunCost = 10;
 constexpr int kOtherCost = 10;
@@ -242,6 +243,9 @@ constexpr std::uint32_t kKanaText = 524288;
 // ... where what stands before the kana may take them as its particle or ending (see
 // takes_ending()).
 constexpr std::uint32_t kTakesEnding = 1048576;
+// A single kanji after a noun written in kanji or katakana and の (上の方, 私の方): the noun
+// names whose the kanji's word is, which is seldom a person spoken of with respect.
+constexpr std::uint32_t kAfterNounNo = 2097152;
 
 // A set of hiragana, spelt in the source as a UTF-8 list so that it can be read, made into a
 // bit mask by their place in the hiragana row when the program is compiled (U+3041 + k is
@@ -919,6 +923,10 @@ std::uint32_t Segmenter::single_kanji_context(std::size_t at, bool after_word) c
                       kParticleKana.has(codes_[before]))) {
     context |= kAfterParticle;
   }
+  if (at >= 2 && codes_[at - 1] == kNo &&
+      (takes_reading(codes_[at - 2]) || is_katakana(codes_[at - 2]))) {
+    context |= kAfterNounNo;
+  }
   if (at + 1 < codes_.size() && digit_at(at + 1)) context |= kBeforeDigit;
   if (at + 1 < codes_.size() && !number_char(codes_[at]) &&
       (digit_at(at + 1) || number_char(codes_[at + 1]))) {
@@ -1014,6 +1022,9 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t kanji,
       } else if (before_digit && on) {
         bonus = 8;
       }
+      // After a noun and の an honorific reading is the less likely: 上の方 ほう (the upper
+      // side), not かた (a person); あの方 is かた.
+      if ((context & kAfterNounNo) && (e.tags & formats::kHonorific)) cost_[k] += kHonorificAfterNoun;
       // Before a number, a reading EDICT gives as a prefix is that prefix, as common as any
       // word: 築十年 ちく (築 is rare as a word of its own), not the stem of 築く.
       if ((context & kBeforeNumber) && (e.tags & formats::kPrefixSense) &&

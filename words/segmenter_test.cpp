@@ -142,6 +142,10 @@ const std::vector<Word>& fixture() {
       {"大輔", "だいすけ", {2 | kOn, 2}, WordClass::name, formats::kFromNames, WordForm::base, 0, -6},
       {"山輔", "やますけ", {2, 2}, WordClass::name, formats::kFromNames},
       {"山輔", "さんぽ", {2 | kOn, 1}, WordClass::noun, formats::kSpecialReading},
+      {"方", "かた", {2}, WordClass::noun, formats::kPriority, WordForm::base, formats::kHonorific},
+      {"方", "ほう", {2 | kOn}},
+      {"上", "うえ", {2}},
+      {"あの", "あの", {1, 1}, WordClass::prenominal},
       {"杉", "すぎ", {2}},
       {"杉山", "すぎやま", {2, 2}, WordClass::name, formats::kFromNames},
       {"山", "さん", {2 | kOn}, WordClass::suffix},
@@ -394,6 +398,9 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // is not.
       {"大輔は", {}, "大(ダイ)輔(すけ) / は / "},
       {"山輔は", {}, "山(サン)輔(ぽ) / は / "},
+      // After a noun and の an honorific reading is the less likely.
+      {"上の方", {}, "上(うえ) / の / 方(ホウ) / "},
+      {"あの方", {}, "あの / 方(かた) / "},
       // Kana that spell an ending right after a kanji are the ending, not a noun usually
       // written in kana.
       {"何人来ますか", {}, "何(なん)人(ニン) / 来(き) / ます / か / "},
