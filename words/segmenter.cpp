@@ -238,8 +238,8 @@ constexpr std::uint32_t kBeforeNa = 131072;
 // numbers stands (築十年, 約3分, 満二十歳).
 constexpr std::uint32_t kBeforeNumber = 262144;
 // A surface of kana in text without a kanji, as text for children and learners is written:
-// only there do the kana spellings of common words written in kanji count (see kKanaText).
-constexpr std::uint32_t kKanaText = 524288;
+// only there do the kana spellings of common words written in kanji count (see formats::kKanaText).
+constexpr std::uint32_t kInKanaText = 524288;
 // ... where what stands before the kana may take them as its particle or ending (see
 // takes_ending()).
 constexpr std::uint32_t kTakesEnding = 1048576;
@@ -704,7 +704,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     // of kana by whether a kanji stands before it (see word_cost() and below).
     const std::uint32_t context =
         kanji == 0 ? (kana_after_kanji ? kAfterKanji : 0u) |
-                         (kana_text_ ? kKanaText | (takes_ending(at) ? kTakesEnding : 0u) : 0u)
+                         (kana_text_ ? kInKanaText | (takes_ending(at) ? kTakesEnding : 0u) : 0u)
                    : (length == 1 ? single_kanji_context(at, after_word) : 1u) | inside_kanji |
                          (after_word ? kAfterWord : 0u) | following_context(at + length);
     key = {entries, context, kanji > 0 ? std::span<const Code>(own_) : std::span<const Code>()};
@@ -758,7 +758,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     // is 来 き / ます, not the suffix 来 らい and ます, the kana of 鱒): a word usually written
     // in kana that they also spell is no ending. (Nouns only: the kana forms of する, 成る and
     // the like are words usually written in kana too, and endings of their own.)
-    const bool kana_context = (key.context & kKanaText) != 0;
+    const bool kana_context = (key.context & kInKanaText) != 0;
     const bool spells_ending =
         !has_kanji && (kana_context || (key.context & kAfterKanji)) &&
         std::any_of(entries.begin(), entries.end(), [](const WordEntry& e) {
@@ -1024,7 +1024,9 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t kanji,
       }
       // After a noun and の an honorific reading is the less likely: 上の方 ほう (the upper
       // side), not かた (a person); あの方 is かた.
-      if ((context & kAfterNounNo) && (e.tags & formats::kHonorific)) cost_[k] += kHonorificAfterNoun;
+      if ((context & kAfterNounNo) && (e.tags & formats::kHonorific)) {
+        cost_[k] += kHonorificAfterNoun;
+      }
       // Before a number, a reading EDICT gives as a prefix is that prefix, as common as any
       // word: 築十年 ちく (築 is rare as a word of its own), not the stem of 築く.
       if ((context & kBeforeNumber) && (e.tags & formats::kPrefixSense) &&
