@@ -173,13 +173,13 @@ void WordBuilder::weigh_readings() {
         }
       }
     }
-    // And a given name by the full names of people that end with it read as it is, the family name
-    // before it read as enamdict reads it: 山田雅人 やまだまさと says 雅人 is far more often
-    // まさと than がじん, 智子 ともこ more than ちこ. (The family name must be read out exactly:
-    // that a full name's reading merely ends in ちこ says nothing.) People who bear the name
-    // say how it is read better than longer names that start with it do (美咲希 みさき, 美咲子
-    // みさこ are names of their own, read 美咲 みさ): where any full name ends with a name, these
-    // alone weigh its readings.
+    // And a given name by the full names of people that end with it read as it is, the
+    // family name before it read as enamdict reads it: 山田雅人 やまだまさと says 雅人 is far
+    // more often まさと than がじん, 智子 ともこ more than ちこ. (The family name must be read
+    // out exactly: that a full name's reading merely ends in ちこ says nothing.) People who
+    // bear the name say how it is read better than longer names that start with it do (美咲希
+    // みさき, 美咲子 みさこ are names of their own, read 美咲 みさ): where any full name ends
+    // with a name, these alone weigh its readings.
     const bool full = full_names_.count(l) != 0;
     for (std::size_t n = 1; full && n < w.surface.size() && w.surface.size() - n <= kLongestPart;
          ++n) {
