@@ -243,8 +243,9 @@ constexpr std::uint32_t kInKanaText = 524288;
 // ... where what stands before the kana may take them as its particle or ending (see
 // takes_ending()).
 constexpr std::uint32_t kTakesEnding = 1048576;
-// A single kanji after a noun written in kanji or katakana and の (上の方, 私の方): the noun
-// names whose the kanji's word is, which is seldom a person spoken of with respect.
+// A single kanji after a noun written in kanji or katakana and の, before a particle of place
+// or comparison (上の方に, 電車の方が): the noun names whose side the kanji's word is, which is
+// seldom a person spoken of with respect (see after_noun_no()).
 constexpr std::uint32_t kAfterNounNo = 2097152;
 
 // A set of hiragana, spelt in the source as a UTF-8 list so that it can be read, made into a
@@ -875,6 +876,20 @@ std::uint32_t Segmenter::following_context(std::size_t end) const {
          (kDentals.has(c) || is_katakana(c) ? kBeforeDental : 0u);
 }
 
+bool Segmenter::after_noun_no(std::size_t at) const {
+  if (at < 2 || codes_[at - 1] != kNo) return false;
+  // The noun: a run of kanji or of katakana.
+  std::size_t begin = at - 1;
+  while (begin > 0 && (takes_reading(codes_[begin - 1]) || is_katakana(codes_[begin - 1]))) --begin;
+  if (begin == at - 1) return false;
+  // Not one an honorific prefix makes a person's (ご希望の方 かた), nor one a particle of place
+  // or comparison does not follow (会員の方は かた; 上の方に, 電車の方が ほう).
+  constexpr Code kGo = 0x82B2, kO = 0x82A8, kHe = 0x82D6, kKa = 0x82A9;  // ご お へ か
+  if (begin > 0 && (codes_[begin - 1] == kGo || codes_[begin - 1] == kO)) return false;
+  const Code next = at + 1 < codes_.size() ? codes_[at + 1] : 0;
+  return next == kNi || next == kHe || next == kDe || next == kGa || next == kWo || next == kKa;
+}
+
 bool Segmenter::takes_ending(std::size_t at) const {
   if (at == 0) return false;
   const std::size_t before = at >= 2 && codes_[at - 1] == ' ' ? at - 2 : at - 1;
@@ -923,10 +938,7 @@ std::uint32_t Segmenter::single_kanji_context(std::size_t at, bool after_word) c
                       kParticleKana.has(codes_[before]))) {
     context |= kAfterParticle;
   }
-  if (at >= 2 && codes_[at - 1] == kNo &&
-      (takes_reading(codes_[at - 2]) || is_katakana(codes_[at - 2]))) {
-    context |= kAfterNounNo;
-  }
+  if (after_noun_no(at)) context |= kAfterNounNo;
   if (at + 1 < codes_.size() && digit_at(at + 1)) context |= kBeforeDigit;
   if (at + 1 < codes_.size() && !number_char(codes_[at]) &&
       (digit_at(at + 1) || number_char(codes_[at + 1]))) {

@@ -131,6 +131,9 @@ class Segmenter {
   // particle's kana, the て or た of a verb's form, the し of する after a noun, the counter
   // after a number.
   bool takes_ending(std::size_t at) const;
+  // Whether the kanji at `at` follows a noun written in kanji or katakana and の, no honorific
+  // prefix before the noun, and a particle of place or comparison follows it.
+  bool after_noun_no(std::size_t at) const;
   // Whether a word that a kanji starting at `at` may hang on as its suffix stands right before
   // it: a character that forms words, a closing quote or bracket, or a noun of verbs' stems
   // ending in hiragana there.

@@ -145,6 +145,7 @@ const std::vector<Word>& fixture() {
       {"方", "かた", {2}, WordClass::noun, formats::kPriority, WordForm::base, formats::kHonorific},
       {"方", "ほう", {2 | kOn}},
       {"上", "うえ", {2}},
+      {"希望", "きぼう", {1 | kOn, 2 | kOn}},
       {"あの", "あの", {1, 1}, WordClass::prenominal},
       {"杉", "すぎ", {2}},
       {"杉山", "すぎやま", {2, 2}, WordClass::name, formats::kFromNames},
@@ -199,6 +200,7 @@ const std::vector<Word>& fixture() {
       {"頂", "いただき", {4}},
       {"頂上", "ちょうじょう", {3 | kOn, 3 | kOn}},
       {"上", "うえ", {2}},
+      {"希望", "きぼう", {1 | kOn, 2 | kOn}},
       {"山の頂", "やまのいただき", {2, 1, 4}, WordClass::expression, formats::kPhrase},
       {"街", "がい", {2 | kOn}, WordClass::suffix},
       {"街", "まち", {2}, WordClass::noun, 0},
@@ -399,8 +401,10 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       {"大輔は", {}, "大(ダイ)輔(すけ) / は / "},
       {"山輔は", {}, "山(サン)輔(ぽ) / は / "},
       // After a noun and の an honorific reading is the less likely.
-      {"上の方", {}, "上(うえ) / の / 方(ホウ) / "},
-      {"あの方", {}, "あの / 方(かた) / "},
+      // (Before a particle of place or comparison; not after an honorific prefix.)
+      {"上の方に", {}, "上(うえ) / の / 方(ホウ) / に / "},
+      {"あの方に", {}, "あの / 方(かた) / に / "},
+      {"ご希望の方に", {}, "ご / 希(キ)望(ボウ) / の / 方(かた) / に / "},
       // Kana that spell an ending right after a kanji are the ending, not a noun usually
       // written in kana.
       {"何人来ますか", {}, "何(なん)人(ニン) / 来(き) / ます / か / "},
