@@ -44,13 +44,14 @@ std::vector<std::string> lines(const std::string& s) {
   return out;
 }
 
-TEST(WordChain, ReadsEverydaySentencesAsPeopleDo) {
-  // The readings need the real dictionaries, generated from EDICT and KANJIDIC.
-  if (!fs::exists("/usr/share/edict/edict") || !fs::exists("/usr/share/edict/kanjidic")) {
-    GTEST_SKIP() << "needs the Debian packages edict and kanjidic";
-  }
-  const auto sentences = load(fs::path(QOR_SOURCE_DIR) / "tests/readings/everyday.tsv");
-  ASSERT_FALSE(sentences.empty());
+// The readings need the real dictionaries, generated from EDICT and KANJIDIC.
+bool have_sources() {
+  return fs::exists("/usr/share/edict/edict") && fs::exists("/usr/share/edict/kanjidic");
+}
+
+// The sentences' texts, a line each, through the word chain into output's form `form`: the
+// lines it writes.
+std::vector<std::string> chain_lines(const std::vector<Sentence>& sentences, const char* form) {
   const fs::path dir = fs::temp_directory_path() / ("wordchain." + std::to_string(::getpid()));
   fs::create_directories(dir);
   {
@@ -60,11 +61,20 @@ TEST(WordChain, ReadsEverydaySentencesAsPeopleDo) {
   const std::string bin = QOR_BIN_DIR;
   const std::string cmd = "cd '" + dir.string() + "' && iconv -f UTF-8 -t CP932 in.txt | '" +
                           bin + "/vemlit' 2>/dev/null | '" + bin + "/wordseg' | '" + bin +
-                          "/super' | '" + bin + "/melko2' 2>/dev/null | QORFMT=kana QORCODE=utf8 '" +
-                          bin + "/output' > out.txt";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  const auto got = lines(slurp(dir / "out.txt"));
+                          "/super' | '" + bin + "/melko2' 2>/dev/null | QORFMT=" + form +
+                          " QORCODE=utf8 '" + bin + "/output' > out.txt";
+  const int status = std::system(cmd.c_str());
+  const auto out = lines(slurp(dir / "out.txt"));
   fs::remove_all(dir);
+  EXPECT_EQ(status, 0) << cmd;
+  return out;
+}
+
+TEST(WordChain, ReadsEverydaySentencesAsPeopleDo) {
+  if (!have_sources()) GTEST_SKIP() << "needs the Debian packages edict and kanjidic";
+  const auto sentences = load(fs::path(QOR_SOURCE_DIR) / "tests/readings/everyday.tsv");
+  ASSERT_FALSE(sentences.empty());
+  const auto got = chain_lines(sentences, "kana");
   ASSERT_EQ(got.size(), sentences.size());
   for (std::size_t i = 0; i < sentences.size(); ++i) {
     EXPECT_EQ(got[i], sentences[i].reading) << sentences[i].text;
@@ -72,25 +82,10 @@ TEST(WordChain, ReadsEverydaySentencesAsPeopleDo) {
 }
 
 TEST(WordChain, FindsTheWordsOfTextWrittenInKana) {
-  if (!fs::exists("/usr/share/edict/edict") || !fs::exists("/usr/share/edict/kanjidic")) {
-    GTEST_SKIP() << "needs the Debian packages edict and kanjidic";
-  }
+  if (!have_sources()) GTEST_SKIP() << "needs the Debian packages edict and kanjidic";
   const auto sentences = load(fs::path(QOR_SOURCE_DIR) / "tests/readings/kana-text.tsv");
   ASSERT_FALSE(sentences.empty());
-  const fs::path dir = fs::temp_directory_path() / ("kanatext." + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  {
-    std::ofstream in(dir / "in.txt", std::ios::binary);
-    for (const auto& s : sentences) in << s.text << '\n';
-  }
-  const std::string bin = QOR_BIN_DIR;
-  const std::string cmd = "cd '" + dir.string() + "' && iconv -f UTF-8 -t CP932 in.txt | '" +
-                          bin + "/vemlit' 2>/dev/null | '" + bin + "/wordseg' | '" + bin +
-                          "/super' | '" + bin + "/melko2' 2>/dev/null | QORFMT=words-tsv " +
-                          "QORCODE=utf8 '" + bin + "/output' > out.tsv";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  const auto rows = lines(slurp(dir / "out.tsv"));
-  fs::remove_all(dir);
+  const auto rows = chain_lines(sentences, "words-tsv");
   // One row per word after the header, its surface first; a sentence ends with its 。.
   std::vector<std::string> got(1);
   for (std::size_t i = 1; i < rows.size(); ++i) {
