@@ -282,7 +282,9 @@ constexpr KanaSet kAfterIrrealis(u8"なずぬねれらせさし");  // ない �
 constexpr KanaSet kAfterContinuative(u8"またてだでそなにやすつ");
 constexpr KanaSet kNegativeSecond(u8"いくかけ");  // ない なく なかっ なけれ
 constexpr Code kNa = 0x82C8, kTe = 0x82C4, kGa = 0x82AA, kWo = 0x82F0, kNi = 0x82C9,
-               kNo = 0x82CC, kDe = 0x82C5, kRa = 0x82E7, kN = 0x82F1;
+               kNo = 0x82CC, kDe = 0x82C5, kRa = 0x82E7, kN = 0x82F1, kKa = 0x82A9;
+// The particles of a place or a comparison (上の方に, 電車の方が).
+constexpr KanaSet kPlaceParticles(u8"にへでがをか");
 constexpr KanaSet kSuruKana(u8"さしすせ");
 
 // What the connection costs ask of the character a word starts with, worked out once per position.
@@ -884,10 +886,9 @@ bool Segmenter::after_noun_no(std::size_t at) const {
   if (begin == at - 1) return false;
   // Not one an honorific prefix makes a person's (ご希望の方 かた), nor one a particle of place
   // or comparison does not follow (会員の方は かた; 上の方に, 電車の方が ほう).
-  constexpr Code kGo = 0x82B2, kO = 0x82A8, kHe = 0x82D6, kKa = 0x82A9;  // ご お へ か
+  constexpr Code kGo = 0x82B2, kO = 0x82A8;  // ご お
   if (begin > 0 && (codes_[begin - 1] == kGo || codes_[begin - 1] == kO)) return false;
-  const Code next = at + 1 < codes_.size() ? codes_[at + 1] : 0;
-  return next == kNi || next == kHe || next == kDe || next == kGa || next == kWo || next == kKa;
+  return at + 1 < codes_.size() && kPlaceParticles.has(codes_[at + 1]);
 }
 
 bool Segmenter::takes_ending(std::size_t at) const {
@@ -1247,7 +1248,7 @@ void Segmenter::push_number_edge(std::size_t at, std::size_t length, int cost,
 
 void Segmenter::add_counter_edge(std::size_t at) {
   // (The counters spelt with a kana first count too: 1 つ, 3 か月.)
-  constexpr Code kTsu = 0x82C2, kKa = 0x82A9;
+  constexpr Code kTsu = 0x82C2;
   if ((!takes_reading(codes_[at]) && codes_[at] != kTsu && codes_[at] != kKa) || at == 0) return;
   // The number ends right before the counter, or before a blank before it; digits right
   // before it are the number reader's already (3日間 starts at the 3).
