@@ -1478,6 +1478,12 @@ void Segmenter::choose_path() {
   ending_next_.resize(edges_.size());
   constexpr int kNone = std::numeric_limits<int>::max();
   const ConnectionTable& table = connections();
+  // What a word costs after another depends on the word before only by its `right` bits, so
+  // of the paths ending where a word starts only the best of each `right` can be the best
+  // before it (better_path orders paths alike whatever is added to all of them): those few
+  // are gathered once for each position, not weighed again for every word that starts there.
+  std::vector<Best>& best_before = best_before_;
+  std::size_t gathered = 0;  // the position best_before holds
   for (std::size_t k = 0; k < edges_.size(); ++k) {
     Edge& e = edges_[k];
     if (e.start == 0) {
@@ -1485,15 +1491,29 @@ void Segmenter::choose_path() {
       e.previous = -1;
       e.words = 1;
     } else {
+      if (gathered != e.start) {
+        gathered = e.start;
+        best_before.clear();
+        for (int p = ending_head_[e.start]; p >= 0; p = ending_next_[static_cast<std::size_t>(p)]) {
+          const Edge& before = edges_[static_cast<std::size_t>(p)];
+          if (before.total == kNone) continue;
+          auto held = std::find_if(best_before.begin(), best_before.end(),
+                                   [&](const Best& b) { return b.right == before.right; });
+          if (held == best_before.end()) {
+            best_before.push_back({before.total, before.words, p, before.right});
+          } else if (better_path(before.total, before.words, p, held->total, held->words,
+                                 held->edge)) {
+            *held = {before.total, before.words, p, before.right};
+          }
+        }
+      }
       e.total = kNone;
       const ConnectionTable::Rows rows = table.rows(e.left, next_bits_[e.start]);
-      for (int p = ending_head_[e.start]; p >= 0; p = ending_next_[static_cast<std::size_t>(p)]) {
-        const Edge& before = edges_[static_cast<std::size_t>(p)];
-        if (before.total == kNone) continue;
+      for (const Best& before : best_before) {
         const int t = before.total + e.cost + rows.cost(before.right);
-        if (better_path(t, before.words + 1, p, e.total, e.words, e.previous)) {
+        if (better_path(t, before.words + 1, before.edge, e.total, e.words, e.previous)) {
           e.total = t;
-          e.previous = p;
+          e.previous = before.edge;
           e.words = before.words + 1;
         }
       }

@@ -159,6 +159,11 @@ class Segmenter {
   std::vector<std::uint8_t> across_;  // a word runs on from the kanji before each record into it
   std::vector<Edge> edges_;
   std::vector<int> ending_head_, ending_next_;  // edges by the position where they end
+  struct Best {
+    int total, words, edge;
+    std::uint8_t right;
+  };
+  std::vector<Best> best_before_;  // the best paths ending where a word starts (choose_path)
   std::vector<int> cost_, rank_, near_;         // the entries of one surface
   std::vector<std::uint8_t> twin_;
   std::vector<std::uint16_t> bits_;              // connection bits of the entries of one surface
