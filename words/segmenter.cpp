@@ -195,6 +195,7 @@ constexpr int kFallbackKana = 60;  // dearer than any common kana word
 constexpr int kKanaTextCost = 10;
 constexpr int kHonorificAfterNoun = 10;
 constexpr int kKanaAfterKanji = 40;
+constexpr int kOrdinalCount = 10;
 constexpr int kRunCost = 10;
 constexpr int kOtherCost = 10;
 constexpr int kBadConnection = 100;
@@ -1204,9 +1205,14 @@ void Segmenter::add_number_edges(std::size_t at) {
   // as a common word of its length.
   const bool digits = !takes_reading(codes_[at]);
   const int length = static_cast<int>(number->length);
-  const int cost = number->counter != 0
-                       ? (digits ? 0 : kWordBase - kCommon) - kPerCharacter * length - 10
-                       : kWordBase - kCommon - kPerCharacter * length + 5;
+  int cost = number->counter != 0
+                 ? (digits ? 0 : kWordBase - kCommon) - kPerCharacter * length - 10
+                 : kWordBase - kCommon - kPerCharacter * length + 5;
+  // After the ordinal prefix 第 numerals and a counter are the count it makes an ordinal of
+  // (第二版 だいにはん, 第二章): not the dictionary's ordinal 第二 with the counter's kanji as
+  // a suffix after it (ばん).
+  constexpr Code kOrdinal = 0x91E6;  // 第
+  if (!digits && number->counter != 0 && at > 0 && codes_[at - 1] == kOrdinal) cost -= kOrdinalCount;
   push_number_edge(at, number->length, cost, {number->shares, number->on});
 }
 
