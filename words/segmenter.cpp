@@ -1636,12 +1636,31 @@ void Segmenter::apply(std::span<reading::MojiBuf> sentence) {
         }
         excess -= moved;
       }
+      // What no kanji of the word has room for goes on to the kana that follows the kanji in
+      // the word, its okurigana (承り: 承 うけたま, り わり): that record then carries a reading
+      // of its own, which every form prints in place of its kana and the markup forms take
+      // into the kanji's group (承り うけたまわり). Only a reading that stops inside the word
+      // is cut (志 こころざし, one kanji alone).
+      const std::size_t next = k + 1;
+      if (excess > 0 && next < e.length && !takes_reading(codes_[e.start + next]) &&
+          dict::is_kana(codes_[e.start + next]) && excess + length[next] <= kRecordKana) {
+        begin[next] -= excess;
+        length[next] += excess;
+        length[k] -= excess;
+        spills_.push_back(next);
+        excess = 0;
+      }
       if (excess > 0) ++stats_.cut_shares;
     }
     for (const std::size_t k : holders) {
       write_share(sentence[e.start + k], reading.subspan(begin[k], length[k]),
                   (shares[k] & formats::kOnShare) != 0);
     }
+    for (const std::size_t k : spills_) {
+      write_share(sentence[e.start + k], reading.subspan(begin[k], length[k]),
+                  classes_[e.start + k] == kClassKatakana);
+    }
+    spills_.clear();
   }
   // 々 after a kanji that kept the reading stage's doubled reading (月々: 月 つきづき): the
   // second half belongs to the mark.

@@ -172,6 +172,7 @@ class Segmenter {
   std::vector<CostMemo::Kept> kept_;
   formats::Codes own_;  // the reading stage's kana for the surface being weighed
   std::vector<std::size_t> holders_, share_begin_, share_length_;
+  std::vector<std::size_t> spills_;  // kana of a word that carry what its kanji had no room for
   std::vector<int> path_;
   struct NumberShares {
     std::vector<formats::Codes> shares;

@@ -53,6 +53,8 @@ const std::vector<Word>& fixture() {
       {"予想", "よそう", {1 | kOn, 2 | kOn}},
       {"佐々木", "ささき", {1, 1, 1}, WordClass::name},
       {"承知", "うけたまわち", {5, 1}},  // a made-up long share
+      {"承り", "うけたまわり", {5, 1}, WordClass::verb, formats::kPriority, WordForm::continuative},
+      {"志", "こころざし", {5}},
       {"来", "こ", {1}, WordClass::verb, formats::kPriority, WordForm::irrealis},
       {"来", "き", {1}, WordClass::verb, formats::kPriority, WordForm::continuative},
       {"人", "にん", {2 | kOn}, WordClass::counter},
@@ -515,10 +517,24 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
 }
 
 TEST_F(SegmenterTest, LongSharesGoToTheNextKanjiOrAreCounted) {
-  // うけたまわ is five kana; a record holds four: the fifth goes to 知.
-  EXPECT_EQ(run("承知"), "承(うけたま)知(わち) / ");
-  EXPECT_EQ(stats_.long_shares, 1u);
-  EXPECT_EQ(stats_.cut_shares, 0u);
+  struct Case {
+    const char* text;
+    const char* expected;
+    std::uint64_t cut;
+  };
+  const Case cases[] = {
+      // うけたまわ is five kana; a record holds four: the fifth goes to 知.
+      {"承知", "承(うけたま)知(わち) / ", 0},
+      // With no kanji after it, to the okurigana, which then carries the rest of the reading.
+      {"承ります", "承(うけたま)り(わり) / ます / ", 0},
+      // A kanji alone in its word has nowhere to put it: the reading is cut, and counted.
+      {"志を", "志(こころざ) / を / ", 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(run(c.text), c.expected) << c.text;
+    EXPECT_EQ(stats_.long_shares, 1u) << c.text;
+    EXPECT_EQ(stats_.cut_shares, c.cut) << c.text;
+  }
 }
 
 TEST_F(SegmenterTest, RepeatMarkAfterADoubledReadingTakesItsHalf) {
