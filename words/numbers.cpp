@@ -645,6 +645,10 @@ std::size_t read_numerals(std::span<const Code> text, std::size_t at, Number& n)
 }
 
 const Element* counter_at(std::span<const Code> text, std::size_t at) {
+  // 月 and 日 before 曜 start the name of a weekday (第2月曜日 げつようび), which no number
+  // counts.
+  constexpr Code kWeekday = 0x976A;  // 曜
+  if (at + 1 < text.size() && text[at + 1] == kWeekday) return nullptr;
   const Element* best = nullptr;
   for (const Element& e : kCounters) {
     if (at + e.length > text.size()) continue;

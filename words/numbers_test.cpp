@@ -127,6 +127,7 @@ TEST(ReadNumber, CounterAfterDigitsReadsAsAfterThatNumber) {
       {"3発", "|ぱつ/1"},
       {"1泊", "|ぱく/1"},
       {"2版", "|はん/1"},
+      {"2月曜日", "/0"},  // a weekday after the number, no month
       {"3版", "|ぱん/1"},
       {"1人目", "|にん|め/2"},
       {"1つ", "|/1"},
