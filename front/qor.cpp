@@ -221,6 +221,23 @@ class Run {
     if (!standard) in->close();
   }
 
+  // A UTF-8 file may start with the byte order mark that editors on Windows write (subtitle
+  // and e-book files often do): it marks the charset and is no character of the text, so it
+  // is dropped from the file's first line rather than read as a symbol (and written as 〓 in
+  // Shift-JIS). Byte offsets in messages stay those of the file. Under -i sjis or eucjp the
+  // bytes are no mark, and invalid there as anywhere.
+  bool drop_byte_order_mark(std::string& text, long long& offset) {
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    if (offset != 0 || (settings_.input && *settings_.input != InCode::kUtf8) ||
+        !text.starts_with(kMark)) {
+      return false;
+    }
+    text.erase(0, kMark.size());
+    offset = static_cast<long long>(kMark.size());
+    code_ = InCode::kUtf8;  // under auto, the mark says which charset the file is in
+    return true;
+  }
+
   // The code of a piece of the file, deciding it on the first byte above 0x7F under auto.
   InCode code_for(std::string_view text) {
     if (!code_) code_ = detect(text);
@@ -256,7 +273,8 @@ class Run {
     return true;
   }
 
-  bool one_line(const std::string& text, long& number, long long& offset, std::string& out) {
+  bool one_line(std::string& text, long& number, long long& offset, std::string& out) {
+    drop_byte_order_mark(text, offset);
     const InCode code = code_for(text);
     out.clear();
     if (const auto bad = worker_.lines(text, code, number, label_, out)) {
@@ -306,6 +324,7 @@ class Run {
     // A chunk ends where qorpar's cut is: the bytes past it are another job's.
     long long left = settings_.chunk ? settings_.chunk->length : -1;
     auto dispatch = [&](std::string text) {
+      drop_byte_order_mark(text, offset);
       auto job = std::make_shared<Job>();
       job->code = code_for(text);
       job->first_line = number;
