@@ -106,6 +106,7 @@ struct Element {
   Special special = Special::kNone;
   std::uint16_t suffixes = 0;
   bool kun = false;  // its reading is a KUN reading (匹 ひき, 羽 わ, 割 わり)
+  bool ordinal = false;  // it counts only after 第 (see NumberReading)
 };
 
 // 十 百 千 within a group of four places, 万 億 兆 between groups. They meet the digit before
@@ -259,7 +260,8 @@ constexpr Element kCounters[] = {
     {.surface = {0x94C5},
      .reading = {"はん"_k},
      .row = Row::kH,  // 版: 第2版 にはん, 第3版 さんぱん (a suffix after a noun is ばん: 日本語版)
-     .after_n = AfterN::kSemivoicedAfterN},
+     .after_n = AfterN::kSemivoicedAfterN,
+     .ordinal = true},
     {.surface = {0x9473},
      .reading = {"はい"_k},
      .row = Row::kH,  // 敗
@@ -781,6 +783,7 @@ std::optional<NumberReading> read_positional(std::span<const Code> text, std::si
   for (std::size_t k = 0; k < numerals; ++k) spoken.add(r->shares[k], r->on[k]);
   NumberReading out;
   out.counter = r->counter;
+  out.ordinal = r->ordinal;
   out.length = length + r->counter;
   // A share is written as ON or KUN as the element its first kana comes from.
   const auto mark = [&](const std::vector<Codes>& shares) {
@@ -967,6 +970,7 @@ std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t
     for (std::size_t k = 0; k < counter->length; ++k) n.shares.push_back(std::move(r[k]));
     out.counter = counter->length;
     out.tenth = tenth;
+    out.ordinal = counter->ordinal;
     out.on = number_on(n.shares, number_length);
     if (done) std::fill(out.on.begin() + static_cast<long>(special_from), out.on.end(), false);
     for (std::size_t k = number_length; k < n.shares.size(); ++k) {

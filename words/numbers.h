@@ -23,6 +23,9 @@ struct NumberReading {
                             // read digit by digit
   bool tenth = false;       // 分 read ぶ as the tenth of the 割 before it (三割二分 にぶ): a
                             // reading the text before the number decides
+  bool ordinal = false;     // the counter counts only after the ordinal prefix 第 (第2版
+                            // にはん; after other numbers it is a name's suffix: 2.74版 ばん),
+                            // which the text before the number shows
 };
 
 // The number that starts at text[start], with the counter after it when there is one; none

@@ -1211,8 +1211,9 @@ void Segmenter::add_number_edges(std::size_t at) {
   // After the ordinal prefix 第 numerals and a counter are the count it makes an ordinal of
   // (第二版 だいにはん, 第二章): not the dictionary's ordinal 第二 with the counter's kanji as
   // a suffix after it (ばん).
-  constexpr Code kOrdinal = 0x91E6;  // 第
-  if (!digits && number->counter != 0 && at > 0 && codes_[at - 1] == kOrdinal) cost -= kOrdinalCount;
+  const bool ordinal = after_ordinal(at);
+  if (number->ordinal && !ordinal) return;
+  if (!digits && number->counter != 0 && ordinal) cost -= kOrdinalCount;
   push_number_edge(at, number->length, cost, {number->shares, number->on});
 }
 
@@ -1221,6 +1222,12 @@ void Segmenter::add_number_edges(std::size_t at) {
 // the word, the count is only a guess by rule. A word it also reads as the count (一日
 // いちにち and ついたち, 一行 いちぎょう, 五分 ごふん and ごぶ) leaves the count to its context,
 // as does a count that what stands before it reads (三割二分 にぶ, not the word 二分 にぶん).
+bool Segmenter::after_ordinal(std::size_t at) const {
+  constexpr Code kOrdinal = 0x91E6;  // 第
+  const std::size_t before = at >= 2 && codes_[at - 1] == ' ' ? at - 2 : at - 1;
+  return at > 0 && codes_[before] == kOrdinal;
+}
+
 bool Segmenter::spells_other_word(std::size_t at, const NumberReading& number) const {
   formats::Codes said;
   for (const auto& share : number.shares) said.insert(said.end(), share.begin(), share.end());
@@ -1293,6 +1300,7 @@ void Segmenter::add_counter_edge(std::size_t at) {
               codes_.begin() + static_cast<long>(std::min(codes_.size(), at + 8)));
   const auto number = read_number(said, 0);
   if (!number || number->counter == 0 || number->length != numerals + number->counter) return;
+  if (number->ordinal && !after_ordinal(end - numerals)) return;
   // As digits and a counter cost; only the counter's shares are this edge's.
   const auto skip = static_cast<long>(numerals);
   push_number_edge(at, number->counter, -kPerCharacter * static_cast<int>(number->counter) - 10,

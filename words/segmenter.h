@@ -109,6 +109,8 @@ class Segmenter {
   // Puts a number's word on the lattice: its shares are what apply() writes for it.
   bool spells_other_word(std::size_t at, const NumberReading& number) const;
   void push_number_edge(std::size_t at, std::size_t length, int cost, NumberShares shares);
+  // Whether the number starting at `at` follows the ordinal prefix 第, a blank between or not.
+  bool after_ordinal(std::size_t at) const;
   // A half- or full-width digit at i.
   bool digit_at(std::size_t i) const;
   // Whether the unit of a hiragana no word covers, at i, takes the small kana after it (しゅ).
