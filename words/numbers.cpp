@@ -1015,4 +1015,37 @@ std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t
   return out;
 }
 
+std::size_t kana_counter(std::span<const Code> digits, std::span<const Code> kana) {
+  std::size_t best = 0;
+  Codes text;
+  // How many kana the counter (with its suffix) of `text` is said in after the digits, when
+  // `kana` starts with exactly those.
+  const auto spelt = [&]() -> std::size_t {
+    const auto n = read_number(text, 0);
+    if (!n || n->counter == 0 || n->length != text.size()) return 0;
+    Codes said;
+    for (std::size_t k = digits.size(); k < n->shares.size(); ++k) {
+      said.insert(said.end(), n->shares[k].begin(), n->shares[k].end());
+    }
+    const bool starts = !said.empty() && said.size() <= kana.size() &&
+                        std::equal(said.begin(), said.end(), kana.begin());
+    return starts ? said.size() : 0;
+  };
+  for (const Element& e : kCounters) {
+    // (The counters spelt with a kana first, つ and か月, are read as they are written.)
+    if (e.length != 1 || e.special == Special::kNative) continue;
+    text.assign(digits.begin(), digits.end());
+    text.push_back(e.surface[0]);
+    best = std::max(best, spelt());
+    for (const SuffixEntry& suffix : kSuffixes) {
+      if ((e.suffixes & suffix.bit) == 0) continue;
+      text.resize(digits.size() + 1);
+      text.push_back(suffix.code);
+      if (suffix.kana != 0) text.push_back(suffix.kana);
+      best = std::max(best, spelt());
+    }
+  }
+  return best;
+}
+
 }  // namespace words

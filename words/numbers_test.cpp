@@ -410,4 +410,32 @@ TEST(ReadNumber, StartsWhereAsked) {
 }
 
 }  // namespace
+TEST(KanaCounter, SpellsTheCounterAsSaidAfterTheDigits) {
+  struct Case {
+    const char* digits;
+    const char* kana;
+    std::size_t length;
+  };
+  const Case cases[] = {
+      {"3", "がつから", 2},     // 月
+      {"10", "ぷんです", 2},    // 分, as said after 10
+      {"5", "ふんです", 2},     // ... and after 5
+      {"10", "ふんです", 0},    // not as after 5
+      {"2", "じはんに", 3},     // 時 with its suffix 半
+      {"3", "じかん", 3},       // 時間
+      {"1", "にちに", 2},       // after digits 日 is にち, never たち
+      {"3", "ぼんの", 2},       // 本
+      {"4", "ほんの", 2},
+      {"3", "がいに", 2},       // 階, as said after 3
+      {"3", "ので", 0},         // no counter
+      {"3", "つの", 0},         // the kana counters are read as written elsewhere
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.digits) + c.kana);
+    const auto digits = codes(c.digits);
+    const auto kana = codes(c.kana);
+    EXPECT_EQ(kana_counter(digits, kana), c.length);
+  }
+}
+
 }  // namespace words

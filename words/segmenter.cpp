@@ -1271,13 +1271,8 @@ void Segmenter::add_counter_edge(std::size_t at) {
   formats::Codes said;
   if (digit_at(end - 1)) {
     if (end == at) return;
-    std::size_t begin = end - 1;
-    while (begin > 0 &&
-           (digit_at(begin - 1) || codes_[begin - 1] == ',' || codes_[begin - 1] == '.')) {
-      --begin;
-    }
-    while (!digit_at(begin)) ++begin;  // a separator starts no number
-    said.assign(codes_.begin() + static_cast<long>(begin), codes_.begin() + static_cast<long>(end));
+    said.assign(codes_.begin() + static_cast<long>(digits_begin(end)),
+                codes_.begin() + static_cast<long>(end));
   } else {
     // %d, %5u, %-3ld, %'zu, %llx: a number printed there, whose digits are not known. It is
     // read as one that changes no counter's sound (as 2 does: 本 ほん, 分 ふん, 杯 はい).
@@ -1306,6 +1301,31 @@ void Segmenter::add_counter_edge(std::size_t at) {
   push_number_edge(at, number->counter, -kPerCharacter * static_cast<int>(number->counter) - 10,
                    {std::vector<formats::Codes>(number->shares.begin() + skip, number->shares.end()),
                     std::vector<bool>(number->on.begin() + skip, number->on.end())});
+}
+
+std::size_t Segmenter::digits_begin(std::size_t end) const {
+  std::size_t begin = end - 1;
+  while (begin > 0 && (digit_at(begin - 1) || codes_[begin - 1] == ',' || codes_[begin - 1] == '.')) {
+    --begin;
+  }
+  while (!digit_at(begin)) ++begin;  // a separator starts no number
+  return begin;
+}
+
+void Segmenter::add_kana_counter_edge(std::size_t at) {
+  if (at == 0 || classes_[at] != kClassHiragana) return;
+  const std::size_t end = codes_[at - 1] == ' ' ? at - 1 : at;
+  if (end == 0 || !digit_at(end - 1)) return;
+  const formats::Codes digits(codes_.begin() + static_cast<long>(digits_begin(end)),
+                              codes_.begin() + static_cast<long>(end));
+  std::size_t stop = at;
+  while (stop < codes_.size() && stop < at + 8 && classes_[stop] == kClassHiragana) ++stop;
+  const std::size_t length =
+      kana_counter(digits, std::span<const Code>(codes_).subspan(at, stop - at));
+  if (length == 0) return;
+  // As a common word of its length costs, not as sure as a counter's kanji: kana spell other
+  // words too (2.0いこう is 以降, not 位 い). Its kana are shown as they are: no shares.
+  push_number_edge(at, length, kWordBase - kCommon - kPerCharacter * static_cast<int>(length), {});
 }
 
 void Segmenter::add_weekday_edge(std::size_t at) {
@@ -1446,6 +1466,7 @@ void Segmenter::build_edges(std::span<const reading::MojiBuf> sentence) {
     add_dictionary_edges(dictionary_, at, false);
     add_number_edges(at);
     add_counter_edge(at);
+    add_kana_counter_edge(at);
     add_weekday_edge(at);
     // A hiragana that starts a dictionary word is that word's: the unit for kana no word
     // covers would let the path step round what the words' connections say (今 / 来 / た).

@@ -102,6 +102,10 @@ class Segmenter {
   // A counter after digits set apart by a blank (3 日間) or after a conversion of printf's
   // that prints a number (%d 日間): read as after a number.
   void add_counter_edge(std::size_t at);
+  // A counter written in kana after digits (3がつ, 10ぷん, 3 じかん), as read after them.
+  void add_kana_counter_edge(std::size_t at);
+  // Where the digits (with "," and ".") that end right before `end` start.
+  std::size_t digits_begin(std::size_t end) const;
   // A day of the week as one kanji in brackets after a date (1月3日（水）): its name as a
   // weekday, read without 曜日 (すい, not みず); 祝 there is a holiday (しゅく).
   void add_weekday_edge(std::size_t at);
