@@ -1,10 +1,15 @@
 // The library's face: Analyser over the chain and the forms.
+#include <algorithm>
 #include <cstring>
+#include <optional>
+#include <span>
+#include <utility>
 
 #include <qor/qor.h>
 #include "lib/chain.h"
 #include "lib/worker.h"
 #include "output/kana.h"
+#include "output/words.h"
 
 namespace qor {
 
@@ -31,50 +36,109 @@ char column(unsigned char b) { return static_cast<char>(b); }
 
 }  // namespace
 
-Result<std::vector<Character>> Analyser::analyse(std::string_view text) const {
-  detail::Chain chain(*tables_);
-  detail::Transcoder transcoder(*tables_->charsets);
+namespace {
+
+// One line's records as the chain left them, with each record's text and reading in UTF-8
+// and the offset of its bytes in the text.
+struct LineRecords {
+  std::span<const reading::MojiBuf> records;
+  std::vector<std::string> texts, readings;
+  std::vector<std::size_t> offsets;
+  std::size_t number = 0;  // from 1
+};
+
+// Runs the chain over each line of UTF-8 text and hands the line to `f`. Gives the message
+// for invalid UTF-8, or none.
+template <class F>
+std::optional<std::string> each_line(const detail::Tables& tables, std::string_view text, F&& f) {
+  detail::Chain chain(tables);
+  detail::Transcoder transcoder(*tables.charsets);
   detail::Line line;
-  std::vector<Character> result;
+  LineRecords out;
   std::size_t at = 0;
-  std::size_t number = 1;
   unsigned long replaced = 0;
-  std::string sjis, utf8;
-  while (at < text.size()) {
+  std::string sjis;
+  for (out.number = 1; at < text.size(); ++out.number) {
     std::size_t end = text.find('\n', at);
     const bool had_lf = end != std::string_view::npos;
     if (!had_lf) end = text.size();
     std::string_view body = text.substr(at, end - at);
     if (had_lf && !body.empty() && body.back() == '\r') body.remove_suffix(1);
     if (const auto bad = transcoder.decode(detail::InCode::kUtf8, body, line)) {
-      return Result<std::vector<Character>>::failure(invalid(number, at + *bad));
+      return invalid(out.number, at + *bad);
     }
     chain.analyse(line.view(), !line.carried.empty());
+    out.records = line.view();
+    const std::size_t n = out.records.size();
+    out.texts.resize(n);
+    out.readings.resize(n);
+    out.offsets.resize(n);
     std::size_t offset = at;
-    for (const reading::MojiBuf& r : line.view()) {
-      Character c;
+    for (std::size_t k = 0; k < n; ++k) {
+      const reading::MojiBuf& r = out.records[k];
       sjis.clear();
       output::append_character(r, sjis);
-      c.text.clear();
-      transcoder.encode(detail::OutCode::kUtf8, sjis, line.carried, c.text, replaced);
+      out.texts[k].clear();
+      transcoder.encode(detail::OutCode::kUtf8, sjis, line.carried, out.texts[k], replaced);
       sjis.clear();
       output::append_hiragana_reading(r, sjis);
-      transcoder.encode(detail::OutCode::kUtf8, sjis, line.carried, c.reading, replaced);
-      c.kind = column(r.k_c);
-      c.seg = column(r.seg);
-      c.pos = column(r.p_o_s);
-      c.conj = column(r.conj);
-      c.line = number;
-      c.offset = offset;
+      out.readings[k].clear();
+      transcoder.encode(detail::OutCode::kUtf8, sjis, line.carried, out.readings[k], replaced);
+      out.offsets[k] = offset;
       // Every character comes back as it was given (CP932 holds it, or it is carried), so
       // its bytes in the text are those of its text here.
-      c.length = c.text.size();
-      offset += c.length;
-      result.push_back(std::move(c));
+      offset += out.texts[k].size();
     }
-    ++number;
+    f(std::as_const(out));
     at = had_lf ? end + 1 : end;
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Result<std::vector<Character>> Analyser::analyse(std::string_view text) const {
+  std::vector<Character> result;
+  const auto bad = each_line(*tables_, text, [&](const LineRecords& line) {
+    for (std::size_t k = 0; k < line.records.size(); ++k) {
+      const reading::MojiBuf& r = line.records[k];
+      result.push_back({line.texts[k], line.readings[k], column(r.k_c), column(r.seg),
+                        column(r.p_o_s), column(r.conj), line.number, line.offsets[k],
+                        line.texts[k].size()});
+    }
+  });
+  if (bad) return Result<std::vector<Character>>::failure(*bad);
+  return result;
+}
+
+Result<std::vector<Word>> Analyser::words(std::string_view text) const {
+  std::vector<Word> result;
+  const auto bad = each_line(*tables_, text, [&](const LineRecords& line) {
+    // A line's records carry word ends or none (without the word stage): cut as the words
+    // form cuts them.
+    const bool marked = std::any_of(line.records.begin(), line.records.end(),
+                                    [](const reading::MojiBuf& r) { return r.seg == '1'; });
+    std::optional<Word> open;
+    for (std::size_t k = 0; k < line.records.size(); ++k) {
+      const reading::MojiBuf& r = line.records[k];
+      if (open && output::word_ends_before(r, marked)) {
+        result.push_back(std::move(*open));
+        open.reset();
+      }
+      if (!open) open = Word{{}, {}, ' ', ' ', line.number, line.offsets[k], 0};
+      open->text += line.texts[k];
+      open->reading += line.readings[k].empty() ? line.texts[k] : line.readings[k];
+      open->pos = column(r.p_o_s);
+      open->conj = column(r.conj);
+      open->length += line.texts[k].size();
+      if (output::word_ends_after(r, marked)) {
+        result.push_back(std::move(*open));
+        open.reset();
+      }
+    }
+    if (open) result.push_back(std::move(*open));
+  });
+  if (bad) return Result<std::vector<Word>>::failure(*bad);
   return result;
 }
 

@@ -12,8 +12,7 @@ namespace {
 
 std::string code_text(unsigned char b) { return b == ' ' ? std::string() : std::string(1, static_cast<char>(b)); }
 
-// A word ends at "1" in seg. Records that carry no word ends at all (vemlit's) still have the
-// codes super puts on the last record of the words it knows, and "。" and "、" stand alone.
+// One row or object for each word (see word_ends_after).
 class WordsForm final : public Formatter {
  public:
   WordsForm(Encoder& out, std::string_view line_end, Lines lines, bool json)
@@ -46,7 +45,7 @@ class WordsForm final : public Formatter {
 
  private:
   void put(const reading::MojiBuf& r) {
-    if (!words_ && ends_sentence(r)) end_word();
+    if (word_ends_before(r, words_)) end_word();
     append_character(r, surface_);
     if (has_reading(r)) {
       append_hiragana_reading(r, reading_);
@@ -56,7 +55,7 @@ class WordsForm final : public Formatter {
     last_ = r;
     ++count_;
     ++offset_;
-    if (words_ ? r.seg == '1' : (r.p_o_s != ' ' || ends_sentence(r))) end_word();
+    if (word_ends_after(r, words_)) end_word();
   }
   void end_word() {
     if (count_ == 0) return;

@@ -6,8 +6,19 @@
 
 #include "output/encoder.h"
 #include "output/forms.h"
+#include "formats/record.h"
 
 namespace output {
+
+// Where records are cut into words: at "1" in seg when the line's records carry word ends
+// (`marked`); in records without them (vemlit's) after the last record of each word super
+// gave a code, and before and after "。" and "、", which stand alone.
+inline bool word_ends_before(const reading::MojiBuf& r, bool marked) {
+  return !marked && reading::ends_sentence(r);
+}
+inline bool word_ends_after(const reading::MojiBuf& r, bool marked) {
+  return marked ? r.seg == '1' : (r.p_o_s != ' ' || reading::ends_sentence(r));
+}
 
 // surface, reading (the kana form of the word), the p_o_s and conj of its last record, and
 // its span: the 0-based offset of its first character and its length in characters, counted

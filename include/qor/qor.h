@@ -64,12 +64,28 @@ struct Character {
   std::size_t length;   // of its bytes in the text
 };
 
+// One word of the text, as the word stage cuts it (with Options::words false, at the
+// part-of-speech codes and around "。" and "、").
+struct Word {
+  std::string text;     // UTF-8
+  std::string reading;  // hiragana (UTF-8) of its kanji, its other characters as they are
+  char pos;             // part-of-speech code of its last character, ' ' for none
+  char conj;            // conjugation code of its last character, ' ' for none
+  std::size_t line;     // from 1
+  std::size_t offset;   // of its first byte in the text
+  std::size_t length;   // of its bytes in the text
+};
+
 class Analyser {
  public:
   static Result<Analyser> open(const Options& options = {});
 
   // Every character of the text, in order; the line ends give none.
   Result<std::vector<Character>> analyse(std::string_view text) const;
+
+  // The words of the text, in order: each line's words are its own, and the line ends give
+  // none. A word's reading is its characters' joined, as the words-tsv form gives it.
+  Result<std::vector<Word>> words(std::string_view text) const;
 
   // The text in one of the forms of the suite's programs (see forms()), as UTF-8: each line
   // of the text gives one line of running text, tsv a row per character led by its line,

@@ -24,6 +24,12 @@ int main(int argc, char** argv) {
     std::printf("%zu %zu+%zu %s %c [%s]\n", c.line, c.offset, c.length, c.text.c_str(), c.kind,
                 c.reading.c_str());
   }
+  auto words = analyser->words(text);
+  if (!words) return 1;
+  for (const qor::Word& w : *words) {
+    std::printf("%zu %zu+%zu %s [%s] %c\n", w.line, w.offset, w.length, w.text.c_str(),
+                w.reading.c_str(), w.pos);
+  }
   // One analyser, many threads: each gets the same answer.
   std::vector<std::string> got(4);
   std::vector<std::thread> threads;

@@ -1,6 +1,6 @@
 // Fuzzes the library over the suite's own tables: any bytes as text (every line analysed with
-// and without the word stage) and in every form. The characters must cover the text's bytes in
-// order, and every form must come out.
+// and without the word stage) and in every form. The characters and the words must cover the
+// text's bytes in order, and every form must come out.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -42,6 +42,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (text.substr(c.offset, c.length) != c.text) std::abort();
       end = c.offset + c.length;
     }
+  }
+  // The words cover the same bytes as the characters, each the characters of its span.
+  const auto found = a.words(text);
+  if (static_cast<bool>(found) != static_cast<bool>(characters)) std::abort();
+  if (found) {
+    std::size_t covered = 0, end = 0;
+    for (const qor::Word& w : *found) {
+      if (w.offset < end || w.length == 0 || w.offset + w.length > text.size()) std::abort();
+      if (text.substr(w.offset, w.length) != w.text) std::abort();
+      end = w.offset + w.length;
+      covered += w.length;
+    }
+    std::size_t characters_bytes = 0;
+    for (const qor::Character& c : *characters) characters_bytes += c.length;
+    if (covered != characters_bytes) std::abort();
   }
   const auto forms = qor::Analyser::forms();
   const std::string& form = forms[(size > 1 ? data[1] : 0) % forms.size()];

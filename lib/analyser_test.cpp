@@ -1,0 +1,91 @@
+// The library's words: what Analyser::words gives, beside the words-tsv form of the same text.
+#include <qor/qor.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+qor::Analyser open_analyser(bool words) {
+  qor::Options options;
+  options.tables = QOR_DATA_DIR;
+  options.words = words;
+  auto analyser = qor::Analyser::open(options);
+  if (!analyser) ADD_FAILURE() << analyser.error();
+  return std::move(*analyser);
+}
+
+// "surface/reading" of each word, a line of them per text line.
+std::string shown(const std::vector<qor::Word>& words) {
+  std::string out;
+  std::size_t line = 1;
+  for (const qor::Word& w : words) {
+    for (; line < w.line; ++line) out += '\n';
+    out += w.text + "/" + w.reading + " ";
+  }
+  return out;
+}
+
+const std::string kText =
+    "今日は雨が降る。\n"
+    "ご注文を承りました\r\n"
+    "\n"
+    "3がつに😀駅で会おう";
+
+TEST(AnalyserWords, AreTheWordsOfTheWordsForm) {
+  for (const bool words : {true, false}) {
+    SCOPED_TRACE(words ? "with the word stage" : "without it");
+    const qor::Analyser analyser = open_analyser(words);
+    const auto got = analyser.words(kText);
+    const auto form = analyser.format(kText, "words-tsv");
+    ASSERT_TRUE(got && form);
+    // The form's rows after its header: line, surface, reading, pos, conj, offset, length.
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(*form);
+    std::string row;
+    std::getline(in, row);
+    while (std::getline(in, row)) {
+      std::vector<std::string> cells;
+      std::istringstream cut(row);
+      for (std::string cell; std::getline(cut, cell, '\t');) cells.push_back(cell);
+      rows.push_back(cells);
+    }
+    ASSERT_EQ(got->size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const qor::Word& w = (*got)[i];
+      EXPECT_EQ(std::to_string(w.line), rows[i][0]);
+      EXPECT_EQ(w.text, rows[i][1]);
+      EXPECT_EQ(w.reading, rows[i][2]);
+      EXPECT_EQ(w.pos == ' ' ? "" : std::string(1, w.pos), rows[i][3]);
+      // The word's bytes are where the offset says, in its line of the text.
+      EXPECT_EQ(kText.substr(w.offset, w.length), w.text);
+    }
+  }
+}
+
+TEST(AnalyserWords, FindsTheWordsAndTheirReadings) {
+  if (!fs::exists("/usr/share/edict/edict")) GTEST_SKIP() << "needs the Debian package edict";
+  const qor::Analyser analyser = open_analyser(true);
+  const auto got = analyser.words(kText);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(shown(*got),
+            "今日/きょう は/は 雨/あめ が/が 降る/ふる 。/。 \n"
+            "ご注文/ごちゅうもん を/を 承り/うけたまわり ました/ました \n"
+            "\n"
+            "3/3 がつ/がつ に/に 😀/😀 駅/えき で/で 会おう/あおう ");
+}
+
+TEST(AnalyserWords, InvalidTextIsRefused) {
+  const qor::Analyser analyser = open_analyser(false);
+  const auto got = analyser.words("日本\n\xff");
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error(), "invalid UTF-8 in line 2 at byte offset 7");
+}
+
+}  // namespace
