@@ -1031,9 +1031,20 @@ std::size_t kana_counter(std::span<const Code> digits, std::span<const Code> kan
                         std::equal(said.begin(), said.end(), kana.begin());
     return starts ? said.size() : 0;
   };
+  if (kana.empty()) return 0;
+  // A counter's first kana changes only its voicing after a number (本 ほん, ぽん, ぼん), but
+  // for わ, which turns ば or ぱ (羽): only counters whose first kana may be the text's are
+  // read out.
+  const auto plain = [](Code c) -> Code {
+    const Code u = dict::unvoiced(c);
+    return u != 0 ? u : c;
+  };
+  const Code first = plain(kana[0]);
   for (const Element& e : kCounters) {
     // (The counters spelt with a kana first, つ and か月, are read as they are written.)
-    if (e.length != 1 || e.special == Special::kNative) continue;
+    if (e.length != 1 || e.special == Special::kNative || e.reading[0].size == 0) continue;
+    const Code own = plain(e.reading[0].code[0]);
+    if (own != first && !(own == kWa && first == plain(kBa))) continue;
     text.assign(digits.begin(), digits.end());
     text.push_back(e.surface[0]);
     best = std::max(best, spelt());
