@@ -34,6 +34,13 @@ std::string invalid(std::size_t line, std::size_t offset) {
 
 char column(unsigned char b) { return static_cast<char>(b); }
 
+// How many bytes a UTF-8 byte order mark takes at the start of the text: a text read from a
+// file that editors on Windows wrote may start with one, which marks the charset and is no
+// character of it (qor drops it from a file's start too). Offsets stay those of the text given.
+std::size_t byte_order_mark(std::string_view text) {
+  return text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+}
+
 }  // namespace
 
 namespace {
@@ -55,7 +62,7 @@ std::optional<std::string> each_line(const detail::Tables& tables, std::string_v
   detail::Transcoder transcoder(*tables.charsets);
   detail::Line line;
   LineRecords out;
-  std::size_t at = 0;
+  std::size_t at = byte_order_mark(text);
   unsigned long replaced = 0;
   std::string sjis;
   for (out.number = 1; at < text.size(); ++out.number) {
@@ -147,8 +154,10 @@ Result<std::string> Analyser::format(std::string_view text, std::string_view for
   if (!chosen) return Result<std::string>::failure("no form named " + std::string(form));
   detail::Worker worker(*tables_, {*chosen, detail::OutCode::kUtf8});
   std::string out = worker.head();
-  if (const auto bad = worker.lines(text, detail::InCode::kUtf8, 1, {}, out)) {
-    return Result<std::string>::failure(invalid(static_cast<std::size_t>(bad->line), bad->offset));
+  const std::size_t mark = byte_order_mark(text);
+  if (const auto bad = worker.lines(text.substr(mark), detail::InCode::kUtf8, 1, {}, out)) {
+    return Result<std::string>::failure(
+        invalid(static_cast<std::size_t>(bad->line), mark + bad->offset));
   }
   return out + worker.tail();
 }

@@ -81,6 +81,24 @@ TEST(AnalyserWords, FindsTheWordsAndTheirReadings) {
             "3/3 がつ/がつ に/に 😀/😀 駅/えき で/で 会おう/あおう ");
 }
 
+TEST(AnalyserWords, ByteOrderMarkIsNoCharacter) {
+  const qor::Analyser analyser = open_analyser(false);
+  const std::string text = "\xEF\xBB\xBF駅\n";
+  const auto chars = analyser.analyse(text);
+  const auto words = analyser.words(text);
+  const auto kana = analyser.format(text, "kana");
+  ASSERT_TRUE(chars && words && kana);
+  ASSERT_EQ(chars->size(), 1u);
+  EXPECT_EQ((*chars)[0].text, "駅");
+  EXPECT_EQ((*chars)[0].offset, 3u);  // offsets are those of the text given
+  ASSERT_EQ(words->size(), 1u);
+  EXPECT_EQ((*words)[0].offset, 3u);
+  EXPECT_EQ(*kana, "えき\n");
+  const auto bad = analyser.format("\xEF\xBB\xBF\xFF", "kana");
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error(), "invalid UTF-8 in line 1 at byte offset 3");
+}
+
 TEST(AnalyserWords, InvalidTextIsRefused) {
   const qor::Analyser analyser = open_analyser(false);
   const auto got = analyser.words("日本\n\xff");

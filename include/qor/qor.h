@@ -2,7 +2,8 @@
 //
 //   qor::Analyser::open() finds the suite's tables (as its programs do: TBL, the current
 //   directory, the installed data directory) and loads them once; one Analyser serves any
-//   number of threads. Text is UTF-8; each line is analysed on its own.
+//   number of threads. Text is UTF-8 (a byte order mark at its start is skipped); each line
+//   is analysed on its own.
 #pragma once
 
 #include <cstddef>
