@@ -50,7 +50,7 @@ std::optional<NumberReading> read_number(std::span<const formats::Code> text, st
 
 // A counter written in kana after digits, as text for children and casual text write it
 // (3がつ, 10ぷん, 2じはん): how many of `kana` spell a counter, with its suffix when it has
-// one, as it is said after `digits` (half-width digits); 0 when they spell none. The longest
+// one, as it is said after `digits` (half- or full-width); 0 when they spell none. The longest
 // such spelling counts.
 std::size_t kana_counter(std::span<const formats::Code> digits,
                          std::span<const formats::Code> kana);

@@ -1217,17 +1217,17 @@ void Segmenter::add_number_edges(std::size_t at) {
   push_number_edge(at, number->length, cost, {number->shares, number->on});
 }
 
-// Numerals and a counter that spell a common word the dictionary never reads as the count
-// (千代 ちよ, 八千代 やちよ, beside 三十代 さんじゅうだい) are that word: the dictionary knows
-// the word, the count is only a guess by rule. A word it also reads as the count (一日
-// いちにち and ついたち, 一行 いちぎょう, 五分 ごふん and ごぶ) leaves the count to its context,
-// as does a count that what stands before it reads (三割二分 にぶ, not the word 二分 にぶん).
 bool Segmenter::after_ordinal(std::size_t at) const {
   constexpr Code kOrdinal = 0x91E6;  // 第
   const std::size_t before = at >= 2 && codes_[at - 1] == ' ' ? at - 2 : at - 1;
   return at > 0 && codes_[before] == kOrdinal;
 }
 
+// Numerals and a counter that spell a common word the dictionary never reads as the count
+// (千代 ちよ, 八千代 やちよ, beside 三十代 さんじゅうだい) are that word: the dictionary knows
+// the word, the count is only a guess by rule. A word it also reads as the count (一日
+// いちにち and ついたち, 一行 いちぎょう, 五分 ごふん and ごぶ) leaves the count to its context,
+// as does a count that what stands before it reads (三割二分 にぶ, not the word 二分 にぶん).
 bool Segmenter::spells_other_word(std::size_t at, const NumberReading& number) const {
   formats::Codes said;
   for (const auto& share : number.shares) said.insert(said.end(), share.begin(), share.end());
@@ -1668,8 +1668,8 @@ void Segmenter::apply(std::span<reading::MojiBuf> sentence) {
       // What no kanji of the word has room for goes on to the kana that follows the kanji in
       // the word, its okurigana (承り: 承 うけたま, り わり): that record then carries a reading
       // of its own, which every form prints in place of its kana and the markup forms take
-      // into the kanji's group (承り うけたまわり). Only a reading that stops inside the word
-      // is cut (志 こころざし, one kanji alone).
+      // into the kanji's group (承り うけたまわり). Only the reading of a kanji with nothing
+      // after it in its word is cut (志 こころざし).
       const std::size_t next = k + 1;
       if (excess > 0 && next < e.length && !takes_reading(codes_[e.start + next]) &&
           dict::is_kana(codes_[e.start + next]) && excess + length[next] <= kRecordKana) {
