@@ -41,10 +41,6 @@ std::size_t byte_order_mark(std::string_view text) {
   return text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
 }
 
-}  // namespace
-
-namespace {
-
 // One line's records as the chain left them, with each record's text and reading in UTF-8
 // and the offset of its bytes in the text.
 struct LineRecords {
