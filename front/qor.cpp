@@ -226,16 +226,15 @@ class Run {
   // is dropped from the file's first line rather than read as a symbol (and written as 〓 in
   // Shift-JIS). Byte offsets in messages stay those of the file. Under -i sjis or eucjp the
   // bytes are no mark, and invalid there as anywhere.
-  bool drop_byte_order_mark(std::string& text, long long& offset) {
+  void drop_byte_order_mark(std::string& text, long long& offset) {
     constexpr std::string_view kMark = "\xEF\xBB\xBF";
     if (offset != 0 || (settings_.input && *settings_.input != InCode::kUtf8) ||
         !text.starts_with(kMark)) {
-      return false;
+      return;
     }
     text.erase(0, kMark.size());
     offset = static_cast<long long>(kMark.size());
     code_ = InCode::kUtf8;  // under auto, the mark says which charset the file is in
-    return true;
   }
 
   // The code of a piece of the file, deciding it on the first byte above 0x7F under auto.

@@ -892,9 +892,13 @@ bool Segmenter::after_noun_no(std::size_t at) const {
   return at + 1 < codes_.size() && kPlaceParticles.has(codes_[at + 1]);
 }
 
+std::size_t Segmenter::before_blank(std::size_t at) const {
+  return at >= 2 && codes_[at - 1] == ' ' ? at - 2 : at - 1;
+}
+
 bool Segmenter::takes_ending(std::size_t at) const {
   if (at == 0) return false;
-  const std::size_t before = at >= 2 && codes_[at - 1] == ' ' ? at - 2 : at - 1;
+  const std::size_t before = before_blank(at);
   constexpr Code kShi = 0x82B5;  // し
   return kParticleOrEnding.has(codes_[at]) || digit_at(before) ||
          (codes_[at] == kShi && forms_words(classes_[before], codes_[before]));
@@ -1219,8 +1223,7 @@ void Segmenter::add_number_edges(std::size_t at) {
 
 bool Segmenter::after_ordinal(std::size_t at) const {
   constexpr Code kOrdinal = 0x91E6;  // 第
-  const std::size_t before = at >= 2 && codes_[at - 1] == ' ' ? at - 2 : at - 1;
-  return at > 0 && codes_[before] == kOrdinal;
+  return at > 0 && codes_[before_blank(at)] == kOrdinal;
 }
 
 // Numerals and a counter that spell a common word the dictionary never reads as the count
@@ -1673,11 +1676,13 @@ void Segmenter::apply(std::span<reading::MojiBuf> sentence) {
       const std::size_t next = k + 1;
       if (excess > 0 && next < e.length && !takes_reading(codes_[e.start + next]) &&
           dict::is_kana(codes_[e.start + next]) && excess + length[next] <= kRecordKana) {
+        // (No holder after this kanji runs on past the kana, so the spans are final here.)
         begin[next] -= excess;
         length[next] += excess;
         length[k] -= excess;
-        spills_.push_back(next);
         excess = 0;
+        write_share(sentence[e.start + next], reading.subspan(begin[next], length[next]),
+                    classes_[e.start + next] == kClassKatakana);
       }
       if (excess > 0) ++stats_.cut_shares;
     }
@@ -1685,11 +1690,6 @@ void Segmenter::apply(std::span<reading::MojiBuf> sentence) {
       write_share(sentence[e.start + k], reading.subspan(begin[k], length[k]),
                   (shares[k] & formats::kOnShare) != 0);
     }
-    for (const std::size_t k : spills_) {
-      write_share(sentence[e.start + k], reading.subspan(begin[k], length[k]),
-                  classes_[e.start + k] == kClassKatakana);
-    }
-    spills_.clear();
   }
   // 々 after a kanji that kept the reading stage's doubled reading (月々: 月 つきづき): the
   // second half belongs to the mark.

@@ -113,6 +113,8 @@ class Segmenter {
   // Puts a number's word on the lattice: its shares are what apply() writes for it.
   bool spells_other_word(std::size_t at, const NumberReading& number) const;
   void push_number_edge(std::size_t at, std::size_t length, int cost, NumberShares shares);
+  // The character before `at`, or the one before a blank there.
+  std::size_t before_blank(std::size_t at) const;
   // Whether the number starting at `at` follows the ordinal prefix 第, a blank between or not.
   bool after_ordinal(std::size_t at) const;
   // A half- or full-width digit at i.
@@ -178,7 +180,6 @@ class Segmenter {
   std::vector<CostMemo::Kept> kept_;
   formats::Codes own_;  // the reading stage's kana for the surface being weighed
   std::vector<std::size_t> holders_, share_begin_, share_length_;
-  std::vector<std::size_t> spills_;  // kana of a word that carry what its kanji had no room for
   std::vector<int> path_;
   struct NumberShares {
     std::vector<formats::Codes> shares;
