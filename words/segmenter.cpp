@@ -174,6 +174,8 @@ constexpr int kNameOnly = 20;
 constexpr int kWellBorne = -5;  // a name's bias where some 31 longer names or more hold it
 // A suffix that is a noun too, standing where a noun stands but after no noun (see class_cost).
 constexpr int kSuffixAsNoun = 5;
+// What a suffix gains from a noun before it (see class_cost), given back after kana.
+constexpr int kSuffixAfterKana = 10;
 constexpr int kKanaSpellingCost = 5;
 constexpr int kRareKanaWord = 20;
 constexpr int kUsuallyKanaCost = 15;
@@ -248,6 +250,9 @@ constexpr std::uint32_t kTakesEnding = 1048576;
 // or comparison (上の方に, 電車の方が): the noun names whose side the kanji's word is, which is
 // seldom a person spoken of with respect (see after_noun_no()).
 constexpr std::uint32_t kAfterNounNo = 2097152;
+// A single kanji after hiragana that end no particle: after a word written in kana (それぞれ,
+// こども) or the ending of a form.
+constexpr std::uint32_t kAfterKana = 4194304;
 
 // A set of hiragana, spelt in the source as a UTF-8 list so that it can be read, made into a
 // bit mask by their place in the hiragana row when the program is compiled (U+3041 + k is
@@ -769,6 +774,12 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
           return e.word_class == WordClass::particle || e.word_class == WordClass::auxiliary;
         });
     const bool ending_after_kanji = spells_ending && (key.context & kAfterKanji);
+    const bool noun_after_kana =
+        (key.context & kAfterKana) &&
+        std::any_of(entries.begin(), entries.end(), [](const WordEntry& e) {
+          return e.word_class == WordClass::noun && (e.flags & formats::kPriority) &&
+                 !(e.flags & formats::kUsuallyKana);
+        });
     for (std::size_t k = 0; k < n; ++k) {
       cost_[k] = word_cost(entries[k], at, has_kanji, key.context, derived);
       if (ending_after_kanji && entries[k].word_class == WordClass::noun &&
@@ -815,6 +826,12 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
           (entries[k].form == WordForm::continuative || entries[k].form == WordForm::stem) &&
           (key.context & (kBeforeGaWo | kBeforeNounsNext))) {
         cost_[k] += kStemAsNoun;
+      }
+      // A suffix of a kanji that is a noun too hangs on words of kanji and katakana (山田家 け,
+      // 日本風 ふう): after a word written in kana the kanji is far likelier the noun
+      // (それぞれ家を いえ), so there the suffix meets its word as the noun would.
+      if (noun_after_kana && entries[k].word_class == WordClass::suffix) {
+        cost_[k] += kSuffixAfterKana;
       }
       // A title of address follows a name (平野さん ひらのさん).
       if ((key.context & kBeforeTitle) && entries[k].word_class == WordClass::name) {
@@ -945,6 +962,10 @@ std::uint32_t Segmenter::single_kanji_context(std::size_t at, bool after_word) c
     context |= kAfterParticle;
   }
   if (after_noun_no(at)) context |= kAfterNounNo;
+  if (!after_word && before != kNoWord && is_hiragana(codes_[before]) &&
+      !kParticleKana.has(codes_[before])) {
+    context |= kAfterKana;
+  }
   if (at + 1 < codes_.size() && digit_at(at + 1)) context |= kBeforeDigit;
   if (at + 1 < codes_.size() && !number_char(codes_[at]) &&
       (digit_at(at + 1) || number_char(codes_[at + 1]))) {
