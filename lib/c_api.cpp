@@ -1,0 +1,183 @@
+// The C interface (include/qor/qor_c.h) over the library's C++ one. Nothing thrown may cross
+// into C: each call catches what the C++ side throws (only memory running out, in practice)
+// and reports it as an error.
+#include "qor/qor_c.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "qor/qor.h"
+
+struct qor_analyser {
+  qor::Analyser analyser;
+};
+
+namespace {
+
+// A NUL-terminated copy in memory qor_free() frees, or nullptr when there is none to be had.
+char* copy(std::string_view s) {
+  char* p = static_cast<char*>(std::malloc(s.size() + 1));
+  if (p == nullptr) return nullptr;
+  std::memcpy(p, s.data(), s.size());
+  p[s.size()] = '\0';
+  return p;
+}
+
+void report(char** error, std::string_view message) {
+  if (error != nullptr) *error = copy(message);
+}
+
+// Runs one call: its failures, thrown or returned, become the error and nullptr.
+template <class F>
+auto guarded(char** error, F&& call) -> decltype(call()) {
+  if (error != nullptr) *error = nullptr;
+  try {
+    return call();
+  } catch (const std::bad_alloc&) {
+    report(error, "out of memory");
+  } catch (const std::exception& e) {
+    report(error, e.what());
+  }
+  return nullptr;
+}
+
+std::string_view view(const char* text, std::size_t length) {
+  return text == nullptr ? std::string_view() : std::string_view(text, length);
+}
+
+// The structs and, after them, the strings they point to, in one block, so that one
+// qor_free() frees all. `fill(item, in, strings)` sets an item's fields from the C++ value and
+// writes its strings at `strings`, giving the end of what it wrote.
+template <class Item, class Value, class Fill>
+Item* pack(const std::vector<Value>& values, std::size_t* count, Fill fill) {
+  std::size_t bytes = values.size() * sizeof(Item);
+  for (const Value& v : values) bytes += v.text.size() + 1 + v.reading.size() + 1;
+  // One byte at least, so that an empty text still gives a block rather than the nullptr of
+  // a failure.
+  auto* block = static_cast<char*>(std::malloc(bytes == 0 ? 1 : bytes));
+  if (block == nullptr) throw std::bad_alloc();
+  auto* items = reinterpret_cast<Item*>(block);
+  char* strings = block + values.size() * sizeof(Item);
+  for (std::size_t i = 0; i < values.size(); ++i) strings = fill(items[i], values[i], strings);
+  if (count != nullptr) *count = values.size();
+  return items;
+}
+
+char* put(const std::string& s, char* at, const char*& field) {
+  std::memcpy(at, s.c_str(), s.size() + 1);
+  field = at;
+  return at + s.size() + 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+const char* qor_version(void) { return QOR_VERSION; }
+
+qor_analyser* qor_open(const char* tables, int words, const char* user_dictionary, char** error) {
+  return guarded(error, [&]() -> qor_analyser* {
+    qor::Options options;
+    if (tables != nullptr) options.tables = tables;
+    options.words = words != 0;
+    if (user_dictionary != nullptr) options.user_dictionary = user_dictionary;
+    auto opened = qor::Analyser::open(options);
+    if (!opened) {
+      report(error, opened.error());
+      return nullptr;
+    }
+    return new qor_analyser{std::move(*opened)};
+  });
+}
+
+void qor_close(qor_analyser* analyser) { delete analyser; }
+
+char* qor_format(const qor_analyser* analyser, const char* text, std::size_t length,
+                 const char* form, std::size_t* result_length, char** error) {
+  return guarded(error, [&]() -> char* {
+    if (analyser == nullptr || form == nullptr) {
+      report(error, "no analyser or no form given");
+      return nullptr;
+    }
+    auto formatted = analyser->analyser.format(view(text, length), form);
+    if (!formatted) {
+      report(error, formatted.error());
+      return nullptr;
+    }
+    char* out = copy(*formatted);
+    if (out == nullptr) throw std::bad_alloc();
+    if (result_length != nullptr) *result_length = formatted->size();
+    return out;
+  });
+}
+
+qor_character* qor_characters(const qor_analyser* analyser, const char* text, std::size_t length,
+                              std::size_t* count, char** error) {
+  return guarded(error, [&]() -> qor_character* {
+    if (analyser == nullptr) {
+      report(error, "no analyser given");
+      return nullptr;
+    }
+    auto analysed = analyser->analyser.analyse(view(text, length));
+    if (!analysed) {
+      report(error, analysed.error());
+      return nullptr;
+    }
+    return pack<qor_character>(*analysed, count,
+                               [](qor_character& c, const qor::Character& v, char* at) {
+                                 c.kind = v.kind;
+                                 c.seg = v.seg;
+                                 c.pos = v.pos;
+                                 c.conj = v.conj;
+                                 c.line = v.line;
+                                 c.offset = v.offset;
+                                 c.length = v.length;
+                                 return put(v.reading, put(v.text, at, c.text), c.reading);
+                               });
+  });
+}
+
+qor_word* qor_words(const qor_analyser* analyser, const char* text, std::size_t length,
+                    std::size_t* count, char** error) {
+  return guarded(error, [&]() -> qor_word* {
+    if (analyser == nullptr) {
+      report(error, "no analyser given");
+      return nullptr;
+    }
+    auto found = analyser->analyser.words(view(text, length));
+    if (!found) {
+      report(error, found.error());
+      return nullptr;
+    }
+    return pack<qor_word>(*found, count, [](qor_word& w, const qor::Word& v, char* at) {
+      w.pos = v.pos;
+      w.conj = v.conj;
+      w.line = v.line;
+      w.offset = v.offset;
+      w.length = v.length;
+      return put(v.reading, put(v.text, at, w.text), w.reading);
+    });
+  });
+}
+
+const char* const* qor_forms(void) {
+  // Made once, on the first call (thread-safe as any static), and kept for the program's life.
+  static const std::vector<std::string> names = qor::Analyser::forms();
+  static const std::vector<const char*> list = [] {
+    std::vector<const char*> l;
+    for (const std::string& n : names) l.push_back(n.c_str());
+    l.push_back(nullptr);
+    return l;
+  }();
+  return list.data();
+}
+
+void qor_free(void* block) { std::free(block); }
+
+}  // extern "C"
