@@ -298,7 +298,15 @@ TEST(Romaji, WritesWordsAsPeopleDo) {
       {"particles は へ を, blanks between words",
        "私=わたし | は/P | 東=トウ 京=キョウ | へ/P | 本=ホン | を/P | 読=よ む/E+ | 。/Y |",
        "watashi wa tōkyō e hon o yomu.\n"},
-      {"は へ を that are no particle", "は な | へ や | を |", "hana heya wo\n"},
+      {"は and へ before the end of a word are no particle, whatever their code; を is o "
+       "wherever it stands",
+       "は/P な | へ や | を ん | を し て |", "hana heya on oshite\n"},
+      {"a word of は, へ or を alone is the particle, whatever its code (を before した is "
+       "coded as a verb's, and した then goes on no verb)",
+       "宿=しゅく 題=だい | を/E# | し/E# た/AH | 。/Y | は/E | へ |",
+       "shukudai o shita.\nwa e\n"},
+      {"a は that ends a longer word is the particle it grew from, but for a laugh's",
+       "こ ん に ち は | 。/Y | で は | あ は は |", "konnichiwa.\ndewa ahaha\n"},
       {"auxiliaries and て go on their verb, っ on what follows",
        "書=か い/E7 | て/P | 、/Y | 帰=かえ っ/E9 | た/AH | 。/Y |", "kaite, kaetta.\n"},
       {"after an irrealis or a sound change the next word goes on", "書=か か/E8 | れ る/A+ | 読=よ ん/E6 | だ/4H |",

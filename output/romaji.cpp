@@ -356,8 +356,28 @@ class RomajiForm : public FormBase {
       if (voicing) {
         kana_.back().code = *voicing;
       } else if (two && is_kana_code(code)) {
-        const bool particle = r.p_o_s == 'P' && (code == 0x82CD || code == 0x82D6 || code == kWo);
+        // は, へ and を are read wa, e and o as particles. With word ends, a particle is a word
+        // of its own, whatever code the ending rules gave it (を before した they code as a
+        // verb's), and a word of its own goes on no verb before it; a は that ends a longer
+        // word is the particle the word grew from (では, または, 実は, こんにちは), but for a
+        // laugh's (あはは); は or へ before the end of a word is none (はやく hayaku), while を
+        // is o wherever it stands (the particle is all it spells today: をもとに). Without word
+        // ends the particle code alone says so.
+        constexpr unsigned kHa = 0x82CD;
+        const bool particle_kana = code == kHa || code == 0x82D6 || code == kWo;
+        const bool ends = r.seg == '1';
+        const bool alone = ends && kana_.empty() && word_.empty();
+        const bool grown = ends && code == kHa && !alone && (kana_.empty() || kana_.back().code != kHa);
+        const bool particle =
+            words_ ? code == kWo || (particle_kana && (alone || grown || (ends && r.p_o_s == 'P')))
+                   : particle_kana && r.p_o_s == 'P';
         kana_.push_back({katakana_to_hiragana(code), particle, code == kU && r.p_o_s == 'E'});
+        if (particle && alone) {
+          pos_ = 'P';
+          conj_ = ' ';
+          end_word(text);
+          return;
+        }
       } else if (const Punctuation* p = punctuation(code)) {
         mark(*p, text);
         return;

@@ -81,9 +81,10 @@ TEST(WordChain, ReadsEverydaySentencesAsPeopleDo) {
   }
 }
 
-TEST(WordChain, FindsTheWordsOfTextWrittenInKana) {
-  if (!have_sources()) GTEST_SKIP() << "needs the Debian packages edict and kanjidic";
-  const auto sentences = load(fs::path(QOR_SOURCE_DIR) / "tests/readings/kana-text.tsv");
+// The words the chain finds in each sentence of a fixture, "surface / surface / ...", against
+// the fixture's.
+void expect_words(const char* fixture) {
+  const auto sentences = load(fs::path(QOR_SOURCE_DIR) / "tests/readings" / fixture);
   ASSERT_FALSE(sentences.empty());
   const auto rows = chain_lines(sentences, "words-tsv");
   // One row per word after the header, its surface first; a sentence ends with its 。.
@@ -98,6 +99,16 @@ TEST(WordChain, FindsTheWordsOfTextWrittenInKana) {
   for (std::size_t i = 0; i < sentences.size(); ++i) {
     EXPECT_EQ(got[i], sentences[i].reading) << sentences[i].text;
   }
+}
+
+TEST(WordChain, FindsTheWordsOfTextWrittenInKana) {
+  if (!have_sources()) GTEST_SKIP() << "needs the Debian packages edict and kanjidic";
+  expect_words("kana-text.tsv");
+}
+
+TEST(WordChain, FindsTheWordsOfRunningText) {
+  if (!have_sources()) GTEST_SKIP() << "needs the Debian packages edict and kanjidic";
+  expect_words("words.tsv");
 }
 
 }  // namespace

@@ -178,6 +178,9 @@ constexpr int kSuffixAsNoun = 5;
 constexpr int kSuffixAfterKana = 10;
 constexpr int kKanaSpellingCost = 5;
 constexpr int kRareKanaWord = 20;
+// What a rare kana word after a kanji pays for starting with a particle's kana: more than a
+// common word one kana shorter gains over it by its length.
+constexpr int kParticleFirst = 60;
 constexpr int kUsuallyKanaCost = 15;
 constexpr int kParticleSpelling = 100;
 constexpr int kContraction = 30;
@@ -253,6 +256,9 @@ constexpr std::uint32_t kAfterNounNo = 2097152;
 // A single kanji after hiragana that end no particle: after a word written in kana (それぞれ,
 // こども) or the ending of a form.
 constexpr std::uint32_t kAfterKana = 4194304;
+// A surface of hiragana that a katakana word stands before (only asked of the rare kana words
+// that start with a particle's kana: see word_cost()).
+constexpr std::uint32_t kAfterKatakana = 8388608;
 
 // A set of hiragana, spelt in the source as a UTF-8 list so that it can be read, made into a
 // bit mask by their place in the hiragana row when the program is compiled (U+3041 + k is
@@ -646,6 +652,14 @@ int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji,
       !(e.flags & (formats::kKanaSpelling | formats::kUsuallyKana))) {
     c += kRareKanaWord;
   }
+  // Nor, right after a kanji or a katakana word, a rare word usually written in kana that
+  // starts with a particle's kana: 外はもう is 外 / は / もう, not 食む's はもう; デフォルトは
+  // いずれか, not 這いずる's はいずれ.
+  if (!common && !has_kanji && len > 1 && (context & (kAfterKanji | kAfterKatakana)) &&
+           kParticleKana.has(codes_[at]) &&
+           (e.flags & (formats::kKanaSpelling | formats::kUsuallyKana))) {
+    c += kParticleFirst;
+  }
   if ((e.flags & formats::kUsuallyKana) && has_kanji) {
     c += kUsuallyKanaCost;
     // A word usually written in kana, spelt as one kanji and a particle (彼の あの, 其の):
@@ -692,6 +706,8 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
   const bool after_word = after_word_at(at);
   const bool kana_after_kanji =
       at > 0 && !takes_reading(codes_[at]) && takes_reading(codes_[at - 1]);
+  const bool kana_after_katakana =
+      at > 0 && is_hiragana(codes_[at]) && is_katakana(codes_[at - 1]);
   CostMemo::Key key{};
   // The entries of the surface one character shorter (劇作 of 劇作家), kept unread: whether
   // one is a common word is asked only where a surface is weighed, so that a surface met
@@ -713,6 +729,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     // of kana by whether a kanji stands before it (see word_cost() and below).
     const std::uint32_t context =
         kanji == 0 ? (kana_after_kanji ? kAfterKanji : 0u) |
+                         (kana_after_katakana ? kAfterKatakana : 0u) |
                          (kana_text_ ? kInKanaText | (takes_ending(at) ? kTakesEnding : 0u) : 0u)
                    : (length == 1 ? single_kanji_context(at, after_word) : 1u) | inside_kanji |
                          (after_word ? kAfterWord : 0u) | following_context(at + length);
