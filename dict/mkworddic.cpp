@@ -347,6 +347,39 @@ std::size_t WordBuilder::suffix_readings() {
   return marked;
 }
 
+std::size_t WordBuilder::voiced_suffixes() {
+  // Spelling and reading of the common nouns, of the suffixes, and of any common word.
+  std::unordered_set<std::string> common_nouns, suffixes, common;
+  for (const WordSpec& w : words_) {
+    const std::string key = spelling_key(w.surface, w.reading);
+    const bool priority = (w.flags & formats::kPriority) != 0;
+    if (priority && w.word_class == WordClass::noun && w.form == WordForm::base) {
+      common_nouns.insert(key);
+    }
+    if (w.word_class == WordClass::suffix) suffixes.insert(key);
+    if (priority) common.insert(key);
+  }
+  std::size_t marked = 0;
+  for (WordSpec& w : words_) {
+    if (w.word_class != WordClass::suffix || w.form != WordForm::base || w.surface.size() < 2 ||
+        w.reading.empty() || !holds_kanji(w.surface) ||
+        (w.flags & (formats::kPriority | formats::kFromNames | formats::kIrregular))) {
+      continue;
+    }
+    const std::uint16_t plain = unvoiced(w.reading.front());
+    if (plain == 0) continue;
+    Codes said = w.reading;
+    said.front() = plain;
+    const std::string key = spelling_key(w.surface, said);
+    if (common_nouns.count(key) == 0 && (suffixes.count(key) == 0 || common.count(key) == 0)) {
+      continue;
+    }
+    w.flags |= formats::kPriority;
+    ++marked;
+  }
+  return marked;
+}
+
 std::size_t WordBuilder::split_noun_adverbs() {
   constexpr std::uint16_t kNi = 0x82C9;
   std::unordered_set<std::string> nouns;  // surface and reading
@@ -712,6 +745,7 @@ int run(const std::vector<std::string_view>& args) {
   builder.yield_potentials();
   const std::size_t split = builder.split_noun_adverbs();
   builder.suffix_readings();
+  builder.voiced_suffixes();
   const std::size_t shorter = builder.spell_without_okurigana();
   const std::size_t forms = builder.forms(), names_count = builder.names(),
                     ranked = builder.ranked();

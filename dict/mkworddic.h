@@ -69,6 +69,14 @@ class WordBuilder {
   // voicing is a compound's, and the word is the plain reading's, as common. Gives how many;
   // call once every word is in.
   std::size_t suffix_readings();
+  // Makes common the suffixes of two characters or more read with a voiced first kana, as a
+  // compound voices them, where the plain kana are a common noun's (付け づけ beside the noun
+  // つけ, 切れ ぎれ beside きれ) or a suffix's of the sources that some common word also has
+  // (済み ずみ beside the suffix すみ, and 済む's すみ): the voiced suffix is the word as a
+  // compound says it, and as common there (順序付け, インストール済み). Not where only a word
+  // of another kind has them (好き すき: 一番好き is no compound). Suffixes of one kanji are
+  // suffix_readings()'s, which asks KANJIDIC; odd spellings stay rare. Gives how many.
+  std::size_t voiced_suffixes();
 
   // Enters the nouns spelt with a verb's okurigana between and after their kanji (取り込み,
   // 読み出し) without it as well (取込, 読出), and without all but the last kana (取込み), as

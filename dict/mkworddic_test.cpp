@@ -665,6 +665,35 @@ TEST(WordBuilder, ReadingsSaidOnlyAfterAnotherWordAreSuffixes) {
   EXPECT_EQ(suffixes, (std::vector<std::string>{"型 base がた common", "版 base ばん* common"}));
 }
 
+TEST(WordBuilder, SuffixesVoicedAsCompoundsSayThemAreAsCommonAsTheirPlainWord) {
+  KanjiTable kanji = fixture_kanji();
+  add_kanji(kanji, "付", "フ つ.ける");
+  add_kanji(kanji, "済", "サイ す.む");
+  add_kanji(kanji, "切", "セツ き.る");
+  add_kanji(kanji, "好", "コウ す.き");
+  WordBuilder b(kanji, kanji, nullptr);
+  b.add_word(line("付け [つけ] /(n) bill/(P)/"));
+  b.add_word(line("付け [づけ] /(suf) dated/"));         // the common noun voiced: common
+  b.add_word(line("済み [すみ] /(n-suf,n) finished/"));
+  b.add_word(line("済み [ずみ] /(n-suf,n) finished/"));  // the suffix voiced, 済む's すみ common
+  b.add_word(line("済む [すむ] /(v5m,vi) to finish/(P)/"));
+  b.add_word(line("好き [すき] /(adj-na) liked/(P)/"));
+  b.add_word(line("好き [ずき] /(suf) lover of/"));      // only an adjectival noun's: rare
+  b.add_word(line("切れ [ぎれ] /(suf,ik) out of/"));     // an odd spelling: rare
+  b.add_word(line("切れ [きれ] /(n) piece/(P)/"));
+  EXPECT_EQ(b.voiced_suffixes(), 2u);
+  std::vector<std::string> suffixes;
+  for (const formats::WordSpec& w : b.words()) {
+    if (w.word_class == WordClass::suffix) {
+      suffixes.push_back(utf8_of(w.surface) + " " + utf8_of(w.reading) +
+                         ((w.flags & formats::kPriority) ? " common" : ""));
+    }
+  }
+  std::sort(suffixes.begin(), suffixes.end());
+  EXPECT_EQ(suffixes, (std::vector<std::string>{"付け づけ common", "切れ ぎれ", "好き ずき",
+                                                "済み すみ", "済み ずみ common"}));
+}
+
 TEST(WordBuilder, SpellsNounsOfVerbStemsWithoutTheirOkuriganaToo) {
   const KanjiTable kanji = fixture_kanji();
   WordBuilder b(kanji, kanji, nullptr);
