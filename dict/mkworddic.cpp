@@ -472,6 +472,10 @@ void WordBuilder::add_spelling(const Codes& surface, const Codes& reading, const
   for (const std::string& tag : t.conjugations) {
     const WordClass cls = *conjugation_class(tag);
     for (Inflected& f : inflect(surface, reading, tag)) {
+      // A phrase is the set expression EDICT gives; its potential is another phrase that EDICT
+      // does not, and in text the words it is spelt of are the likelier (間に入れる is 間 / に /
+      // 入れる いれる, not 間に入る's potential あいだにはいれる).
+      if (f.potential && (flags & formats::kPhrase)) continue;
       std::optional<std::vector<std::uint8_t>> s = form_shares(surface, shares.share, f);
       std::uint8_t form_flags = flags;
       // A verb's potential is no word of the dictionary's own: where another verb is spelt the

@@ -8,6 +8,7 @@
 #include <iconv.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace dict::worddic {
@@ -474,6 +475,15 @@ TEST(WordBuilder, AGodanVerbsPotentialFillsOnlyAGapAndIsNoCommonWord) {
     }
   }
   EXPECT_EQ(odd, (std::vector<std::string>{"開け stem ひら|け odd", "開け stem あ|け"}));
+  // A phrase has its forms but no potential: the potential of 間に入る would be read
+  // あいだにはいれる where the text holds 間 / に / 入れる いれる.
+  WordBuilder d(kanji, kanji, nullptr);
+  d.add_word(line("間に入る [あいだにはいる] /(exp,v5r) to come between/"));
+  std::set<std::string> forms;
+  for (const formats::WordSpec& w : d.words()) {
+    if (w.form == WordForm::base || w.form == WordForm::stem) forms.insert(utf8_of(w.surface));
+  }
+  EXPECT_EQ(forms, (std::set<std::string>{"間に入る"}));
 }
 
 TEST(WordBuilder, RareWordsSpeltAsAVerbFormWithTeYieldToTheVerb) {

@@ -1530,6 +1530,12 @@ void Segmenter::mark(Edge& edge) const {
   const Code first = codes_[edge.start];
   if (kind == kRun && first < 0x80 && !std::isalnum(first)) edge.left = 0;
   edge.right = right_bits(kind, edge.info.word_class, edge.info.form, edge.info.tags, wo);
+  // Nor is one that ends in an opening bracket or quote a word a suffix hangs on: what follows
+  // starts anew ("(代わりに" is かわり, not the suffix がわり of 肩代わり).
+  const Code last = codes_[edge.start + edge.length - 1];
+  if (kind == kRun && (last == '(' || last == '[' || last == '{' || last == '<' || last == '`')) {
+    edge.right = 0;
+  }
 }
 
 namespace {
