@@ -259,6 +259,9 @@ constexpr std::uint32_t kAfterKana = 4194304;
 // A surface of hiragana that a katakana word stands before (only asked of the rare kana words
 // that start with a particle's kana: see word_cost()).
 constexpr std::uint32_t kAfterKatakana = 8388608;
+// A kanji or a katakana follows: the next word starts right after, with no particle or ending
+// between.
+constexpr std::uint32_t kBeforeWordCharacter = 16777216;
 
 // A set of hiragana, spelt in the source as a UTF-8 list so that it can be read, made into a
 // bit mask by their place in the hiragana row when the program is compiled (U+3041 + k is
@@ -828,6 +831,17 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       if (entries[k].word_class == WordClass::adjectival_noun && (key.context & kBeforeGaWo)) {
         cost_[k] += kAdjectivalNounAsSubject;
       }
+      // An adjectival noun of native readings takes な or に before a noun (主な おもな, 静かな):
+      // right before a kanji or a katakana word it is the noun of its spelling, as compounds are
+      // made of Chinese readings (主グループ しゅ, 主キー; 重要事項 compounds as it stands).
+      if (entries[k].word_class == WordClass::adjectival_noun &&
+          (key.context & kBeforeWordCharacter) && !(entries[k].flags & formats::kSpecialReading)) {
+        const auto shares = dic.shares(entries[k]);
+        if (std::none_of(shares.begin(), shares.end(),
+                         [](std::uint8_t sh) { return (sh & formats::kOnShare) != 0; })) {
+          cost_[k] += kAdjectivalNounAsSubject;
+        }
+      }
       // One of a kanji that is a suffix too (風 ふう, 的 てき) hangs on what qualifies it (日本風,
       // こんな風に, 言った風に): after a particle or a pause the kanji is a word of its own, the
       // noun (桜が風に舞う かぜ, 的を射る まと).
@@ -907,7 +921,8 @@ std::uint32_t Segmenter::following_context(std::size_t end) const {
   const Code c = at_code(end), d = at_code(end + 1);
   const bool title = c == kSama || c == kKun || c == kShi || ((c == kSa || c == kKu) && d == kN) ||
                      (c == kChi && d == kSmallYa);  // ちゃ(ん)
-  return (title ? kBeforeTitle : 0u) | (kAdjectiveEndings.has(c) ? kBeforeAdjectiveEnding : 0u) |
+  return (title ? kBeforeTitle : 0u) |
+         (takes_reading(c) || is_katakana(c) ? kBeforeWordCharacter : 0u) | (kAdjectiveEndings.has(c) ? kBeforeAdjectiveEnding : 0u) |
          (c == kGa || c == kWo ? kBeforeGaWo : 0u) | (across_[end] ? kWordAcross : 0u) |
          (c == kNi || c == kNo || c == kDe || is_katakana(c) ? kBeforeNounsNext : 0u) |
          (kDentals.has(c) || is_katakana(c) ? kBeforeDental : 0u);
