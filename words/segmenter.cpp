@@ -256,12 +256,13 @@ constexpr std::uint32_t kAfterNounNo = 2097152;
 // A single kanji after hiragana that end no particle: after a word written in kana (それぞれ,
 // こども) or the ending of a form.
 constexpr std::uint32_t kAfterKana = 4194304;
-// A surface of hiragana that a katakana word stands before (only asked of the rare kana words
-// that start with a particle's kana: see word_cost()).
+// A surface of hiragana of two or more, first a particle's kana, that a katakana word stands
+// before (only asked of the rare kana words that start so: see word_cost(); set for no other
+// surface, so that the costs remembered for the rest stay shared).
 constexpr std::uint32_t kAfterKatakana = 8388608;
-// A kanji or a katakana follows: the next word starts right after, with no particle or ending
-// between.
-constexpr std::uint32_t kBeforeWordCharacter = 16777216;
+// A single kanji before a katakana: as before a kanji (kBeforeKanji), the next word starts
+// right after it, with no particle or ending between.
+constexpr std::uint32_t kBeforeKatakana = 16777216;
 
 // A set of hiragana, spelt in the source as a UTF-8 list so that it can be read, made into a
 // bit mask by their place in the hiragana row when the program is compiled (U+3041 + k is
@@ -710,7 +711,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
   const bool kana_after_kanji =
       at > 0 && !takes_reading(codes_[at]) && takes_reading(codes_[at - 1]);
   const bool kana_after_katakana =
-      at > 0 && is_hiragana(codes_[at]) && is_katakana(codes_[at - 1]);
+      at > 0 && kParticleKana.has(codes_[at]) && is_katakana(codes_[at - 1]);
   CostMemo::Key key{};
   // The entries of the surface one character shorter (劇作 of 劇作家), kept unread: whether
   // one is a common word is asked only where a surface is weighed, so that a surface met
@@ -732,7 +733,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     // of kana by whether a kanji stands before it (see word_cost() and below).
     const std::uint32_t context =
         kanji == 0 ? (kana_after_kanji ? kAfterKanji : 0u) |
-                         (kana_after_katakana ? kAfterKatakana : 0u) |
+                         (kana_after_katakana && length > 1 ? kAfterKatakana : 0u) |
                          (kana_text_ ? kInKanaText | (takes_ending(at) ? kTakesEnding : 0u) : 0u)
                    : (length == 1 ? single_kanji_context(at, after_word) : 1u) | inside_kanji |
                          (after_word ? kAfterWord : 0u) | following_context(at + length);
@@ -831,11 +832,12 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       if (entries[k].word_class == WordClass::adjectival_noun && (key.context & kBeforeGaWo)) {
         cost_[k] += kAdjectivalNounAsSubject;
       }
-      // An adjectival noun of native readings takes な or に before a noun (主な おもな, 静かな):
+      // An adjectival noun of one kanji read natively takes な or に before a noun (主な おもな):
       // right before a kanji or a katakana word it is the noun of its spelling, as compounds are
-      // made of Chinese readings (主グループ しゅ, 主キー; 重要事項 compounds as it stands).
+      // made of Chinese readings (主グループ しゅ, 主鍵 しゅかぎ).
       if (entries[k].word_class == WordClass::adjectival_noun &&
-          (key.context & kBeforeWordCharacter) && !(entries[k].flags & formats::kSpecialReading)) {
+          (key.context & (kBeforeKanji | kBeforeKatakana)) &&
+          !(entries[k].flags & formats::kSpecialReading)) {
         const auto shares = dic.shares(entries[k]);
         if (std::none_of(shares.begin(), shares.end(),
                          [](std::uint8_t sh) { return (sh & formats::kOnShare) != 0; })) {
@@ -922,7 +924,7 @@ std::uint32_t Segmenter::following_context(std::size_t end) const {
   const bool title = c == kSama || c == kKun || c == kShi || ((c == kSa || c == kKu) && d == kN) ||
                      (c == kChi && d == kSmallYa);  // ちゃ(ん)
   return (title ? kBeforeTitle : 0u) |
-         (takes_reading(c) || is_katakana(c) ? kBeforeWordCharacter : 0u) | (kAdjectiveEndings.has(c) ? kBeforeAdjectiveEnding : 0u) |
+         (kAdjectiveEndings.has(c) ? kBeforeAdjectiveEnding : 0u) |
          (c == kGa || c == kWo ? kBeforeGaWo : 0u) | (across_[end] ? kWordAcross : 0u) |
          (c == kNi || c == kNo || c == kDe || is_katakana(c) ? kBeforeNounsNext : 0u) |
          (kDentals.has(c) || is_katakana(c) ? kBeforeDental : 0u);
@@ -1004,6 +1006,7 @@ std::uint32_t Segmenter::single_kanji_context(std::size_t at, bool after_word) c
     context |= kBeforeNumber;
   }
   if (at + 1 < codes_.size() && takes_reading(codes_[at + 1])) context |= kBeforeKanji;
+  if (at + 1 < codes_.size() && is_katakana(codes_[at + 1])) context |= kBeforeKatakana;
   if (at + 1 < codes_.size() &&
       (codes_[at + 1] == kNa || (codes_[at + 1] == kNi && before == kNoWord))) {
     context |= kBeforeNa;
