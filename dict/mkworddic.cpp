@@ -470,7 +470,12 @@ void WordBuilder::add_spelling(const Codes& surface, const Codes& reading, const
   const std::size_t base = add({surface, reading, shares.share, t.word_class, flags, WordForm::base,
                                 rank, 0, t.senses, tags});
   for (const std::string& tag : t.conjugations) {
-    const WordClass cls = *conjugation_class(tag);
+    // The forms of an auxiliary written in kana are an auxiliary's, which follows a verb's form
+    // and no noun (とく's volitional とこう: ともだちとこうえん is ともだち / と / こうえん). One
+    // spelt in kanji is a verb of its own too (初める そめる, whose 初め stands as a noun).
+    const WordClass cls = t.word_class == WordClass::auxiliary && !holds_kanji(surface)
+                              ? WordClass::auxiliary
+                              : *conjugation_class(tag);
     for (Inflected& f : inflect(surface, reading, tag)) {
       // A phrase is the set expression EDICT gives; its potential is another phrase that EDICT
       // does not, and in text the words it is spelt of are the likelier (間に入れる is 間 / に /

@@ -541,12 +541,12 @@ TEST(WordBuilder, TableWordsMakeTheirEdictSpellingAndItsFormsCommon) {
       common.push_back(shown(w) + " " + std::to_string(static_cast<int>(w.word_class)));
     }
   }
-  const std::string verb = std::to_string(static_cast<int>(WordClass::verb));
+  // The auxiliary's forms are an auxiliary's, not a verb's.
   const std::string aux = std::to_string(static_cast<int>(WordClass::auxiliary));
   EXPECT_EQ(common, (std::vector<std::string>{
-                        "れる base れ|る " + aux, "れる base れ|る " + verb, "れ stem れ " + verb,
-                        "れれ conditional れ|れ " + verb, "れよう volitional れ|よ|う " + verb,
-                        "れろ volitional れ|ろ " + verb, "ます base ま|す " + aux}));
+                        "れる base れ|る " + aux, "れ stem れ " + aux,
+                        "れれ conditional れ|れ " + aux, "れよう volitional れ|よ|う " + aux,
+                        "れろ volitional れ|ろ " + aux, "ます base ま|す " + aux}));
 }
 
 TEST(WordBuilder, TheFormsOfSuruItselfAreMarked) {
