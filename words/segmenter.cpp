@@ -178,8 +178,8 @@ constexpr int kSuffixAsNoun = 5;
 constexpr int kSuffixAfterKana = 10;
 constexpr int kKanaSpellingCost = 5;
 constexpr int kRareKanaWord = 20;
-// What a rare kana word after a kanji pays for starting with a particle's kana: more than a
-// common word one kana shorter gains over it by its length.
+// What a rare kana word after a kanji or a katakana word pays for starting with a particle's
+// kana: more than a common word one kana shorter gains over it by its length.
 constexpr int kParticleFirst = 60;
 constexpr int kUsuallyKanaCost = 15;
 constexpr int kParticleSpelling = 100;
@@ -660,8 +660,8 @@ int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji,
   // starts with a particle's kana: 外はもう is 外 / は / もう, not 食む's はもう; デフォルトは
   // いずれか, not 這いずる's はいずれ.
   if (!common && !has_kanji && len > 1 && (context & (kAfterKanji | kAfterKatakana)) &&
-           kParticleKana.has(codes_[at]) &&
-           (e.flags & (formats::kKanaSpelling | formats::kUsuallyKana))) {
+      kParticleKana.has(codes_[at]) &&
+      (e.flags & (formats::kKanaSpelling | formats::kUsuallyKana))) {
     c += kParticleFirst;
   }
   if ((e.flags & formats::kUsuallyKana) && has_kanji) {
@@ -923,8 +923,7 @@ std::uint32_t Segmenter::following_context(std::size_t end) const {
   const Code c = at_code(end), d = at_code(end + 1);
   const bool title = c == kSama || c == kKun || c == kShi || ((c == kSa || c == kKu) && d == kN) ||
                      (c == kChi && d == kSmallYa);  // ちゃ(ん)
-  return (title ? kBeforeTitle : 0u) |
-         (kAdjectiveEndings.has(c) ? kBeforeAdjectiveEnding : 0u) |
+  return (title ? kBeforeTitle : 0u) | (kAdjectiveEndings.has(c) ? kBeforeAdjectiveEnding : 0u) |
          (c == kGa || c == kWo ? kBeforeGaWo : 0u) | (across_[end] ? kWordAcross : 0u) |
          (c == kNi || c == kNo || c == kDe || is_katakana(c) ? kBeforeNounsNext : 0u) |
          (kDentals.has(c) || is_katakana(c) ? kBeforeDental : 0u);
