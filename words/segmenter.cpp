@@ -7,6 +7,7 @@
 #include <cctype>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "dict/kana.h"
@@ -563,6 +564,36 @@ int end_cost(std::uint8_t right) { return connect_cost(right, kLeftEnd, 0); }
 // ひと, not the counter にん).
 int start_cost(std::uint8_t left) { return (left & (kLeftParticleOrSuffix | kLeftSuffix)) ? 30 : 0; }
 
+// The entry whose reading is entry k's with one kana more, of the same word (class and form),
+// where that longer reading splits over the kanji; none when there is no such entry.
+std::optional<std::size_t> longer_reading(const formats::WordDictionary& dic,
+                                          std::span<const WordEntry> entries, std::size_t k) {
+  const auto r = dic.reading(entries[k]);
+  for (std::size_t j = 0; j < entries.size(); ++j) {
+    const WordEntry& o = entries[j];
+    if (j == k || (o.flags & formats::kSpecialReading) || o.word_class != entries[k].word_class ||
+        o.form != entries[k].form) {
+      continue;
+    }
+    const auto longer = dic.reading(o);
+    if (longer.size() != r.size() + 1) continue;
+    std::size_t same = 0;
+    while (same < r.size() && r[same] == longer[same]) ++same;
+    if (std::equal(r.begin() + static_cast<std::ptrdiff_t>(same), r.end(),
+                   longer.begin() + static_cast<std::ptrdiff_t>(same) + 1)) {
+      return j;
+    }
+  }
+  return std::nullopt;
+}
+
+// Whether entry k's reading is another entry's of the same word with one kana left out (see
+// longer_reading()).
+bool shortened(const formats::WordDictionary& dic, std::span<const WordEntry> entries,
+               std::size_t k) {
+  return longer_reading(dic, entries, k).has_value();
+}
+
 
 }  // namespace
 
@@ -625,10 +656,12 @@ int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji,
     if (context & kWordAcross) c += kPhraseInKanji / 2;
     // A name spelt with a numeral first and read as no kanji of it is read (四月一日 わたぬき,
     // 九十九 つくも): in running text the numerals are far likelier a number and its counters
-    // (四月一日 しがつついたち), which the number reader gives.
+    // (四月一日 しがつついたち), which the number reader gives. Not where the name holds more
+    // than a number and its counter (五十嵐 いがらし): no number is read there.
     if ((e.flags & formats::kSpecialReading) && takes_reading(codes_[at]) &&
         number_char(codes_[at])) {
-      c += kNameOnly;
+      const auto number = read_number(std::span<const Code>(codes_).subspan(at, len), 0);
+      if (number && (number->length == len || number->counter > 0)) c += kNameOnly;
     }
   }
   // A word that starts with a small っ or an ん is a contraction of speech (って, っけ, んで):
@@ -674,6 +707,8 @@ int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji,
   }
   return c;
 }
+
+
 
 void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::size_t at,
                                      bool user) {
@@ -871,6 +906,18 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
         cost_[k] -= kNameBeforeTitle;
       }
     }
+    // A name widely borne under a reading without its long vowel (近藤 こんど, the Kondo of the
+    // names dictionary's romanized full names) is as widely borne under the reading with it,
+    // which is the name's (こんどう): that one pays nothing for being rare (see word_cost()).
+    if (has_kanji && !number_char(codes_[at])) {
+      for (std::size_t j = 0; j < n; ++j) {
+        if (!(entries[j].flags & formats::kFromNames) || entries[j].bias > kWellBorne) continue;
+        const auto k = longer_reading(dic, entries, j);
+        if (k && (entries[*k].flags & formats::kFromNames) && entries[*k].bias > kWellBorne) {
+          cost_[*k] -= kNameOnly;
+        }
+      }
+    }
     if (has_kanji) prefer(dic, kanji, entries, key.context);
     // Of the entries of one class and form that meet their neighbours alike (the same bits
     // for the connection costs: 行う, which takes an object, and 行く, which does not, are
@@ -1012,33 +1059,6 @@ std::uint32_t Segmenter::single_kanji_context(std::size_t at, bool after_word) c
   }
   return context;
 }
-
-namespace {
-
-// Whether entry k's reading is another entry's of the same word (class and form) with one kana
-// left out, where that other reading splits over the kanji.
-bool shortened(const formats::WordDictionary& dic, std::span<const WordEntry> entries,
-               std::size_t k) {
-  const auto r = dic.reading(entries[k]);
-  for (std::size_t j = 0; j < entries.size(); ++j) {
-    const WordEntry& o = entries[j];
-    if (j == k || (o.flags & formats::kSpecialReading) || o.word_class != entries[k].word_class ||
-        o.form != entries[k].form) {
-      continue;
-    }
-    const auto longer = dic.reading(o);
-    if (longer.size() != r.size() + 1) continue;
-    std::size_t same = 0;
-    while (same < r.size() && r[same] == longer[same]) ++same;
-    if (std::equal(r.begin() + static_cast<std::ptrdiff_t>(same), r.end(),
-                   longer.begin() + static_cast<std::ptrdiff_t>(same) + 1)) {
-      return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
 
 void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t kanji,
                        std::span<const WordEntry> entries, std::uint32_t context) {
@@ -1183,6 +1203,10 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t kanji,
         for (const std::uint8_t share : dic.shares(e)) on += (share & formats::kOnShare) ? 1 : 0;
       }
       rank_[k] += kNameOnShare * static_cast<int>(on);
+      // A name's reading that only drops a kana of another that splits over its kanji is that
+      // one written without its long vowel, as romanized names are (近藤 こんど of Kondo
+      // beside こんどう): the full reading is the name's.
+      if (shortened(dic, entries, k)) rank_[k] += kNameOnShare;
     }
   }
   // Readings that differ only in a final に or ん (何 なに, なん) are one word as it is said
