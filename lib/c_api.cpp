@@ -51,11 +51,11 @@ std::string_view view(const char* text, std::size_t length) {
   return text == nullptr ? std::string_view() : std::string_view(text, length);
 }
 
-// The structs and, after them, the strings they point to, in one block, so that one
-// qor_free() frees all. `fill(item, in, strings)` sets an item's fields from the C++ value and
-// writes its strings at `strings`, giving the end of what it wrote.
-template <class Item, class Value, class Fill>
-Item* pack(const std::vector<Value>& values, std::size_t* count, Fill fill) {
+// The structs and, after them, the text and reading of each, in one block, so that one
+// qor_free() frees all. The fields both kinds of item have are copied here; `fields(item,
+// value)` sets the rest from the C++ value.
+template <class Item, class Value, class Fields>
+Item* pack(const std::vector<Value>& values, std::size_t* count, Fields fields) {
   std::size_t bytes = values.size() * sizeof(Item);
   for (const Value& v : values) bytes += v.text.size() + 1 + v.reading.size() + 1;
   // One byte at least, so that an empty text still gives a block rather than the nullptr of
@@ -64,15 +64,44 @@ Item* pack(const std::vector<Value>& values, std::size_t* count, Fill fill) {
   if (block == nullptr) throw std::bad_alloc();
   auto* items = reinterpret_cast<Item*>(block);
   char* strings = block + values.size() * sizeof(Item);
-  for (std::size_t i = 0; i < values.size(); ++i) strings = fill(items[i], values[i], strings);
+  const auto put = [&](const std::string& s, const char*& field) {
+    std::memcpy(strings, s.c_str(), s.size() + 1);
+    field = strings;
+    strings += s.size() + 1;
+  };
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    Item& item = items[i];
+    const Value& v = values[i];
+    put(v.text, item.text);
+    put(v.reading, item.reading);
+    item.pos = v.pos;
+    item.conj = v.conj;
+    item.line = v.line;
+    item.offset = v.offset;
+    item.length = v.length;
+    fields(item, v);
+  }
   if (count != nullptr) *count = values.size();
   return items;
 }
 
-char* put(const std::string& s, char* at, const char*& field) {
-  std::memcpy(at, s.c_str(), s.size() + 1);
-  field = at;
-  return at + s.size() + 1;
+// What one of the analyser's calls gives (`call(analyser)`, a Result of a list), packed; a
+// missing analyser or a failed call gives nullptr and the reason.
+template <class Item, class Call, class Fields>
+Item* listed(const qor_analyser* analyser, std::size_t* count, char** error, Call call,
+             Fields fields) {
+  return guarded(error, [&]() -> Item* {
+    if (analyser == nullptr) {
+      report(error, "no analyser given");
+      return nullptr;
+    }
+    auto got = call(analyser->analyser);
+    if (!got) {
+      report(error, got.error());
+      return nullptr;
+    }
+    return pack<Item>(*got, count, fields);
+  });
 }
 
 }  // namespace
@@ -119,51 +148,20 @@ char* qor_format(const qor_analyser* analyser, const char* text, std::size_t len
 
 qor_character* qor_characters(const qor_analyser* analyser, const char* text, std::size_t length,
                               std::size_t* count, char** error) {
-  return guarded(error, [&]() -> qor_character* {
-    if (analyser == nullptr) {
-      report(error, "no analyser given");
-      return nullptr;
-    }
-    auto analysed = analyser->analyser.analyse(view(text, length));
-    if (!analysed) {
-      report(error, analysed.error());
-      return nullptr;
-    }
-    return pack<qor_character>(*analysed, count,
-                               [](qor_character& c, const qor::Character& v, char* at) {
-                                 c.kind = v.kind;
-                                 c.seg = v.seg;
-                                 c.pos = v.pos;
-                                 c.conj = v.conj;
-                                 c.line = v.line;
-                                 c.offset = v.offset;
-                                 c.length = v.length;
-                                 return put(v.reading, put(v.text, at, c.text), c.reading);
-                               });
-  });
+  return listed<qor_character>(
+      analyser, count, error,
+      [&](const qor::Analyser& a) { return a.analyse(view(text, length)); },
+      [](qor_character& c, const qor::Character& v) {
+        c.kind = v.kind;
+        c.seg = v.seg;
+      });
 }
 
 qor_word* qor_words(const qor_analyser* analyser, const char* text, std::size_t length,
                     std::size_t* count, char** error) {
-  return guarded(error, [&]() -> qor_word* {
-    if (analyser == nullptr) {
-      report(error, "no analyser given");
-      return nullptr;
-    }
-    auto found = analyser->analyser.words(view(text, length));
-    if (!found) {
-      report(error, found.error());
-      return nullptr;
-    }
-    return pack<qor_word>(*found, count, [](qor_word& w, const qor::Word& v, char* at) {
-      w.pos = v.pos;
-      w.conj = v.conj;
-      w.line = v.line;
-      w.offset = v.offset;
-      w.length = v.length;
-      return put(v.reading, put(v.text, at, w.text), w.reading);
-    });
-  });
+  return listed<qor_word>(
+      analyser, count, error, [&](const qor::Analyser& a) { return a.words(view(text, length)); },
+      [](qor_word&, const qor::Word&) {});
 }
 
 const char* const* qor_forms(void) {
