@@ -8,18 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "test_analyser.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-qor::Analyser open_analyser(bool words) {
-  qor::Options options;
-  options.tables = QOR_DATA_DIR;
-  options.words = words;
-  auto analyser = qor::Analyser::open(options);
-  if (!analyser) ADD_FAILURE() << analyser.error();
-  return std::move(*analyser);
-}
 
 // "surface/reading" of each word, a line of them per text line.
 std::string shown(const std::vector<qor::Word>& words) {
@@ -41,7 +34,7 @@ const std::string kText =
 TEST(AnalyserWords, AreTheWordsOfTheWordsForm) {
   for (const bool words : {true, false}) {
     SCOPED_TRACE(words ? "with the word stage" : "without it");
-    const qor::Analyser analyser = open_analyser(words);
+    const qor::Analyser analyser = open_test_analyser(words);
     const auto got = analyser.words(kText);
     const auto form = analyser.format(kText, "words-tsv");
     ASSERT_TRUE(got && form);
@@ -71,7 +64,7 @@ TEST(AnalyserWords, AreTheWordsOfTheWordsForm) {
 
 TEST(AnalyserWords, FindsTheWordsAndTheirReadings) {
   if (!fs::exists("/usr/share/edict/edict")) GTEST_SKIP() << "needs the Debian package edict";
-  const qor::Analyser analyser = open_analyser(true);
+  const qor::Analyser analyser = open_test_analyser(true);
   const auto got = analyser.words(kText);
   ASSERT_TRUE(got);
   EXPECT_EQ(shown(*got),
@@ -82,7 +75,7 @@ TEST(AnalyserWords, FindsTheWordsAndTheirReadings) {
 }
 
 TEST(AnalyserWords, ByteOrderMarkIsNoCharacter) {
-  const qor::Analyser analyser = open_analyser(false);
+  const qor::Analyser analyser = open_test_analyser(false);
   const std::string text = "\xEF\xBB\xBF駅\n";
   const auto chars = analyser.analyse(text);
   const auto words = analyser.words(text);
@@ -100,7 +93,7 @@ TEST(AnalyserWords, ByteOrderMarkIsNoCharacter) {
 }
 
 TEST(AnalyserWords, InvalidTextIsRefused) {
-  const qor::Analyser analyser = open_analyser(false);
+  const qor::Analyser analyser = open_test_analyser(false);
   const auto got = analyser.words("日本\n\xff");
   ASSERT_FALSE(got);
   EXPECT_EQ(got.error(), "invalid UTF-8 in line 2 at byte offset 7");

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "test_analyser.h"
+
 namespace {
 
 struct Freed {
@@ -30,13 +32,16 @@ std::unique_ptr<qor_analyser, Closed> open_c(int words) {
   return a;
 }
 
-qor::Analyser open_cpp(bool words) {
-  qor::Options options;
-  options.tables = QOR_DATA_DIR;
-  options.words = words;
-  auto analyser = qor::Analyser::open(options);
-  if (!analyser) ADD_FAILURE() << analyser.error();
-  return std::move(*analyser);
+// The fields the C struct and the C++ one both have.
+template <class C, class Cpp>
+void expect_same_fields(const C& got, const Cpp& want) {
+  EXPECT_EQ(got.text, want.text);
+  EXPECT_EQ(got.reading, want.reading);
+  EXPECT_EQ(got.pos, want.pos);
+  EXPECT_EQ(got.conj, want.conj);
+  EXPECT_EQ(got.line, want.line);
+  EXPECT_EQ(got.offset, want.offset);
+  EXPECT_EQ(got.length, want.length);
 }
 
 // Two lines, CR LF, a character outside Shift-JIS, okurigana carrying a reading; and after the
@@ -48,7 +53,7 @@ TEST(CInterface, GivesWhatTheLibraryGives) {
   for (const int words : {1, 0}) {
     SCOPED_TRACE(words ? "with the word stage" : "without it");
     const auto c = open_c(words);
-    const qor::Analyser cpp = open_cpp(words != 0);
+    const qor::Analyser cpp = open_test_analyser(words != 0);
     ASSERT_NE(c, nullptr);
     const std::string_view text(kBuffer.data(), kLength);
 
@@ -63,12 +68,8 @@ TEST(CInterface, GivesWhatTheLibraryGives) {
     for (std::size_t i = 0; i < count; ++i) {
       const qor_character& g = chars.get()[i];
       const qor::Character& w = (*want_chars)[i];
-      EXPECT_EQ(g.text, w.text);
-      EXPECT_EQ(g.reading, w.reading);
-      EXPECT_EQ(std::string({g.kind, g.seg, g.pos, g.conj}), std::string({w.kind, w.seg, w.pos, w.conj}));
-      EXPECT_EQ(g.line, w.line);
-      EXPECT_EQ(g.offset, w.offset);
-      EXPECT_EQ(g.length, w.length);
+      expect_same_fields(g, w);
+      EXPECT_EQ(std::string({g.kind, g.seg}), std::string({w.kind, w.seg}));
     }
 
     Owned<qor_word> found(qor_words(c.get(), kBuffer.data(), kLength, &count, &error));
@@ -76,17 +77,7 @@ TEST(CInterface, GivesWhatTheLibraryGives) {
     const auto want_words = cpp.words(text);
     ASSERT_TRUE(want_words);
     ASSERT_EQ(count, want_words->size());
-    for (std::size_t i = 0; i < count; ++i) {
-      const qor_word& g = found.get()[i];
-      const qor::Word& w = (*want_words)[i];
-      EXPECT_EQ(g.text, w.text);
-      EXPECT_EQ(g.reading, w.reading);
-      EXPECT_EQ(g.pos, w.pos);
-      EXPECT_EQ(g.conj, w.conj);
-      EXPECT_EQ(g.line, w.line);
-      EXPECT_EQ(g.offset, w.offset);
-      EXPECT_EQ(g.length, w.length);
-    }
+    for (std::size_t i = 0; i < count; ++i) expect_same_fields(found.get()[i], (*want_words)[i]);
 
     for (const std::string& form : qor::Analyser::forms()) {
       SCOPED_TRACE(form);
@@ -129,7 +120,7 @@ TEST(CInterface, EmptyTextGivesEmptyResultsNotFailures) {
 TEST(CInterface, FailuresAreNullWithTheReason) {
   const auto c = open_c(0);
   ASSERT_NE(c, nullptr);
-  const qor::Analyser cpp = open_cpp(false);
+  const qor::Analyser cpp = open_test_analyser(false);
   struct Case {
     const char* name;
     std::string text;
