@@ -708,8 +708,6 @@ int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji,
   return c;
 }
 
-
-
 void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::size_t at,
                                      bool user) {
   const auto text = std::span<const Code>(codes_).subspan(at);
@@ -1396,8 +1394,9 @@ std::size_t Segmenter::digits_begin(std::size_t end) const {
 
 void Segmenter::add_kana_counter_edge(std::size_t at) {
   if (at == 0 || classes_[at] != kClassHiragana) return;
-  const std::size_t end = codes_[at - 1] == ' ' ? at - 1 : at;
-  if (end == 0 || !digit_at(end - 1)) return;
+  // The digits end before the kana, or before one blank between (3 がつ).
+  const std::size_t end = before_blank(at) + 1;
+  if (!digit_at(end - 1)) return;
   const formats::Codes digits(codes_.begin() + static_cast<long>(digits_begin(end)),
                               codes_.begin() + static_cast<long>(end));
   std::size_t stop = at;
