@@ -391,6 +391,22 @@ TEST(Tagging, MarksHonorificWordsButNotTheSuffixesThatMakeOne) {
   }
 }
 
+TEST(Tagging, MarksWordsWithASenseOfACounter) {
+  struct Case {
+    const char* edict;
+    bool counter;
+  };
+  const Case cases[] = {
+      {"棟 [とう] /(n) (1) large building/(suf,ctr) (2) counter for buildings/", true},
+      {"隻 [せき] /(ctr) counter for ships/", true},
+      {"基 [もと] /(n) (1) origin/(n) (2) base/", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.edict));
+    EXPECT_EQ((tagging(line(c.edict)).tags & formats::kCounterSense) != 0, c.counter);
+  }
+}
+
 TEST(WordBuilder, EntersUsuallyKanaWordsInKanaAndKeepsOneOfEachEntry) {
   const KanjiTable kanji = fixture_kanji();
   WordBuilder b(kanji, kanji, nullptr);

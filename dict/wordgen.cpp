@@ -160,6 +160,7 @@ WordTagging tagging(const EdictLine& line) {
   if (line.has("proverb") || line.has("yoji")) out.tags |= formats::kSaying;
   if (line.has("suf") || line.has("n-suf")) out.tags |= formats::kSuffixSense;
   if (line.has("pref") || line.has("n-pref")) out.tags |= formats::kPrefixSense;
+  if (line.has("ctr")) out.tags |= formats::kCounterSense;
   // (An honorific word of its own, not a suffix or prefix that makes one: 方 かた, a person, but
   // not 上 うえ for its suffix of 父上.)
   for (const EdictSense& s : line.senses) {

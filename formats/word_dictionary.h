@@ -79,6 +79,7 @@ enum WordTag : std::uint16_t {
   kKanaText = 1024,   // a common word written in kanji, spelt in its kana (てんき, たべ): a word
                       // only of text written in kana, as for children and learners
   kHonorific = 2048,  // a sense of the word is honorific (EDICT hon): 方 かた, a person
+  kCounterSense = 4096,  // a sense of the word is a counter (EDICT ctr): 棟 とう, 隻 せき, 基 き
 };
 
 // The conjugated form an entry stands for; kBase for words that do not conjugate and for the

@@ -820,9 +820,35 @@ std::optional<NumberReading> read_positional(std::span<const Code> text, std::si
   return out;
 }
 
-}  // namespace
+// The row of a kana, for the counters the dictionary gives: the plain kana of か, さ, た and は
+// (a voiced first kana changes after no number: 一段 いちだん, 三膳 さんぜん).
+Row row_of(Code kana) {
+  const auto plain_in = [&](Code first, int step, int count) {
+    return kana >= first && kana < first + step * count && (kana - first) % step == 0;
+  };
+  if (plain_in(0x82A9, 2, 5)) return Row::kK;                      // か き く け こ
+  if (plain_in(0x82B3, 2, 5)) return Row::kS;                      // さ し す せ そ
+  if (plain_in(0x82BD, 2, 2) || plain_in(0x82C2, 2, 3)) return Row::kT;  // た ち, つ て と
+  if (plain_in(0x82CD, 3, 5)) return Row::kH;                      // は ひ ふ へ ほ
+  return Row::kOther;
+}
 
-std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t start) {
+// A counter of the dictionary's as an element: it geminates the number as its row does, and a
+// は-row counter turns p after ん as most do (三品 さんぴん, 三服 さんぷく).
+std::optional<Element> dictionary_element(const DictionaryCounter& c) {
+  Element e;
+  if (c.reading.empty() || c.reading.size() > e.reading[0].code.size()) return std::nullopt;
+  e.surface = {c.code};
+  std::copy(c.reading.begin(), c.reading.end(), e.reading[0].code.begin());
+  e.reading[0].size = static_cast<std::uint8_t>(c.reading.size());
+  e.row = row_of(c.reading.front());
+  if (e.row == Row::kH) e.after_n = AfterN::kSemivoicedAfterN;
+  e.suffixes = kMe;
+  return e;
+}
+
+std::optional<NumberReading> read_number_with(std::span<const Code> text, std::size_t start,
+                                              const DictionaryCounter* extra) {
   if (start >= text.size()) return std::nullopt;
   Number n;
   std::size_t at = start;
@@ -854,6 +880,11 @@ std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t
   NumberReading out;
   const std::size_t number_length = at - start;
   const Element* counter = counter_at(text, at);
+  std::optional<Element> given;
+  if (counter == nullptr && extra != nullptr && at < text.size() && text[at] == extra->code) {
+    given = dictionary_element(*extra);
+    if (given) counter = &*given;
+  }
   const std::uint64_t value = n.total();
   // Two numerals in a row, the second one more than the first, are a range, not a number of
   // places (二三日 にさんにち, two or three days; 四五人 しごにん; 五六本 ごろっぽん): each is read
@@ -1013,6 +1044,17 @@ std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t
   out.length = n.shares.size();
   out.shares = std::move(n.shares);
   return out;
+}
+
+}  // namespace
+
+std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t start) {
+  return read_number_with(text, start, nullptr);
+}
+
+std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t start,
+                                         const DictionaryCounter& extra) {
+  return read_number_with(text, start, &extra);
 }
 
 std::size_t kana_counter(std::span<const Code> digits, std::span<const Code> kana) {

@@ -48,6 +48,17 @@ struct NumberReading {
 // reading to carry such a form, so 1人 gives 人 にん and 1日 gives 日 にち.
 std::optional<NumberReading> read_number(std::span<const formats::Code> text, std::size_t start);
 
+// A counter of one kanji beside those read_number() knows of itself, as the word dictionary
+// gives it (棟 とう, 隻 せき, 基 き): its ON reading in hiragana, whose first kana's row says how
+// it meets the number (一基 いっき, 十隻 じっせき, 三品 さんぴん).
+struct DictionaryCounter {
+  formats::Code code = 0;
+  formats::Codes reading;
+};
+// read_number(), with `extra` a counter where the numerals are followed by none of its own.
+std::optional<NumberReading> read_number(std::span<const formats::Code> text, std::size_t start,
+                                         const DictionaryCounter& extra);
+
 // A counter written in kana after digits, as text for children and casual text write it
 // (3がつ, 10ぷん, 2じはん): how many of `kana` spell a counter, with its suffix when it has
 // one, as it is said after `digits` (half- or full-width); 0 when they spell none. The longest

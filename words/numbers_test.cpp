@@ -409,6 +409,45 @@ TEST(ReadNumber, StartsWhereAsked) {
   EXPECT_EQ(read("12", 5), "none");
 }
 
+TEST(ReadNumber, CounterOfTheDictionaryMeetsTheNumberByItsFirstKana) {
+  struct DictionaryCase {
+    const char* text;
+    const char* counter;  // its reading as the dictionary gives it
+    const char* expected;
+  };
+  const DictionaryCase cases[] = {
+      {"一基", "き", "いっ|き/1"},          // か row: 1, 6, 8, 10 geminate
+      {"六課", "か", "ろっ|か/1"},
+      {"十隻", "せき", "じゅっ|せき/1"},    // さ row: 1, 8, 10
+      {"六隻", "せき", "ろく|せき/1"},
+      {"八棟", "とう", "はっ|とう/1"},      // た row
+      {"三品", "ひん", "さん|ぴん/1"},      // は row: p after ん and where it geminates
+      {"一品", "ひん", "いっ|ぴん/1"},
+      {"四品", "ひん", "よん|ぴん/1"},
+      {"二段", "だん", "に|だん/1"},        // a voiced kana changes after no number
+      {"一段", "だん", "いち|だん/1"},
+      {"3棟", "とう", "|とう/1"},           // after digits only the counter is read
+      {"二基目", "き", "に|き|め/2"},       // with the suffix of an ordinal
+      {"三本", "き", "さん|ぼん/1"},        // a counter the reader knows of itself comes first
+  };
+  for (const DictionaryCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Codes t = codes(c.text);
+    const DictionaryCounter counter{t.back() == codes("目")[0] ? t[t.size() - 2] : t.back(),
+                                    codes(c.counter)};
+    const auto r = read_number(t, 0, counter);
+    ASSERT_TRUE(r);
+    std::string out;
+    for (std::size_t i = 0; i < r->shares.size(); ++i) {
+      if (i > 0) out += "|";
+      out += utf8(r->shares[i]);
+    }
+    EXPECT_EQ(out + "/" + std::to_string(r->counter), c.expected);
+  }
+  // Without it the kanji is no counter.
+  EXPECT_EQ(read("三棟"), "さん/0");
+}
+
 }  // namespace
 TEST(KanaCounter, SpellsTheCounterAsSaidAfterTheDigits) {
   struct Case {

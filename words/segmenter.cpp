@@ -202,6 +202,7 @@ constexpr int kKanaTextCost = 10;
 constexpr int kHonorificAfterNoun = 10;
 constexpr int kKanaAfterKanji = 40;
 constexpr int kOrdinalCount = 10;
+constexpr int kDictionaryCounter = 10;  // a counter the dictionary gives, against the reader's own
 constexpr int kRunCost = 10;
 constexpr int kOtherCost = 10;
 constexpr int kBadConnection = 100;
@@ -1262,8 +1263,24 @@ void Segmenter::add_number_edges(std::size_t at) {
   const Code c = codes_[at];
   if (!number_char(c) && c != 0x89BD && c != 0x8CB3) return;
   if (at > 0 && number_char(codes_[at - 1])) return;
-  const auto number = read_number(codes_, at);
+  auto number = read_number(codes_, at);
   if (!number || number->length == 0 || at + number->length > codes_.size()) return;
+  // A kanji after the numerals that the dictionary gives as a counter (棟 とう, 基 き) counts
+  // them too, though less surely than one the number reader knows of itself: only where the
+  // dictionary reads the numerals and the kanji as no other word (一目 ひとめ, 一晩 ひとばん)
+  // and no word runs on from the kanji into the next (一画面 is 一 / 画面, 1次元 is 1 / 次元).
+  bool dictionary_counter = false;
+  const std::size_t end = at + number->length;
+  if (number->counter == 0 && !number->code && end < codes_.size() &&
+      takes_reading(codes_[end]) && !number_char(codes_[end]) && !across_[end + 1]) {
+    const auto counter = counter_of(codes_[end]);
+    auto counted = counter ? read_number(codes_, at, *counter) : std::nullopt;
+    if (counted && counted->counter != 0 && at + counted->length <= codes_.size() &&
+        !spells_other_word(at, *counted, true)) {
+      number = std::move(counted);
+      dictionary_counter = true;
+    }
+  }
   // A count is a noun. Where the dictionary's common word of the same numerals is an
   // adjectival noun or an adverb (十分 じゅうぶん, 一体 いったい), the text means the word:
   // minutes and cups are written with digits.
@@ -1278,7 +1295,7 @@ void Segmenter::add_number_edges(std::size_t at) {
         return;
       }
     }
-    if (number->counter != 0 && !number->tenth && spells_other_word(at, *number)) return;
+    if (number->counter != 0 && !number->tenth && spells_other_word(at, *number, false)) return;
   }
   // A number with its counter is a word as sure as any: digits and a counter always, kanji
   // numerals and a counter against the dictionary's words of numerals (一緒 and 一方 are
@@ -1295,7 +1312,36 @@ void Segmenter::add_number_edges(std::size_t at) {
   const bool ordinal = after_ordinal(at);
   if (number->ordinal && !ordinal) return;
   if (!digits && number->counter != 0 && ordinal) cost -= kOrdinalCount;
+  if (dictionary_counter) cost += kDictionaryCounter;
   push_number_edge(at, number->length, cost, {number->shares, number->on});
+}
+
+std::optional<DictionaryCounter> Segmenter::counter_of(Code c) const {
+  // Of the kanji's words with a sense of a counter, the one read by its ON reading (the count
+  // of 棟 is とう, not むね: counters that take a KUN reading count with the native numerals,
+  // ひとむね, which no rule gives), the common one first. None where a common word of another
+  // ON reading is no counter: after numerals that word is as likely (二対一 にたいいち, not
+  // 対 つい, a pair; 三間 is no count of 間 けん).
+  std::optional<DictionaryCounter> found;
+  bool common = false, other = false;
+  dictionary_.prefixes(std::span<const Code>(&c, 1), [&](std::size_t, std::span<const WordEntry> entries) {
+    for (const WordEntry& e : entries) {
+      if (e.flags & formats::kFromNames) continue;
+      const auto shares = dictionary_.shares(e);
+      if (shares.empty() || !(shares[0] & formats::kOnShare)) continue;
+      const bool p = (e.flags & formats::kPriority) != 0;
+      if (!(e.tags & formats::kCounterSense)) {
+        other = other || p;
+        continue;
+      }
+      if (found && (common || !p)) continue;
+      const auto r = dictionary_.reading(e);
+      found = DictionaryCounter{c, formats::Codes(r.begin(), r.end())};
+      common = p;
+    }
+  });
+  if (other) return std::nullopt;
+  return found;
 }
 
 bool Segmenter::after_ordinal(std::size_t at) const {
@@ -1308,10 +1354,11 @@ bool Segmenter::after_ordinal(std::size_t at) const {
 // the word, the count is only a guess by rule. A word it also reads as the count (一日
 // いちにち and ついたち, 一行 いちぎょう, 五分 ごふん and ごぶ) leaves the count to its context,
 // as does a count that what stands before it reads (三割二分 にぶ, not the word 二分 にぶん).
-bool Segmenter::spells_other_word(std::size_t at, const NumberReading& number) const {
+bool Segmenter::spells_other_word(std::size_t at, const NumberReading& number,
+                                  bool any_reading) const {
   formats::Codes said;
   for (const auto& share : number.shares) said.insert(said.end(), share.begin(), share.end());
-  bool common = false, read_as_count = false;
+  bool common = false, read_as_count = false, read_otherwise = false;
   dictionary_.prefixes(std::span<const Code>(codes_).subspan(at, number.length),
                        [&](std::size_t length, std::span<const WordEntry> entries) {
                          if (length != number.length) return;
@@ -1319,11 +1366,12 @@ bool Segmenter::spells_other_word(std::size_t at, const NumberReading& number) c
                            if (e.flags & formats::kFromNames) continue;
                            common = common || (e.flags & formats::kPriority);
                            const auto r = dictionary_.reading(e);
-                           read_as_count = read_as_count ||
-                                           std::equal(r.begin(), r.end(), said.begin(), said.end());
+                           const bool count = std::equal(r.begin(), r.end(), said.begin(), said.end());
+                           read_as_count = read_as_count || count;
+                           read_otherwise = read_otherwise || !count;
                          }
                        });
-  return common && !read_as_count;
+  return any_reading ? read_otherwise : common && !read_as_count;
 }
 
 void Segmenter::push_number_edge(std::size_t at, std::size_t length, int cost,

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -17,6 +18,7 @@
 namespace words {
 
 struct NumberReading;
+struct DictionaryCounter;
 
 // What the stage did, for the benchmarks and for anyone asking `wordseg --stats`.
 struct Stats {
@@ -99,6 +101,8 @@ class Segmenter {
   void add_dictionary_edges(const formats::WordDictionary& dic, std::size_t at, bool user);
   void add_fallback_edges(std::size_t at);
   void add_number_edges(std::size_t at);
+  // The counter the dictionary gives for a kanji, for numerals it follows (see numbers.h).
+  std::optional<DictionaryCounter> counter_of(formats::Code c) const;
   // A counter after digits set apart by a blank (3 日間) or after a conversion of printf's
   // that prints a number (%d 日間): read as after a number.
   void add_counter_edge(std::size_t at);
@@ -110,8 +114,11 @@ class Segmenter {
   // weekday, read without 曜日 (すい, not みず); 祝 there is a holiday (しゅく).
   void add_weekday_edge(std::size_t at);
   struct NumberShares;
+  // Whether the numerals and counter spell a common word the dictionary never reads as the
+  // count (see segmenter.cpp); `any_reading`: a word of any reading but the count's, common or
+  // not.
+  bool spells_other_word(std::size_t at, const NumberReading& number, bool any_reading) const;
   // Puts a number's word on the lattice: its shares are what apply() writes for it.
-  bool spells_other_word(std::size_t at, const NumberReading& number) const;
   void push_number_edge(std::size_t at, std::size_t length, int cost, NumberShares shares);
   // The character before `at`, or the one before a blank there.
   std::size_t before_blank(std::size_t at) const;
