@@ -570,10 +570,12 @@ void WordBuilder::add_name(const EdictLine& line) {
   // A man's or a woman's name; enamdict's given names of neither (g) are mostly rare
   // readings of other names (中山 ちゅうざん, 石田 せきでん).
   const bool given = line.has("m") || line.has("f");
+  const bool place = !person && (line.has("p") || line.has("st"));
   const std::size_t at =
       add({line.surface, reading, shares.share, WordClass::name, flags, WordForm::base,
            skk_ ? skk_->rank(line.surface, reading) : std::uint8_t{0}, 0, 0,
-           static_cast<std::uint16_t>(given ? formats::kGivenName : 0)});
+           static_cast<std::uint16_t>((given ? formats::kGivenName : 0) |
+                                      (place ? formats::kPlaceName : 0))});
   if (line.has("h")) full_names_.insert(at);
   names_ += words_.size() - before;
 }

@@ -788,12 +788,15 @@ TEST(WordBuilder, TakesNamesWhereTheWordsLackTheSurfaceAndPersonsNamesBesideThem
   b.add_name(line("やまだ山 [やまださん] /(p) Yamadasan/"));  // a place in kana, then kanji
   b.add_name(line("やま子 [やまこ] /(f) Yamako/"));  // a given name so spelt: left out
   b.add_name(line("やまの山 [やまのやま] /(u) Yamanoyama/"));  // no place: left out
-  std::vector<std::string> names;
+  std::vector<std::string> names, places;
   for (const formats::WordSpec& w : b.words()) {
     if (w.word_class != WordClass::name) continue;
     EXPECT_EQ(w.flags & formats::kFromNames, formats::kFromNames);
     names.push_back(shown(w));
+    if (w.tags & formats::kPlaceName) places.push_back(shown(w));
   }
+  // A place's name is marked as one where no person bears it (the company is no place).
+  EXPECT_EQ(places, (std::vector<std::string>{"山田 base やま|た", "やまだ山 base や|ま|だ|さん*"}));
   // (The fixture's kanji table lacks 太, 郎, 商 and 事: the readings of the full name and the
   // company are front-loaded.)
   EXPECT_EQ(names, (std::vector<std::string>{"山田 base やま|だ", "山田 base やま|た",

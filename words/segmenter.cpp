@@ -1194,11 +1194,13 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t kanji,
     // Chinese ones the rules give compounds (中山 なかやま, 石田 いしだ, not ちゅうざん,
     // せきでん): for a name the rules' distance says nothing, and each ON share counts
     // against it, as does each kanji of a reading that does not split over them at all. A
-    // person's own name mixes the two freely (太郎 たろう, 次郎 じろう, 健一 けんいち).
+    // person's own name mixes the two freely (太郎 たろう, 次郎 じろう, 健一 けんいち), and a
+    // place no person is named after is as often read by the Chinese readings (甲信 こうしん,
+    // 萩市 はぎし beside the name しゅういち).
     if (e.word_class == WordClass::name) {
       near_[k] = kNoDistance;
       std::size_t on = special ? kanji : 0;
-      if (!special && !(e.tags & formats::kGivenName)) {
+      if (!special && !(e.tags & (formats::kGivenName | formats::kPlaceName))) {
         for (const std::uint8_t share : dic.shares(e)) on += (share & formats::kOnShare) ? 1 : 0;
       }
       rank_[k] += kNameOnShare * static_cast<int>(on);

@@ -129,6 +129,9 @@ const std::vector<Word>& fixture() {
       {"次郎", "じろう", {1 | kOn, 2 | kOn}, WordClass::name, formats::kFromNames, WordForm::base,
        formats::kGivenName},
       {"次郎", "つぐお", {2, 1}, WordClass::name, formats::kFromNames},
+      {"甲信", "こうしん", {2 | kOn, 2 | kOn}, WordClass::name, formats::kFromNames,
+       WordForm::base, formats::kPlaceName},
+      {"甲信", "こうのぶ", {2 | kOn, 2}, WordClass::name, formats::kFromNames},
       {"られ", "られ", {1, 1}, WordClass::verb, formats::kPriority, WordForm::stem},
       {"来", "らい", {2 | kOn}, WordClass::suffix},
       {"前", "まえ", {2}, WordClass::noun, formats::kPriority, WordForm::base,
@@ -387,6 +390,8 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // A man's or a woman's own name mixes ON and KUN readings freely: its ON shares do not
       // count against it as a family name's do. Of equal paths, the one of fewer words.
       {"次郎が", {{0, "ジ"}, {1, "ロウ"}}, "次(ジ)郎(ロウ) / が / "},
+      // So does a place's name that no person bears (関東甲信 こうしん, beside the surname).
+      {"甲信は", {}, "甲(コウ)信(シン) / は / "},
       // Kanji digits in a row are a code read digit by digit, unless the dictionary has a
       // word of just those numerals.
       {"五七五の", {}, "五(ゴ)七(シチ)五(ゴ) / の / "},
