@@ -100,10 +100,15 @@ Parsed parse(const std::vector<std::string_view>& args) {
       const std::string_view long_name = body.substr(0, eq);
       if (eq != std::string_view::npos) value = body.substr(eq + 1);
       name = "--" + std::string(long_name);
-      if (long_name == "help" || long_name == "version" || long_name == "no-words") {
+      if (long_name == "help" || long_name == "version" || long_name == "no-words" ||
+          long_name == "aozora") {
         if (value) return complaint("option '" + name + "' takes no value");
         if (long_name == "no-words") {
           s.words = false;
+          continue;
+        }
+        if (long_name == "aozora") {
+          s.aozora = true;
           continue;
         }
         Parsed p;

@@ -19,6 +19,7 @@ struct Settings {
   output::RomajiStyle romaji = output::RomajiStyle::kHepburn;  // -r, QORROMAJI
   int level = 0;                               // -l, QORLEVEL; 0 keeps every reading
   bool words = true;
+  bool aozora = false;                         // --aozora: the text's ruby gives readings
   std::string user_dictionary;                 // -u, QORUSERDIC
   std::vector<std::string> files;              // as typed; "-" is standard input
 

@@ -427,6 +427,7 @@ int run(const std::vector<std::string_view>& args) {
   Layout layout;
   layout.form = s.form;
   layout.romaji = s.romaji;
+  layout.ruby = s.aozora;
   std::optional<output::Grades> grades;
   if (s.level != 0) {
     std::string why;

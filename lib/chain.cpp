@@ -1,6 +1,8 @@
 // Loading the tables of every stage, and the chain of stages over one line's records.
 #include "lib/chain.h"
 
+#include "dict/kana.h"
+
 #include "platform/io.h"
 #include "platform/process.h"
 #include "pos/melko2.h"
@@ -178,7 +180,50 @@ void by_sentence(std::span<reading::MojiBuf> line, const std::vector<std::size_t
 }  // namespace
 
 void Chain::analyse(std::span<reading::MojiBuf> line, bool carried) {
+  std::vector<words::GivenWord> none;
+  analyse(line, carried, none);
+}
+
+void Chain::analyse(std::span<reading::MojiBuf> line, bool carried,
+                    std::vector<words::GivenWord>& given) {
   tables_.reading->analyse(line);
+  // A given word's reading is shared out over its characters as a user's word's is.
+  if (!given.empty() && !aligner_) {
+    aligner_ = tables_.word_dictionary ? words::dictionary_aligner(*tables_.word_dictionary)
+                                       : words::Aligner(words::front_loaded_shares);
+  }
+  const auto code_at = [&](std::size_t k) {
+    const auto& c = line[k].i_r;
+    return c[0] >= 0x81 ? static_cast<formats::Code>(c[0] << 8 | c[1]) : formats::Code{c[0]};
+  };
+  for (words::GivenWord& g : given) {
+    formats::Codes surface;
+    std::size_t kanji = 0;
+    for (std::size_t k = g.start; k < g.start + g.length; ++k) {
+      surface.push_back(code_at(k));
+      kanji += dict::is_kana(surface.back()) ? 0 : 1;
+    }
+    // A ruby longer than its kanji's records hold (承《うけたまわ》る) takes the kana after them
+    // into its word, as the dictionary's 承る is one, so that what the kanji have no room for
+    // goes to that kana rather than being cut.
+    const std::size_t end = g.start + g.length;
+    if (g.reading.size() > dict::kReadingKana * kanji && end < line.size() &&
+        dict::is_hiragana(code_at(end))) {
+      surface.push_back(code_at(end));
+      g.reading.push_back(code_at(end));
+      ++g.length;
+    }
+    g.shares = (*aligner_)(surface, g.reading);
+  }
+  // Without the word stage they are written over the reading stage's readings; with it, the
+  // path through each sentence takes them, but for one cut by a sentence of the most records
+  // super takes, written when the stages are done.
+  const auto write = [&](const words::GivenWord& g) {
+    words::share_word(line.subspan(g.start, g.length), g.reading, g.shares, given_stats_, scratch_);
+  };
+  if (!segmenter_) {
+    for (const words::GivenWord& g : given) write(g);
+  }
   if (carried) {
     for (reading::MojiBuf& r : line) {
       if (is_carried(r)) r.k_c = 'E';  // a character CP932 cannot hold is a symbol here
@@ -194,16 +239,31 @@ void Chain::analyse(std::span<reading::MojiBuf> line, bool carried) {
   // the text is written in kana the whole line says (a clause between commas often has no
   // kanji in text that has).
   const bool kana_text = segmenter_ && words::Segmenter::kana_text(line);
+  std::vector<bool> cut(given.size(), segmenter_.has_value());
   by_sentence(line, ends_, segment::kSentenceRecords, [&](std::span<reading::MojiBuf> sentence) {
-    if (segmenter_) segmenter_->segment(sentence, kana_text);
+    if (segmenter_) {
+      const auto from = static_cast<std::size_t>(sentence.data() - line.data());
+      sentence_given_.clear();
+      for (std::size_t k = 0; k < given.size(); ++k) {
+        if (given[k].start < from || given[k].start + given[k].length > from + sentence.size()) continue;
+        sentence_given_.push_back(given[k]);
+        sentence_given_.back().start -= from;
+        cut[k] = false;
+      }
+      segmenter_->segment(sentence, kana_text, sentence_given_);
+    }
     if (!codes_) return;
     segment::table_pass(sentence, tables_.segments);
     segment::end_rule(sentence, kana2ro_);
   });
-  if (!codes_) return;
-  by_sentence(line, ends_, pos::kSentenceRecords, [&](std::span<reading::MojiBuf> sentence) {
-    pos::word_pass(sentence, tables_.words, tables_.codes);
-  });
+  if (codes_) {
+    by_sentence(line, ends_, pos::kSentenceRecords, [&](std::span<reading::MojiBuf> sentence) {
+      pos::word_pass(sentence, tables_.words, tables_.codes);
+    });
+  }
+  for (std::size_t k = 0; k < given.size(); ++k) {
+    if (cut[k]) write(given[k]);
+  }
 }
 
 }  // namespace qor::detail

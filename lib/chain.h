@@ -64,6 +64,10 @@ class Chain {
   // The records hold their characters (i_r) and are fresh otherwise; `carried`: some of
   // them stand for characters CP932 cannot hold.
   void analyse(std::span<reading::MojiBuf> line, bool carried = true);
+  // `given`: words the text gives with their readings (its ruby: see lib/ruby.h), in order,
+  // their shares not yet set; they read so whatever the stages would read.
+  void analyse(std::span<reading::MojiBuf> line, bool carried,
+               std::vector<words::GivenWord>& given);
 
  private:
   const Tables& tables_;
@@ -72,6 +76,10 @@ class Chain {
   std::optional<words::Segmenter> segmenter_;
   std::vector<std::size_t> ends_;  // the line's sentence ends
   bool codes_;
+  std::optional<words::Aligner> aligner_;  // made when a line first gives words
+  std::vector<words::GivenWord> sentence_given_;  // of one sentence, from its start
+  words::ShareScratch scratch_;
+  words::Stats given_stats_;
 };
 
 }  // namespace qor::detail

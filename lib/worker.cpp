@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "lib/ruby.h"
+
 namespace qor::detail {
 namespace {
 
@@ -60,15 +62,17 @@ std::optional<std::size_t> Worker::line(std::string_view text, InCode code, long
 std::optional<std::size_t> Worker::analyse_line(std::string_view text, InCode code, long number,
                                                 std::string_view label, std::string* direct) {
   if (const auto bad = transcoder_.decode(code, text, line_)) return bad;
+  given_.clear();
+  if (layout_.ruby) given_ = take_ruby(line_);
   if (direct != nullptr && direct_kana_ && line_.carried.empty()) {
     // The kana form carries no label; the form's text of the lines before goes first.
-    chain_.analyse(line_.view(), false);
+    chain_.analyse(line_.view(), false, given_);
     if (!encoder_.text().empty()) flush(*direct);
     transcoder_.kana_utf8(line_.view(), *direct, replaced_);
     return std::nullopt;
   }
   if (!label.empty()) transcoder_.decode_label(label, line_);
-  chain_.analyse(line_.view(), !line_.carried.empty());
+  chain_.analyse(line_.view(), !line_.carried.empty(), given_);
   formatter_->begin_line(number, line_.label);
   formatter_->records(line_.view());
   formatter_->end_line();

@@ -20,6 +20,7 @@ struct Layout {
   output::RomajiStyle romaji = output::RomajiStyle::kHepburn;
   int level = 0;                            // furigana by grade; 0 keeps every reading
   const output::Grades* grades = nullptr;   // set when `level` is
+  bool ruby = false;  // the text's Aozora ruby gives the readings of what it covers (lib/ruby.h)
 };
 
 // Where a piece of text stopped: at a byte that is not valid in its charset.
@@ -69,6 +70,7 @@ class Worker {
                                           std::string_view label, std::string* direct = nullptr);
 
   Line line_;
+  std::vector<words::GivenWord> given_;  // the line's words its ruby reads
   std::string head_;
   unsigned long replaced_ = 0;
 };

@@ -32,6 +32,7 @@ enum Kind : std::uint8_t {
   kRun,    // a run of katakana, letters or digits
   kKana,   // a hiragana no dictionary word covers
   kOther,  // punctuation, symbols, blanks
+  kGiven,  // a word the text gives with its reading
 };
 
 // Character classes as the reading stage gives them.
@@ -366,7 +367,7 @@ constexpr std::uint8_t kRightPlainNoun = 3 << 6;  // a noun, name or pronoun tha
 std::uint8_t left_bits(Kind kind, WordClass cls, std::uint16_t tags, bool te) {
   std::uint8_t bits = 0;
   const bool dictionary = kind == kDictionary;
-  if (kind == kKanji || kind == kRun || kind == kNumber) bits |= kLeftNounNext;
+  if (kind == kKanji || kind == kRun || kind == kNumber || kind == kGiven) bits |= kLeftNounNext;
   if (!dictionary) return bits;
   bits |= kLeftDictionary;
   switch (cls) {
@@ -395,7 +396,7 @@ std::uint8_t left_bits(Kind kind, WordClass cls, std::uint16_t tags, bool te) {
 }
 
 std::uint8_t right_bits(Kind kind, WordClass cls, WordForm form, std::uint16_t tags, bool wo) {
-  if (kind == kKanji || kind == kRun || kind == kNumber) return kRightNounLike;
+  if (kind == kKanji || kind == kRun || kind == kNumber || kind == kGiven) return kRightNounLike;
   if (kind != kDictionary) return 0;
   std::uint8_t bits = kRightDictionary | static_cast<std::uint8_t>(form);
   switch (cls) {
@@ -1578,7 +1579,21 @@ void Segmenter::build_edges(std::span<const reading::MojiBuf> sentence) {
   edges_.clear();
   numbers_.clear();
   noun_ends_.assign(n + 1, 0);
+  std::size_t given = 0;
   for (std::size_t at = 0; at < n; ++at) {
+    // A word the text gives is taken whatever its neighbours, as a user's word is.
+    for (; given < given_.size() && given_[given].start == at; ++given) {
+      const GivenWord& g = given_[given];
+      if (g.length == 0 || at + g.length > n || g.shares.size() != g.length) continue;
+      Edge edge;
+      edge.start = static_cast<std::uint32_t>(at);
+      edge.length = static_cast<std::uint32_t>(g.length);
+      edge.kind = kGiven;
+      edge.cost = kUserWord * static_cast<int>(g.length);
+      edge.number = static_cast<std::uint16_t>(given);
+      mark(edge);
+      edges_.push_back(edge);
+    }
     // A small kana after a kana is said with it: the word of that kana holds it (a hiragana's
     // unit takes any small kana after it, a katakana run only its own). One small kana after
     // another (わぁぁ) is held by no unit of the one before: it starts a word of its own.
@@ -1725,6 +1740,85 @@ constexpr std::size_t kRecordKana = 4;
 
 }  // namespace
 
+void share_word(std::span<reading::MojiBuf> word, std::span<const Code> reading,
+                std::span<const std::uint8_t> shares, Stats& stats, ShareScratch& scratch) {
+  const std::size_t n = word.size();
+  std::size_t total = 0;
+  for (const std::uint8_t share : shares) total += share & formats::kShareLength;
+  if (shares.size() != n || total != reading.size()) return;
+  // The kana of each character, then lengths evened out where a share is longer than a
+  // record holds: the excess goes to the next kanji of the word, else to the one before.
+  std::vector<std::size_t>& begin = scratch.begin;
+  std::vector<std::size_t>& length = scratch.length;
+  begin.resize(n);
+  length.resize(n);
+  std::size_t at = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    begin[k] = at;
+    length[k] = shares[k] & formats::kShareLength;
+    at += length[k];
+  }
+  std::vector<std::size_t>& holders = scratch.holders;
+  holders.clear();
+  for (std::size_t k = 0; k < n; ++k) {
+    if (takes_reading(record_code(word[k])) && length[k] > 0) holders.push_back(k);
+  }
+  for (std::size_t h = 0; h < holders.size(); ++h) {
+    const std::size_t k = holders[h];
+    if (length[k] <= kRecordKana) continue;
+    ++stats.long_shares;
+    std::size_t excess = length[k] - kRecordKana;
+    // Shares of neighbouring holders are contiguous only when no kana lies between them.
+    for (std::size_t g = h + 1; g < holders.size() && excess > 0; ++g) {
+      const std::size_t m = holders[g];
+      if (m != holders[g - 1] + 1) break;
+      const std::size_t room = kRecordKana - std::min(kRecordKana, length[m]);
+      const std::size_t moved = std::min(room, excess);
+      // Move the tail of the chain one step at a time: every holder between gives its last
+      // kana to the next, so the order of the kana is kept.
+      for (std::size_t q = h; q < g; ++q) {
+        length[holders[q]] -= moved;
+        length[holders[q + 1]] += moved;
+        begin[holders[q + 1]] -= moved;
+      }
+      excess -= moved;
+    }
+    for (std::size_t g = h; g > 0 && excess > 0; --g) {
+      const std::size_t m = holders[g - 1];
+      if (m + 1 != holders[g]) break;
+      const std::size_t room = kRecordKana - std::min(kRecordKana, length[m]);
+      const std::size_t moved = std::min(room, excess);
+      for (std::size_t q = h; q >= g; --q) {
+        length[holders[q]] -= moved;
+        begin[holders[q]] += moved;
+        length[holders[q - 1]] += moved;
+      }
+      excess -= moved;
+    }
+    // What no kanji of the word has room for goes on to the kana that follows the kanji in
+    // the word, its okurigana (承り: 承 うけたま, り わり): that record then carries a reading
+    // of its own, which every form prints in place of its kana and the markup forms take
+    // into the kanji's group (承り うけたまわり). Only the reading of a kanji with nothing
+    // after it in its word is cut (志 こころざし).
+    const std::size_t next = k + 1;
+    if (excess > 0 && next < n && !takes_reading(record_code(word[next])) &&
+        dict::is_kana(record_code(word[next])) && excess + length[next] <= kRecordKana) {
+      // (No holder after this kanji runs on past the kana, so the spans are final here.)
+      begin[next] -= excess;
+      length[next] += excess;
+      length[k] -= excess;
+      excess = 0;
+      write_share(word[next], reading.subspan(begin[next], length[next]),
+                  sjis::moj_chk(word[next].i_r.data()) == kClassKatakana);
+    }
+    if (excess > 0) ++stats.cut_shares;
+  }
+  for (const std::size_t k : holders) {
+    write_share(word[k], reading.subspan(begin[k], length[k]),
+                (shares[k] & formats::kOnShare) != 0);
+  }
+}
+
 void Segmenter::apply(std::span<reading::MojiBuf> sentence) {
   const std::size_t n = sentence.size();
   stats_.records += n;
@@ -1749,81 +1843,15 @@ void Segmenter::apply(std::span<reading::MojiBuf> sentence) {
       }
       continue;
     }
+    if (e.kind == kGiven) {
+      const GivenWord& g = given_[e.number];
+      share_word(sentence.subspan(e.start, e.length), g.reading, g.shares, stats_, scratch_);
+      continue;
+    }
     if (e.kind != kDictionary && e.kind != kUser) continue;
     if (!joins_next) ++stats_.dictionary_words;
-    const auto reading = e.source->reading(*e.entry);
-    const auto shares = e.source->shares(*e.entry);
-    // The kana of each character, then lengths evened out where a share is longer than a
-    // record holds: the excess goes to the next kanji of the word, else to the one before.
-    std::vector<std::size_t>& begin = share_begin_;
-    std::vector<std::size_t>& length = share_length_;
-    begin.resize(e.length);
-    length.resize(e.length);
-    std::size_t at = 0;
-    for (std::size_t k = 0; k < e.length; ++k) {
-      begin[k] = at;
-      length[k] = shares[k] & formats::kShareLength;
-      at += length[k];
-    }
-    std::vector<std::size_t>& holders = holders_;
-    holders.clear();
-    for (std::size_t k = 0; k < e.length; ++k) {
-      if (takes_reading(codes_[e.start + k]) && length[k] > 0) holders.push_back(k);
-    }
-    for (std::size_t h = 0; h < holders.size(); ++h) {
-      const std::size_t k = holders[h];
-      if (length[k] <= kRecordKana) continue;
-      ++stats_.long_shares;
-      std::size_t excess = length[k] - kRecordKana;
-      // Shares of neighbouring holders are contiguous only when no kana lies between them.
-      for (std::size_t g = h + 1; g < holders.size() && excess > 0; ++g) {
-        const std::size_t m = holders[g];
-        if (m != holders[g - 1] + 1) break;
-        const std::size_t room = kRecordKana - std::min(kRecordKana, length[m]);
-        const std::size_t moved = std::min(room, excess);
-        // Move the tail of the chain one step at a time: every holder between gives its last
-        // kana to the next, so the order of the kana is kept.
-        for (std::size_t q = h; q < g; ++q) {
-          length[holders[q]] -= moved;
-          length[holders[q + 1]] += moved;
-          begin[holders[q + 1]] -= moved;
-        }
-        excess -= moved;
-      }
-      for (std::size_t g = h; g > 0 && excess > 0; --g) {
-        const std::size_t m = holders[g - 1];
-        if (m + 1 != holders[g]) break;
-        const std::size_t room = kRecordKana - std::min(kRecordKana, length[m]);
-        const std::size_t moved = std::min(room, excess);
-        for (std::size_t q = h; q >= g; --q) {
-          length[holders[q]] -= moved;
-          begin[holders[q]] += moved;
-          length[holders[q - 1]] += moved;
-        }
-        excess -= moved;
-      }
-      // What no kanji of the word has room for goes on to the kana that follows the kanji in
-      // the word, its okurigana (承り: 承 うけたま, り わり): that record then carries a reading
-      // of its own, which every form prints in place of its kana and the markup forms take
-      // into the kanji's group (承り うけたまわり). Only the reading of a kanji with nothing
-      // after it in its word is cut (志 こころざし).
-      const std::size_t next = k + 1;
-      if (excess > 0 && next < e.length && !takes_reading(codes_[e.start + next]) &&
-          dict::is_kana(codes_[e.start + next]) && excess + length[next] <= kRecordKana) {
-        // (No holder after this kanji runs on past the kana, so the spans are final here.)
-        begin[next] -= excess;
-        length[next] += excess;
-        length[k] -= excess;
-        excess = 0;
-        write_share(sentence[e.start + next], reading.subspan(begin[next], length[next]),
-                    classes_[e.start + next] == kClassKatakana);
-      }
-      if (excess > 0) ++stats_.cut_shares;
-    }
-    for (const std::size_t k : holders) {
-      write_share(sentence[e.start + k], reading.subspan(begin[k], length[k]),
-                  (shares[k] & formats::kOnShare) != 0);
-    }
+    share_word(sentence.subspan(e.start, e.length), e.source->reading(*e.entry),
+               e.source->shares(*e.entry), stats_, scratch_);
   }
   // 々 after a kanji that kept the reading stage's doubled reading (月々: 月 つきづき): the
   // second half belongs to the mark.
@@ -1856,8 +1884,14 @@ void Segmenter::segment(std::span<reading::MojiBuf> sentence) {
 }
 
 void Segmenter::segment(std::span<reading::MojiBuf> sentence, bool kana_text) {
+  segment(sentence, kana_text, {});
+}
+
+void Segmenter::segment(std::span<reading::MojiBuf> sentence, bool kana_text,
+                        std::span<const GivenWord> given) {
   if (sentence.empty()) return;
   kana_text_ = kana_text;
+  given_ = given;
   build_edges(sentence);
   choose_path();
   apply(sentence);

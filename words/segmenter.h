@@ -41,6 +41,26 @@ struct Stats {
   }
 };
 
+// A word whose reading the text gives itself, as the ruby of an e-book does (吾輩《わがはい》):
+// it is a word where it stands, whatever the dictionary says.
+struct GivenWord {
+  std::size_t start = 0, length = 0;  // its records
+  formats::Codes reading;             // hiragana
+  std::vector<std::uint8_t> shares;   // one per record, as a dictionary entry's (formats::kOnShare)
+};
+
+// Writes a word's reading over its records, the kana of each as `shares` gives them: where a
+// share is longer than a record holds, the excess goes to the next kanji of the word, else to
+// the one before, else to the kana after the kanji; what none has room for is cut. Only
+// records of kanji (and of such kana) are written. Counts those in `stats`.
+// Nothing is written where the shares do not sum to the reading. `scratch` is kept between
+// calls so that they allocate nothing.
+struct ShareScratch {
+  std::vector<std::size_t> begin, length, holders;
+};
+void share_word(std::span<reading::MojiBuf> word, std::span<const formats::Code> reading,
+                std::span<const std::uint8_t> shares, Stats& stats, ShareScratch& scratch);
+
 // One segmenter per thread: it keeps its scratch space between sentences. The dictionaries
 // are only read and may be shared.
 class Segmenter {
@@ -56,6 +76,10 @@ class Segmenter {
   // (きょう, てんき); without it, the sentence alone says so.
   void segment(std::span<reading::MojiBuf> sentence);
   void segment(std::span<reading::MojiBuf> sentence, bool kana_text);
+  // `given`: words the text gives with their readings (positions within the sentence, in
+  // order), which the path takes.
+  void segment(std::span<reading::MojiBuf> sentence, bool kana_text,
+               std::span<const GivenWord> given);
   // Whether records hold no kanji: text written in kana, for segment().
   static bool kana_text(std::span<const reading::MojiBuf> records);
 
@@ -170,6 +194,7 @@ class Segmenter {
   std::vector<OwnReading> own_readings_;  // the reading stage's reading of each record
   std::vector<std::uint16_t> next_bits_;  // what a word starting at each record starts with
   bool kana_text_ = false;  // the sentence's text holds no kanji
+  std::span<const GivenWord> given_;  // the sentence's given words
   std::vector<std::uint8_t> noun_ends_;  // a noun of verbs' stems ending in hiragana ends before
   std::vector<std::uint8_t> across_;  // a word runs on from the kanji before each record into it
   std::vector<Edge> edges_;
@@ -186,7 +211,7 @@ class Segmenter {
   formats::WordDictionary::Steps steps_;  // for dictionary_ only
   std::vector<CostMemo::Kept> kept_;
   formats::Codes own_;  // the reading stage's kana for the surface being weighed
-  std::vector<std::size_t> holders_, share_begin_, share_length_;
+  ShareScratch scratch_;
   std::vector<int> path_;
   struct NumberShares {
     std::vector<formats::Codes> shares;

@@ -1,0 +1,97 @@
+// Aozora Bunko's ruby: found in a line's records and taken out of them.
+#include "lib/ruby.h"
+
+#include <cstdint>
+
+#include "dict/kana.h"
+
+namespace qor::detail {
+namespace {
+
+using Code = std::uint16_t;
+
+constexpr Code kBar = 0x8162;    // ｜
+constexpr Code kOpen = 0x8173;   // 《
+constexpr Code kClose = 0x8174;  // 》
+// The longest ruby taken: a longer one between 《》 is likelier text than a reading.
+constexpr std::size_t kLongestRuby = 64;
+
+Code code_of(const reading::MojiBuf& r) {
+  return r.i_r[0] >= 0x81 && !(r.i_r[0] >= 0xA0 && r.i_r[0] <= 0xDF)
+             ? static_cast<Code>(r.i_r[0] << 8 | r.i_r[1])
+             : r.i_r[0];
+}
+
+// What Aozora's rule counts into the text a ruby covers when no ｜ says where it starts: kanji,
+// 々, 〆, 〇 and the small ヶ and ヵ (霞ヶ関《かすみがせき》).
+bool counts_into_base(Code c) {
+  return dict::is_kanji(c) || c == 0x8158 || c == 0x8159 || c == 0x815A || c == 0x8395 ||
+         c == 0x8396;
+}
+
+bool ruby_kana(Code c) { return dict::is_hiragana(c) || dict::is_katakana(c) || c == dict::kChoon; }
+
+}  // namespace
+
+std::vector<words::GivenWord> take_ruby(Line& line) {
+  std::vector<words::GivenWord> given;
+  auto& records = line.records;
+  const std::size_t n = line.used;
+  std::size_t kept = 0;  // records kept so far, moved to the front
+  std::size_t bar = n;   // where the last ｜ since the last ruby was kept; n for none
+  for (std::size_t i = 0; i < n; ++i) {
+    const Code c = code_of(records[i]);
+    if (c == kOpen) {
+      std::size_t close = i + 1;
+      while (close < n && close - i - 1 <= kLongestRuby && ruby_kana(code_of(records[close]))) {
+        ++close;
+      }
+      const std::size_t ruby = close - i - 1;
+      bool taken = close < n && code_of(records[close]) == kClose && ruby > 0 &&
+                   ruby <= kLongestRuby;
+      std::size_t start = kept;
+      if (taken && bar < kept) {
+        // The text after ｜: kanji and kana, a kanji among them.
+        start = bar + 1;
+        bool kanji = false;
+        for (std::size_t k = start; k < kept && taken; ++k) {
+          const Code b = code_of(records[k]);
+          kanji = kanji || counts_into_base(b);
+          taken = counts_into_base(b) || ruby_kana(b);
+        }
+        taken = taken && kanji && start < kept;
+      } else if (taken) {
+        while (start > 0 && counts_into_base(code_of(records[start - 1]))) --start;
+        bool kanji = false;
+        for (std::size_t k = start; k < kept; ++k) kanji = kanji || dict::is_kanji(code_of(records[k]));
+        taken = kanji;
+      }
+      if (taken) {
+        words::GivenWord word;
+        for (std::size_t k = i + 1; k < close; ++k) {
+          word.reading.push_back(dict::kata_to_hira(code_of(records[k])));
+        }
+        if (bar < kept && start == bar + 1) {
+          // The ｜ goes: the covered text moves up into its place.
+          for (std::size_t k = bar; k + 1 < kept; ++k) records[k] = records[k + 1];
+          --kept;
+          start = bar;
+        }
+        word.start = start;
+        word.length = kept - start;
+        given.push_back(std::move(word));
+        bar = n;
+        i = close;
+        continue;
+      }
+      bar = n;  // a ｜ marks the text of the next 《 only
+    }
+    if (c == kBar) bar = kept;
+    if (kept != i) records[kept] = records[i];
+    ++kept;
+  }
+  line.used = kept;
+  return given;
+}
+
+}  // namespace qor::detail

@@ -1,0 +1,20 @@
+// Aozora Bunko's ruby in a line of text, the readings an e-book gives its words itself:
+// 吾輩《わがはい》, the ruby over the run of kanji before it, and ｜東京駅《とうきょうえき》, where
+// ｜ marks where the text the ruby covers starts.
+#pragma once
+
+#include <vector>
+
+#include "lib/charset.h"
+#include "words/segmenter.h"
+
+namespace qor::detail {
+
+// Takes the ruby out of the line's records (the ｜ that starts one, 《, the ruby and 》), leaving
+// the text it covers, and gives that text's words with the ruby as their readings (hiragana;
+// no shares yet). A ruby is taken only where it is kana over a text of kanji and kana that
+// holds a kanji; any other 《》 (a title, a ruby over letters) stays text, as does a ｜ no ruby
+// follows.
+std::vector<words::GivenWord> take_ruby(Line& line);
+
+}  // namespace qor::detail
