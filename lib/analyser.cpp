@@ -7,13 +7,15 @@
 
 #include <qor/qor.h>
 #include "lib/chain.h"
+#include "lib/ruby.h"
 #include "lib/worker.h"
 #include "output/kana.h"
 #include "output/words.h"
 
 namespace qor {
 
-Analyser::Analyser(std::shared_ptr<const detail::Tables> tables) : tables_(std::move(tables)) {}
+Analyser::Analyser(std::shared_ptr<const detail::Tables> tables, bool aozora)
+    : tables_(std::move(tables)), aozora_(aozora) {}
 
 Result<Analyser> Analyser::open(const Options& options) {
   detail::TableOptions table_options;
@@ -22,7 +24,7 @@ Result<Analyser> Analyser::open(const Options& options) {
   table_options.user_dictionary = options.user_dictionary;
   detail::Loaded loaded = detail::load_tables(table_options);
   if (!loaded.tables) return Result<Analyser>::failure(loaded.error);
-  return Analyser(std::move(loaded.tables));
+  return Analyser(std::move(loaded.tables), options.aozora);
 }
 
 namespace {
@@ -53,14 +55,25 @@ struct LineRecords {
 // Runs the chain over each line of UTF-8 text and hands the line to `f`. Gives the message
 // for invalid UTF-8, or none.
 template <class F>
-std::optional<std::string> each_line(const detail::Tables& tables, std::string_view text, F&& f) {
+std::optional<std::string> each_line(const detail::Tables& tables, bool aozora,
+                                     std::string_view text, F&& f) {
   detail::Chain chain(tables);
   detail::Transcoder transcoder(*tables.charsets);
   detail::Line line;
   LineRecords out;
   std::size_t at = byte_order_mark(text);
   unsigned long replaced = 0;
-  std::string sjis;
+  std::string sjis, utf8;
+  std::vector<words::GivenWord> given;
+  std::vector<std::size_t> origin, given_offsets;
+  // The bytes a record's character takes in the text.
+  const auto size_of = [&](const reading::MojiBuf& r) {
+    sjis.clear();
+    output::append_character(r, sjis);
+    utf8.clear();
+    transcoder.encode(detail::OutCode::kUtf8, sjis, line.carried, utf8, replaced);
+    return utf8.size();
+  };
   for (out.number = 1; at < text.size(); ++out.number) {
     std::size_t end = text.find('\n', at);
     const bool had_lf = end != std::string_view::npos;
@@ -70,7 +83,18 @@ std::optional<std::string> each_line(const detail::Tables& tables, std::string_v
     if (const auto bad = transcoder.decode(detail::InCode::kUtf8, body, line)) {
       return invalid(out.number, at + *bad);
     }
-    chain.analyse(line.view(), !line.carried.empty());
+    given.clear();
+    if (aozora) {
+      // Where each character stands in the text before the ruby is taken out of it.
+      given_offsets.clear();
+      std::size_t offset = at;
+      for (const reading::MojiBuf& r : line.view()) {
+        given_offsets.push_back(offset);
+        offset += size_of(r);
+      }
+      given = detail::take_ruby(line, &origin);
+    }
+    chain.analyse(line.view(), !line.carried.empty(), given);
     out.records = line.view();
     const std::size_t n = out.records.size();
     out.texts.resize(n);
@@ -87,7 +111,7 @@ std::optional<std::string> each_line(const detail::Tables& tables, std::string_v
       output::append_hiragana_reading(r, sjis);
       out.readings[k].clear();
       transcoder.encode(detail::OutCode::kUtf8, sjis, line.carried, out.readings[k], replaced);
-      out.offsets[k] = offset;
+      out.offsets[k] = aozora ? given_offsets[origin[k]] : offset;
       // Every character comes back as it was given (CP932 holds it, or it is carried), so
       // its bytes in the text are those of its text here.
       offset += out.texts[k].size();
@@ -102,7 +126,7 @@ std::optional<std::string> each_line(const detail::Tables& tables, std::string_v
 
 Result<std::vector<Character>> Analyser::analyse(std::string_view text) const {
   std::vector<Character> result;
-  const auto bad = each_line(*tables_, text, [&](const LineRecords& line) {
+  const auto bad = each_line(*tables_, aozora_, text, [&](const LineRecords& line) {
     for (std::size_t k = 0; k < line.records.size(); ++k) {
       const reading::MojiBuf& r = line.records[k];
       result.push_back({line.texts[k], line.readings[k], column(r.k_c), column(r.seg),
@@ -116,7 +140,7 @@ Result<std::vector<Character>> Analyser::analyse(std::string_view text) const {
 
 Result<std::vector<Word>> Analyser::words(std::string_view text) const {
   std::vector<Word> result;
-  const auto bad = each_line(*tables_, text, [&](const LineRecords& line) {
+  const auto bad = each_line(*tables_, aozora_, text, [&](const LineRecords& line) {
     // A line's records carry word ends or none (without the word stage): cut as the words
     // form cuts them.
     const bool marked = std::any_of(line.records.begin(), line.records.end(),
@@ -133,7 +157,7 @@ Result<std::vector<Word>> Analyser::words(std::string_view text) const {
       open->reading += line.readings[k].empty() ? line.texts[k] : line.readings[k];
       open->pos = column(r.p_o_s);
       open->conj = column(r.conj);
-      open->length += line.texts[k].size();
+      open->length = line.offsets[k] + line.texts[k].size() - open->offset;
       if (output::word_ends_after(r, marked)) {
         result.push_back(std::move(*open));
         open.reset();
@@ -148,7 +172,9 @@ Result<std::vector<Word>> Analyser::words(std::string_view text) const {
 Result<std::string> Analyser::format(std::string_view text, std::string_view form) const {
   const auto chosen = output::form_from_name(form);
   if (!chosen) return Result<std::string>::failure("no form named " + std::string(form));
-  detail::Worker worker(*tables_, {*chosen, detail::OutCode::kUtf8});
+  detail::Layout layout{*chosen, detail::OutCode::kUtf8};
+  layout.ruby = aozora_;
+  detail::Worker worker(*tables_, layout);
   std::string out = worker.head();
   const std::size_t mark = byte_order_mark(text);
   if (const auto bad = worker.lines(text.substr(mark), detail::InCode::kUtf8, 1, {}, out)) {

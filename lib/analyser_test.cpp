@@ -92,6 +92,36 @@ TEST(AnalyserWords, ByteOrderMarkIsNoCharacter) {
   EXPECT_EQ(bad.error(), "invalid UTF-8 in line 1 at byte offset 3");
 }
 
+TEST(AnalyserWords, AozoraRubyReadsWhatItCoversAndKeepsTheTextsSpans) {
+  const std::string text = "吾輩《わがはい》は\n｜振り仮名《ふりがな》と承《うけたまわ》る";
+  for (const bool words : {true, false}) {
+    SCOPED_TRACE(words ? "with the word stage" : "without it");
+    const qor::Analyser analyser = open_test_analyser(words, true);
+    const auto chars = analyser.analyse(text);
+    const auto got = analyser.words(text);
+    const auto kana = analyser.format(text, "kana");
+    ASSERT_TRUE(chars && got && kana);
+    EXPECT_EQ(*kana, "わがはいは\nふりがなとうけたまわる\n");
+    // The markup is no character; the others are where the text has them.
+    std::string joined;
+    for (const qor::Character& c : *chars) {
+      joined += c.text;
+      EXPECT_EQ(text.substr(c.offset, c.length), c.text);
+    }
+    EXPECT_EQ(joined, "吾輩は振り仮名と承る");
+    // A word spans the ruby inside it (without the word stage the line is one word).
+    if (!words) continue;
+    const qor::Word& last = got->back();
+    EXPECT_EQ(last.text, "承る");
+    EXPECT_EQ(last.reading, "うけたまわる");
+    EXPECT_EQ(text.substr(last.offset, last.length), "承《うけたまわ》る");
+  }
+  // Without the option the markup is text.
+  const auto plain = open_test_analyser(false).analyse("吾輩《わがはい》");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->size(), 8u);
+}
+
 TEST(AnalyserWords, InvalidTextIsRefused) {
   const qor::Analyser analyser = open_test_analyser(false);
   const auto got = analyser.words("日本\n\xff");

@@ -33,8 +33,9 @@ bool ruby_kana(Code c) { return dict::is_hiragana(c) || dict::is_katakana(c) || 
 
 }  // namespace
 
-std::vector<words::GivenWord> take_ruby(Line& line) {
+std::vector<words::GivenWord> take_ruby(Line& line, std::vector<std::size_t>* origin) {
   std::vector<words::GivenWord> given;
+  if (origin != nullptr) origin->clear();
   auto& records = line.records;
   const std::size_t n = line.used;
   std::size_t kept = 0;  // records kept so far, moved to the front
@@ -74,6 +75,7 @@ std::vector<words::GivenWord> take_ruby(Line& line) {
         if (bar < kept && start == bar + 1) {
           // The ｜ goes: the covered text moves up into its place.
           for (std::size_t k = bar; k + 1 < kept; ++k) records[k] = records[k + 1];
+          if (origin != nullptr) origin->erase(origin->begin() + static_cast<long>(bar));
           --kept;
           start = bar;
         }
@@ -88,6 +90,7 @@ std::vector<words::GivenWord> take_ruby(Line& line) {
     }
     if (c == kBar) bar = kept;
     if (kept != i) records[kept] = records[i];
+    if (origin != nullptr) origin->push_back(i);
     ++kept;
   }
   line.used = kept;

@@ -15,6 +15,7 @@ namespace qor::detail {
 // no shares yet). A ruby is taken only where it is kana over a text of kanji and kana that
 // holds a kanji; any other 《》 (a title, a ruby over letters) stays text, as does a ｜ no ruby
 // follows.
-std::vector<words::GivenWord> take_ruby(Line& line);
+// `origin`, when given, gets for each record left the index it had before.
+std::vector<words::GivenWord> take_ruby(Line& line, std::vector<std::size_t>* origin = nullptr);
 
 }  // namespace qor::detail

@@ -24,6 +24,11 @@ struct Options {
   std::string tables;           // a directory holding every table; empty: where the programs look
   bool words = true;            // find words (word.dic); false: the characters' chain only
   std::string user_dictionary;  // a CSV file of one's own words (surface,reading[,tag]); empty: none
+  // The text is marked up as Aozora Bunko's e-books are: a ruby of kana in 《》 reads the run
+  // of kanji before it (吾輩《わがはい》) or what follows ｜ (｜振り仮名《ふりがな》), and is no
+  // character or word of the text; the spans stay those of the text given, so a word spans
+  // a ruby inside it (承《うけたまわ》る).
+  bool aozora = false;
 };
 
 // A value or the reason there is none.
@@ -97,8 +102,9 @@ class Analyser {
   static std::vector<std::string> forms();
 
  private:
-  explicit Analyser(std::shared_ptr<const detail::Tables> tables);
+  Analyser(std::shared_ptr<const detail::Tables> tables, bool aozora);
   std::shared_ptr<const detail::Tables> tables_;
+  bool aozora_;
 };
 
 }  // namespace qor
