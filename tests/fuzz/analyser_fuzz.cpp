@@ -1,6 +1,6 @@
 // Fuzzes the library over the suite's own tables: any bytes as text (every line analysed with
-// and without the word stage) and in every form. The characters and the words must cover the
-// text's bytes in order, and every form must come out.
+// and without the word stage, Aozora ruby read or not) and in every form. The characters and
+// the words must cover the text's bytes in order, and every form must come out.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,17 +13,20 @@
 namespace {
 
 // The tables the build made; with none (a build without its data) there is nothing to fuzz.
-const qor::Analyser& analyser(bool words) {
-  static const auto open = [](bool w) {
+const qor::Analyser& analyser(bool words, bool aozora) {
+  static const auto open = [](bool w, bool z) {
     qor::Options options;
     options.tables = QOR_DATA_DIR;
     options.words = w;
+    options.aozora = z;
     auto a = qor::Analyser::open(options);
     if (!a) std::abort();
     return std::optional<qor::Analyser>(std::move(*a));
   };
-  static const std::optional<qor::Analyser> with = open(true), without = open(false);
-  return words ? *with : *without;
+  static const std::optional<qor::Analyser> with = open(true, false), without = open(false, false),
+                                            ruby_with = open(true, true),
+                                            ruby_without = open(false, true);
+  return aozora ? (words ? *ruby_with : *ruby_without) : (words ? *with : *without);
 }
 
 }  // namespace
@@ -31,8 +34,9 @@ const qor::Analyser& analyser(bool words) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const bool words = (data[0] & 1) != 0;
+  const bool aozora = (data[0] & 2) != 0;  // Aozora ruby taken out of the text
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
-  const qor::Analyser& a = analyser(words);
+  const qor::Analyser& a = analyser(words, aozora);
   const auto characters = a.analyse(text);
   if (characters) {
     // In order, within the text, none overlapping the one before.
@@ -43,20 +47,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       end = c.offset + c.length;
     }
   }
-  // The words cover the same bytes as the characters, each the characters of its span.
+  // The words cover the same bytes as the characters, each the characters of its span (a
+  // word spans a ruby inside it, which is none of its characters).
   const auto found = a.words(text);
   if (static_cast<bool>(found) != static_cast<bool>(characters)) std::abort();
   if (found) {
     std::size_t covered = 0, end = 0;
     for (const qor::Word& w : *found) {
       if (w.offset < end || w.length == 0 || w.offset + w.length > text.size()) std::abort();
+      if (aozora) {
+        end = w.offset + w.length;
+        continue;
+      }
       if (text.substr(w.offset, w.length) != w.text) std::abort();
       end = w.offset + w.length;
       covered += w.length;
     }
     std::size_t characters_bytes = 0;
     for (const qor::Character& c : *characters) characters_bytes += c.length;
-    if (covered != characters_bytes) std::abort();
+    if (!aozora && covered != characters_bytes) std::abort();
   }
   const auto forms = qor::Analyser::forms();
   const std::string& form = forms[(size > 1 ? data[1] : 0) % forms.size()];
