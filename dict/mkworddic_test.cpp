@@ -375,35 +375,27 @@ TEST(Tagging, MarksSuffixesThatAreNounsToo) {
   }
 }
 
-TEST(Tagging, MarksHonorificWordsButNotTheSuffixesThatMakeOne) {
+// An honorific word of its own, but not a suffix that makes one; a word with a sense of a
+// counter.
+TEST(Tagging, MarksHonorificWordsAndCounters) {
   struct Case {
     const char* edict;
-    bool honorific;
+    formats::WordTag tag;
+    bool marked;
   };
   const Case cases[] = {
-      {"方 [かた] /(n) (1) direction/(n) (2) (hon) person/(P)/", true},
-      {"上 [うえ] /(n) (1) above/(suf) (2) (hon) honorable (of one's elders)/(P)/", false},
-      {"方 [ほう] /(n) (1) direction/way/side/(P)/", false},
+      {"方 [かた] /(n) (1) direction/(n) (2) (hon) person/(P)/", formats::kHonorific, true},
+      {"上 [うえ] /(n) (1) above/(suf) (2) (hon) honorable (of one's elders)/(P)/",
+       formats::kHonorific, false},
+      {"方 [ほう] /(n) (1) direction/way/side/(P)/", formats::kHonorific, false},
+      {"棟 [とう] /(n) (1) large building/(suf,ctr) (2) counter for buildings/",
+       formats::kCounterSense, true},
+      {"隻 [せき] /(ctr) counter for ships/", formats::kCounterSense, true},
+      {"基 [もと] /(n) (1) origin/(n) (2) base/", formats::kCounterSense, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.edict));
-    EXPECT_EQ((tagging(line(c.edict)).tags & formats::kHonorific) != 0, c.honorific);
-  }
-}
-
-TEST(Tagging, MarksWordsWithASenseOfACounter) {
-  struct Case {
-    const char* edict;
-    bool counter;
-  };
-  const Case cases[] = {
-      {"棟 [とう] /(n) (1) large building/(suf,ctr) (2) counter for buildings/", true},
-      {"隻 [せき] /(ctr) counter for ships/", true},
-      {"基 [もと] /(n) (1) origin/(n) (2) base/", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.edict));
-    EXPECT_EQ((tagging(line(c.edict)).tags & formats::kCounterSense) != 0, c.counter);
+    EXPECT_EQ((tagging(line(c.edict)).tags & c.tag) != 0, c.marked);
   }
 }
 
