@@ -101,7 +101,7 @@ Parsed parse(const std::vector<std::string_view>& args) {
       if (eq != std::string_view::npos) value = body.substr(eq + 1);
       name = "--" + std::string(long_name);
       if (long_name == "help" || long_name == "version" || long_name == "no-words" ||
-          long_name == "aozora") {
+          long_name == "aozora" || long_name == "markup") {
         if (value) return complaint("option '" + name + "' takes no value");
         if (long_name == "no-words") {
           s.words = false;
@@ -109,6 +109,10 @@ Parsed parse(const std::vector<std::string_view>& args) {
         }
         if (long_name == "aozora") {
           s.aozora = true;
+          continue;
+        }
+        if (long_name == "markup") {
+          s.markup = true;
           continue;
         }
         Parsed p;

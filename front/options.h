@@ -20,6 +20,7 @@ struct Settings {
   int level = 0;                               // -l, QORLEVEL; 0 keeps every reading
   bool words = true;
   bool aozora = false;                         // --aozora: the text's ruby gives readings
+  bool markup = false;                         // --markup: HTML or XML, its markup kept
   std::string user_dictionary;                 // -u, QORUSERDIC
   std::vector<std::string> files;              // as typed; "-" is standard input
 

@@ -428,6 +428,7 @@ int run(const std::vector<std::string_view>& args) {
   layout.form = s.form;
   layout.romaji = s.romaji;
   layout.ruby = s.aozora;
+  layout.markup = s.markup;
   std::optional<output::Grades> grades;
   if (s.level != 0) {
     std::string why;

@@ -81,12 +81,12 @@ inline void push_record(Line& out, unsigned char first, unsigned char second) {
   r.i_r[1] = second;
 }
 
-std::size_t carried_index(unsigned char lead, unsigned char trail) {
-  const std::size_t t = trail < 0x80 ? trail - 0x40u : trail - 0x80u + 63;
-  return static_cast<std::size_t>(lead - kFirstCarriedLead) * 188 + t;
-}
+constexpr char kGeta[] = "\x81\xAC";         // 〓 in Shift-JIS
+constexpr char kGetaEuc[] = "\xA2\xAE";      // 〓 in EUC-JP
+constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
 
-// The index of the character among the line's carried ones, added when new.
+}  // namespace
+
 std::optional<std::size_t> carry(std::string_view utf8, Line& out) {
   for (std::size_t k = 0; k < out.carried.size(); ++k) {
     if (out.carried[k] == utf8) return k;
@@ -96,11 +96,10 @@ std::optional<std::size_t> carry(std::string_view utf8, Line& out) {
   return out.carried.size() - 1;
 }
 
-constexpr char kGeta[] = "\x81\xAC";         // 〓 in Shift-JIS
-constexpr char kGetaEuc[] = "\xA2\xAE";      // 〓 in EUC-JP
-constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
-
-}  // namespace
+std::size_t carried_index(unsigned char lead, unsigned char trail) {
+  const std::size_t t = trail < 0x80 ? trail - 0x40u : trail - 0x80u + 63;
+  return static_cast<std::size_t>(lead - kFirstCarriedLead) * 188 + t;
+}
 
 std::array<unsigned char, 2> carried_code(std::size_t k) {
   const std::size_t t = k % 188;
@@ -447,6 +446,30 @@ void Transcoder::kana_utf8(std::span<const reading::MojiBuf> records, std::strin
   out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
+void Transcoder::append_cp932(std::string_view utf8, std::string& out, unsigned long& replaced) {
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    if (b < 0x80) {
+      out.push_back(static_cast<char>(b));
+      ++i;
+      continue;
+    }
+    const std::size_t n = std::max<std::size_t>(utf8_length(utf8, i), 1);
+    const std::uint16_t code =
+        n > 1 ? tables_.cp932_of(code_point(std::string(utf8.substr(i, n)))) : std::uint16_t{0};
+    if (code == 0) {
+      out += kGeta;
+      ++replaced;
+    } else if (code < 0x100) {
+      out.push_back(static_cast<char>(code));
+    } else {
+      out.push_back(static_cast<char>(code >> 8));
+      out.push_back(static_cast<char>(code & 0xFF));
+    }
+    i += n;
+  }
+}
+
 void Transcoder::encode(OutCode code, std::string_view sjis,
                         const std::vector<std::string>& carried, std::string& out,
                         unsigned long& replaced) {
@@ -482,7 +505,8 @@ void Transcoder::encode(OutCode code, std::string_view sjis,
         const unsigned char t = b[i + 1];
         if (c >= kFirstCarriedLead && c <= kLastCarriedLead && is_trail(t) &&
             carried_index(c, t) < carried.size()) {
-          const std::string& text = carried[carried_index(c, t)];
+          std::string_view text = carried[carried_index(c, t)];
+          if (!text.empty() && text.front() == kVerbatim) text.remove_prefix(1);
           room(text.size());
           std::memcpy(to, text.data(), text.size());
           to += text.size();
@@ -509,8 +533,13 @@ void Transcoder::encode(OutCode code, std::string_view sjis,
     if (i == n) break;
     if (is_lead(b[i]) && i + 1 < n) {
       if (b[i] >= kFirstCarriedLead && b[i] <= kLastCarriedLead) {
-        plain += kGeta;
-        ++replaced;
+        const std::size_t k = carried_index(b[i], b[i + 1]);
+        if (k < carried.size() && !carried[k].empty() && carried[k].front() == kVerbatim) {
+          append_cp932(std::string_view(carried[k]).substr(1), plain, replaced);
+        } else {
+          plain += kGeta;
+          ++replaced;
+        }
       } else {
         plain.append(sjis.data() + i, 2);
       }

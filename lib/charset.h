@@ -32,11 +32,22 @@ struct Line {
   std::string label;  // Shift-JIS text (a file name) whose carried characters are in `carried`
 };
 
+// A carried text that starts with this byte is markup (a tag, a comment, a character
+// reference: see lib/markup.h): the rest is written as it is in every output charset, where a
+// carried character becomes 〓 outside UTF-8.
+inline constexpr char kVerbatim = '\x01';
+
+// The index of `utf8` among the line's carried texts, added when new; none when the line
+// carries as many as its codes can say.
+std::optional<std::size_t> carry(std::string_view utf8, Line& out);
+
 inline constexpr unsigned char kFirstCarriedLead = 0xF0;
 inline constexpr unsigned char kLastCarriedLead = 0xF9;
 inline constexpr std::size_t kCarriedCodes = 10 * 188;
 // The code that stands for the line's k-th carried character (k below kCarriedCodes).
 std::array<unsigned char, 2> carried_code(std::size_t k);
+// The k of a carried character's code.
+std::size_t carried_index(unsigned char lead, unsigned char trail);
 inline bool is_carried(const reading::MojiBuf& r) {
   return r.i_r[0] >= kFirstCarriedLead && r.i_r[0] <= kLastCarriedLead;
 }
@@ -97,6 +108,8 @@ class Transcoder {
   std::optional<std::size_t> decode_utf8(std::string_view text, Line& out, bool label);
   std::optional<std::size_t> decode_sjis(std::string_view text, Line& out);
   std::optional<std::size_t> decode_careful(InCode code, std::string_view text, Line& out);
+  // Markup's UTF-8 in CP932, 〓 for what it cannot hold (counted in `replaced`).
+  void append_cp932(std::string_view utf8, std::string& out, unsigned long& replaced);
 
   const Charsets& tables_;
   void* from_euc_;  // iconv_t, opened on first use; (iconv_t)-1 until then

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "lib/markup.h"
 #include "lib/ruby.h"
 
 namespace qor::detail {
@@ -24,6 +25,7 @@ output::FormOptions form_options(const Layout& layout) {
 
 Worker::Worker(const Tables& tables, const Layout& layout)
     : chain_(tables, output::reads_codes(layout.form)),
+      charsets_(*tables.charsets),
       transcoder_(*tables.charsets),
       layout_(layout),
       direct_kana_(layout.form == output::Form::kKana && layout.code == OutCode::kUtf8),
@@ -62,6 +64,7 @@ std::optional<std::size_t> Worker::line(std::string_view text, InCode code, long
 std::optional<std::size_t> Worker::analyse_line(std::string_view text, InCode code, long number,
                                                 std::string_view label, std::string* direct) {
   if (const auto bad = transcoder_.decode(code, text, line_)) return bad;
+  if (layout_.markup) carry_markup(line_, charsets_);
   given_.clear();
   if (layout_.ruby) given_ = take_ruby(line_);
   if (direct != nullptr && direct_kana_ && line_.carried.empty()) {

@@ -21,6 +21,7 @@ struct Layout {
   int level = 0;                            // furigana by grade; 0 keeps every reading
   const output::Grades* grades = nullptr;   // set when `level` is
   bool ruby = false;  // the text's Aozora ruby gives the readings of what it covers (lib/ruby.h)
+  bool markup = false;  // the text is HTML or XML: its markup passes as it is (lib/markup.h)
 };
 
 // Where a piece of text stopped: at a byte that is not valid in its charset.
@@ -58,6 +59,7 @@ class Worker {
 
  private:
   Chain chain_;
+  const Charsets& charsets_;
   Transcoder transcoder_;
   Layout layout_;
   bool direct_kana_;  // the kana form in UTF-8, written from the records without Shift-JIS text

@@ -1,7 +1,7 @@
-// Fuzzes qor's reading of Aozora ruby over the suite's own tables: any bytes as UTF-8 lines,
-// with and without the word stage, through the worker with the text's ruby taken, in the kana,
-// tsv and ruby forms. Every line must give its line of the result, in valid UTF-8; what is no
-// ruby must stay in the text.
+// Fuzzes qor's ways of reading marked-up text over the suite's own tables: any bytes as UTF-8
+// lines, with and without the word stage, through the worker with Aozora ruby taken, markup
+// carried or both (the first byte chooses), in the kana, tsv and ruby forms, into UTF-8 and
+// Shift-JIS. Every line must give its line of the result, and UTF-8 must stay valid.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -36,6 +36,8 @@ const Tables& tables(bool words) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const bool words = (data[0] & 1) != 0;
+  const bool ruby = (data[0] & 2) == 0, markup = (data[0] & 4) != 0;
+  const auto code = (data[0] & 8) != 0 ? qor::detail::OutCode::kSjis : qor::detail::OutCode::kUtf8;
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   if (!qor::detail::valid_utf8(text)) return 0;
   std::size_t lines = 0;
@@ -44,12 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const output::Form form : {output::Form::kKana, output::Form::kTsv, output::Form::kRuby}) {
     Layout layout;
     layout.form = form;
-    layout.ruby = true;
+    layout.code = code;
+    layout.ruby = ruby;
+    layout.markup = markup;
     qor::detail::Worker worker(tables(words), layout);
     std::string out = worker.head();
     if (worker.lines(text, qor::detail::InCode::kUtf8, 1, {}, out)) std::abort();  // valid UTF-8
     out += worker.tail();
-    if (!qor::detail::valid_utf8(out)) std::abort();
+    if (code == qor::detail::OutCode::kUtf8 && !qor::detail::valid_utf8(out)) std::abort();
     // The running-text forms give a line for each line of the text.
     if (form != output::Form::kTsv) {
       std::size_t got = 0;

@@ -1,0 +1,19 @@
+// Text marked up in HTML or XML, as e-books (EPUB's XHTML) and web pages are: the markup is
+// carried past the stages as it is, and only the text between is read.
+#pragma once
+
+#include "lib/charset.h"
+
+namespace qor::detail {
+
+// Makes each piece of markup among the line's records one carried record whose text is written
+// as it is in every output charset (kVerbatim): a tag (<p class="x">, </p>, <br/>), a comment
+// (<!-- -->), a processing instruction or declaration (<?xml ?>, <!DOCTYPE html>), a character
+// reference (&amp;, &#x3042;), and with its tags the content of an element that holds no text
+// to read (title, script, style, textarea) or that is read already (ruby, rt, rp). A tag
+// or comment the line does not close runs to its end: each line is read on its own. A < that
+// starts no tag and a & that starts no reference stay text. Where the line carries as many
+// texts as its codes can say, the rest of its markup stays text.
+void carry_markup(Line& line, const Charsets& tables);
+
+}  // namespace qor::detail
