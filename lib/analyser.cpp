@@ -7,6 +7,7 @@
 
 #include <qor/qor.h>
 #include "lib/chain.h"
+#include "lib/markup.h"
 #include "lib/ruby.h"
 #include "lib/worker.h"
 #include "output/kana.h"
@@ -14,8 +15,8 @@
 
 namespace qor {
 
-Analyser::Analyser(std::shared_ptr<const detail::Tables> tables, bool aozora)
-    : tables_(std::move(tables)), aozora_(aozora) {}
+Analyser::Analyser(std::shared_ptr<const detail::Tables> tables, bool aozora, bool markup)
+    : tables_(std::move(tables)), aozora_(aozora), markup_(markup) {}
 
 Result<Analyser> Analyser::open(const Options& options) {
   detail::TableOptions table_options;
@@ -24,7 +25,7 @@ Result<Analyser> Analyser::open(const Options& options) {
   table_options.user_dictionary = options.user_dictionary;
   detail::Loaded loaded = detail::load_tables(table_options);
   if (!loaded.tables) return Result<Analyser>::failure(loaded.error);
-  return Analyser(std::move(loaded.tables), options.aozora);
+  return Analyser(std::move(loaded.tables), options.aozora, options.markup);
 }
 
 namespace {
@@ -55,7 +56,7 @@ struct LineRecords {
 // Runs the chain over each line of UTF-8 text and hands the line to `f`. Gives the message
 // for invalid UTF-8, or none.
 template <class F>
-std::optional<std::string> each_line(const detail::Tables& tables, bool aozora,
+std::optional<std::string> each_line(const detail::Tables& tables, bool aozora, bool markup,
                                      std::string_view text, F&& f) {
   detail::Chain chain(tables);
   detail::Transcoder transcoder(*tables.charsets);
@@ -83,6 +84,8 @@ std::optional<std::string> each_line(const detail::Tables& tables, bool aozora,
     if (const auto bad = transcoder.decode(detail::InCode::kUtf8, body, line)) {
       return invalid(out.number, at + *bad);
     }
+    // Markup is one record each, whose text is the markup's bytes.
+    if (markup) detail::carry_markup(line, *tables.charsets);
     given.clear();
     if (aozora) {
       // Where each character stands in the text before the ruby is taken out of it.
@@ -126,7 +129,7 @@ std::optional<std::string> each_line(const detail::Tables& tables, bool aozora,
 
 Result<std::vector<Character>> Analyser::analyse(std::string_view text) const {
   std::vector<Character> result;
-  const auto bad = each_line(*tables_, aozora_, text, [&](const LineRecords& line) {
+  const auto bad = each_line(*tables_, aozora_, markup_, text, [&](const LineRecords& line) {
     for (std::size_t k = 0; k < line.records.size(); ++k) {
       const reading::MojiBuf& r = line.records[k];
       result.push_back({line.texts[k], line.readings[k], column(r.k_c), column(r.seg),
@@ -140,7 +143,7 @@ Result<std::vector<Character>> Analyser::analyse(std::string_view text) const {
 
 Result<std::vector<Word>> Analyser::words(std::string_view text) const {
   std::vector<Word> result;
-  const auto bad = each_line(*tables_, aozora_, text, [&](const LineRecords& line) {
+  const auto bad = each_line(*tables_, aozora_, markup_, text, [&](const LineRecords& line) {
     // A line's records carry word ends or none (without the word stage): cut as the words
     // form cuts them.
     const bool marked = std::any_of(line.records.begin(), line.records.end(),
@@ -174,6 +177,7 @@ Result<std::string> Analyser::format(std::string_view text, std::string_view for
   if (!chosen) return Result<std::string>::failure("no form named " + std::string(form));
   detail::Layout layout{*chosen, detail::OutCode::kUtf8};
   layout.ruby = aozora_;
+  layout.markup = markup_;
   detail::Worker worker(*tables_, layout);
   std::string out = worker.head();
   const std::size_t mark = byte_order_mark(text);

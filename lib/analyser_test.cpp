@@ -122,6 +122,21 @@ TEST(AnalyserWords, AozoraRubyReadsWhatItCoversAndKeepsTheTextsSpans) {
   EXPECT_EQ(plain->size(), 8u);
 }
 
+TEST(AnalyserWords, MarkupIsAnItemOfItsOwnWhereTheTextHasIt) {
+  const std::string text = "<p class=\"雨\">雨<b>だ</b>&amp;</p>";
+  const qor::Analyser analyser = open_test_analyser(false, false, true);
+  const auto chars = analyser.analyse(text);
+  const auto ruby = analyser.format(text, "ruby");
+  ASSERT_TRUE(chars && ruby);
+  std::string shown;
+  for (const qor::Character& c : *chars) {
+    EXPECT_EQ(text.substr(c.offset, c.length), c.text);
+    shown += c.text + (c.kind == 'E' ? "|" : "") + " ";
+  }
+  EXPECT_EQ(shown, "<p class=\"雨\">| 雨 <b>| だ </b>| &amp;| </p>| ");
+  EXPECT_EQ(ruby->find("<p class=\"雨\"><ruby>雨"), 0u);
+}
+
 TEST(AnalyserWords, InvalidTextIsRefused) {
   const qor::Analyser analyser = open_test_analyser(false);
   const auto got = analyser.words("日本\n\xff");

@@ -29,6 +29,10 @@ struct Options {
   // character or word of the text; the spans stay those of the text given, so a word spans
   // a ruby inside it (承《うけたまわ》る).
   bool aozora = false;
+  // The text is HTML or XML: each tag, comment, declaration or character reference (and the
+  // content of a title, script, style, textarea or ruby element) is one item of kind 'E' with
+  // its text as it is, and the forms write it unchanged; a tag closes on its line.
+  bool markup = false;
 };
 
 // A value or the reason there is none.
@@ -102,9 +106,9 @@ class Analyser {
   static std::vector<std::string> forms();
 
  private:
-  Analyser(std::shared_ptr<const detail::Tables> tables, bool aozora);
+  Analyser(std::shared_ptr<const detail::Tables> tables, bool aozora, bool markup);
   std::shared_ptr<const detail::Tables> tables_;
-  bool aozora_;
+  bool aozora_, markup_;
 };
 
 }  // namespace qor

@@ -1,6 +1,7 @@
 // Fuzzes the library over the suite's own tables: any bytes as text (every line analysed with
-// and without the word stage, Aozora ruby read or not) and in every form. The characters and
+// and without the word stage, Aozora ruby and markup read or not) and in every form. The characters and
 // the words must cover the text's bytes in order, and every form must come out.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,30 +14,31 @@
 namespace {
 
 // The tables the build made; with none (a build without its data) there is nothing to fuzz.
-const qor::Analyser& analyser(bool words, bool aozora) {
-  static const auto open = [](bool w, bool z) {
+// The analyser of each way of reading (bit 0 the word stage, 1 Aozora ruby, 2 markup), opened
+// when first asked for.
+const qor::Analyser& analyser(unsigned way) {
+  static std::array<std::optional<qor::Analyser>, 8> opened;
+  auto& a = opened[way & 7u];
+  if (!a) {
     qor::Options options;
     options.tables = QOR_DATA_DIR;
-    options.words = w;
-    options.aozora = z;
-    auto a = qor::Analyser::open(options);
-    if (!a) std::abort();
-    return std::optional<qor::Analyser>(std::move(*a));
-  };
-  static const std::optional<qor::Analyser> with = open(true, false), without = open(false, false),
-                                            ruby_with = open(true, true),
-                                            ruby_without = open(false, true);
-  return aozora ? (words ? *ruby_with : *ruby_without) : (words ? *with : *without);
+    options.words = (way & 1u) != 0;
+    options.aozora = (way & 2u) != 0;
+    options.markup = (way & 4u) != 0;
+    auto made = qor::Analyser::open(options);
+    if (!made) std::abort();
+    a.emplace(std::move(*made));
+  }
+  return *a;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const bool words = (data[0] & 1) != 0;
   const bool aozora = (data[0] & 2) != 0;  // Aozora ruby taken out of the text
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
-  const qor::Analyser& a = analyser(words, aozora);
+  const qor::Analyser& a = analyser(data[0]);
   const auto characters = a.analyse(text);
   if (characters) {
     // In order, within the text, none overlapping the one before.
