@@ -111,11 +111,18 @@ extern "C" {
 const char* qor_version(void) { return QOR_VERSION; }
 
 qor_analyser* qor_open(const char* tables, int words, const char* user_dictionary, char** error) {
+  return qor_open_with(tables, words, user_dictionary, 0, error);
+}
+
+qor_analyser* qor_open_with(const char* tables, int words, const char* user_dictionary,
+                            unsigned ways, char** error) {
   return guarded(error, [&]() -> qor_analyser* {
     qor::Options options;
     if (tables != nullptr) options.tables = tables;
     options.words = words != 0;
     if (user_dictionary != nullptr) options.user_dictionary = user_dictionary;
+    options.aozora = (ways & QOR_AOZORA) != 0;
+    options.markup = (ways & QOR_MARKUP) != 0;
     auto opened = qor::Analyser::open(options);
     if (!opened) {
       report(error, opened.error());

@@ -92,6 +92,26 @@ TEST(CInterface, GivesWhatTheLibraryGives) {
   }
 }
 
+TEST(CInterface, ReadsMarkedUpTextAsTheLibraryDoes) {
+  const std::string text = "<p>吾輩《わがはい》は<b>猫</b>&amp;</p>";
+  char* error = nullptr;
+  std::unique_ptr<qor_analyser, Closed> c(
+      qor_open_with(QOR_DATA_DIR, 1, nullptr, QOR_AOZORA | QOR_MARKUP, &error));
+  ASSERT_NE(c, nullptr) << (error ? error : "");
+  const qor::Analyser cpp = open_test_analyser(true, true, true);
+  std::size_t count = 0;
+  Owned<qor_character> chars(qor_characters(c.get(), text.data(), text.size(), &count, &error));
+  const auto want = cpp.analyse(text);
+  ASSERT_TRUE(chars && want);
+  ASSERT_EQ(count, want->size());
+  for (std::size_t k = 0; k < count; ++k) expect_same_fields(chars.get()[k], (*want)[k]);
+  Owned<char> ruby(qor_format(c.get(), text.data(), text.size(), "ruby", nullptr, &error));
+  ASSERT_NE(ruby, nullptr);
+  EXPECT_EQ(std::string(ruby.get()), *cpp.format(text, "ruby"));
+  // The markup is the text's; the ruby is taken out.
+  EXPECT_EQ(std::string(ruby.get()).find("<p><ruby>吾輩<rp>（</rp><rt>わがはい</rt>"), 0u);
+}
+
 TEST(CInterface, ListsTheFormsOnce) {
   std::vector<std::string> got;
   for (const char* const* f = qor_forms(); *f != nullptr; ++f) got.emplace_back(*f);

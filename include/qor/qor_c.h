@@ -60,6 +60,15 @@ QOR_C_API const char* qor_version(void);
 QOR_C_API qor_analyser* qor_open(const char* tables, int words, const char* user_dictionary,
                                  char** error);
 
+/* Ways of reading marked-up text, for qor_open_with(): QOR_AOZORA takes Aozora Bunko's ruby
+ * (漢字《かんじ》, ｜文字《もじ》) as the reading of what it covers and out of the text;
+ * QOR_MARKUP keeps HTML's or XML's markup as it is and reads only the text between, each piece
+ * of markup one item of kind 'E' (see qor.h's Options). */
+#define QOR_AOZORA 1u
+#define QOR_MARKUP 2u
+/* qor_open() with `ways` the ways above or-ed together (0 for plain text). */
+QOR_C_API qor_analyser* qor_open_with(const char* tables, int words, const char* user_dictionary,
+                                      unsigned ways, char** error);
 /* Frees the analyser; NULL is allowed. */
 QOR_C_API void qor_close(qor_analyser* analyser);
 
