@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,6 +25,13 @@ static_assert(sizeof(MojiBuf) == 15 && offsetof(MojiBuf, k_c) == 2 &&
               offsetof(MojiBuf, read) == 3 && offsetof(MojiBuf, seg) == 11 &&
               offsetof(MojiBuf, p_o_s) == 12 && offsetof(MojiBuf, conj) == 13 &&
               offsetof(MojiBuf, eor) == 14);
+
+// A record's character as one code: a double-byte Shift-JIS character as its first byte times
+// 256 plus its second, a single-byte one (ASCII, half-width katakana) as its byte.
+inline std::uint16_t character_code(const MojiBuf& r) {
+  if (r.i_r[0] < 0x80 || (r.i_r[0] >= 0xA0 && r.i_r[0] <= 0xDF)) return r.i_r[0];
+  return static_cast<std::uint16_t>(r.i_r[0] << 8 | r.i_r[1]);
+}
 
 inline constexpr std::size_t kRecordColumns = 14;
 // A record line is read into a buffer of 256 bytes: at most 255 bytes of a line are seen.

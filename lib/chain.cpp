@@ -2,7 +2,6 @@
 #include "lib/chain.h"
 
 #include "dict/kana.h"
-
 #include "platform/io.h"
 #include "platform/process.h"
 #include "pos/melko2.h"
@@ -192,10 +191,7 @@ void Chain::analyse(std::span<reading::MojiBuf> line, bool carried,
     aligner_ = tables_.word_dictionary ? words::dictionary_aligner(*tables_.word_dictionary)
                                        : words::Aligner(words::front_loaded_shares);
   }
-  const auto code_at = [&](std::size_t k) {
-    const auto& c = line[k].i_r;
-    return c[0] >= 0x81 ? static_cast<formats::Code>(c[0] << 8 | c[1]) : formats::Code{c[0]};
-  };
+  const auto code_at = [&](std::size_t k) { return reading::character_code(line[k]); };
   for (words::GivenWord& g : given) {
     formats::Codes surface;
     std::size_t kanji = 0;

@@ -101,10 +101,7 @@ void carry_markup(Line& line, const Charsets& tables) {
           if (index < line.carried.size()) text += line.carried[index];
           continue;
         }
-        const unsigned code = r.i_r[0] < 0x80 || (r.i_r[0] >= 0xA0 && r.i_r[0] <= 0xDF)
-                                  ? r.i_r[0]
-                                  : static_cast<unsigned>(r.i_r[0]) << 8 | r.i_r[1];
-        const Charsets::Utf8& u = tables.utf8_of(code);
+        const Charsets::Utf8& u = tables.utf8_of(reading::character_code(r));
         text.append(u.bytes.data(), u.size);
       }
       if (const auto k = carry(text, line)) {

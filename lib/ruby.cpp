@@ -16,11 +16,6 @@ constexpr Code kClose = 0x8174;  // 》
 // The longest ruby taken: a longer one between 《》 is likelier text than a reading.
 constexpr std::size_t kLongestRuby = 64;
 
-Code code_of(const reading::MojiBuf& r) {
-  return r.i_r[0] >= 0x81 && !(r.i_r[0] >= 0xA0 && r.i_r[0] <= 0xDF)
-             ? static_cast<Code>(r.i_r[0] << 8 | r.i_r[1])
-             : r.i_r[0];
-}
 
 // What Aozora's rule counts into the text a ruby covers when no ｜ says where it starts: kanji,
 // 々, 〆, 〇 and the small ヶ and ヵ (霞ヶ関《かすみがせき》).
@@ -41,14 +36,14 @@ std::vector<words::GivenWord> take_ruby(Line& line, std::vector<std::size_t>* or
   std::size_t kept = 0;  // records kept so far, moved to the front
   std::size_t bar = n;   // where the last ｜ since the last ruby was kept; n for none
   for (std::size_t i = 0; i < n; ++i) {
-    const Code c = code_of(records[i]);
+    const Code c = reading::character_code(records[i]);
     if (c == kOpen) {
       std::size_t close = i + 1;
-      while (close < n && close - i - 1 <= kLongestRuby && ruby_kana(code_of(records[close]))) {
+      while (close < n && close - i - 1 <= kLongestRuby && ruby_kana(reading::character_code(records[close]))) {
         ++close;
       }
       const std::size_t ruby = close - i - 1;
-      bool taken = close < n && code_of(records[close]) == kClose && ruby > 0 &&
+      bool taken = close < n && reading::character_code(records[close]) == kClose && ruby > 0 &&
                    ruby <= kLongestRuby;
       std::size_t start = kept;
       if (taken && bar < kept) {
@@ -56,21 +51,21 @@ std::vector<words::GivenWord> take_ruby(Line& line, std::vector<std::size_t>* or
         start = bar + 1;
         bool kanji = false;
         for (std::size_t k = start; k < kept && taken; ++k) {
-          const Code b = code_of(records[k]);
+          const Code b = reading::character_code(records[k]);
           kanji = kanji || counts_into_base(b);
           taken = counts_into_base(b) || ruby_kana(b);
         }
         taken = taken && kanji && start < kept;
       } else if (taken) {
-        while (start > 0 && counts_into_base(code_of(records[start - 1]))) --start;
+        while (start > 0 && counts_into_base(reading::character_code(records[start - 1]))) --start;
         bool kanji = false;
-        for (std::size_t k = start; k < kept; ++k) kanji = kanji || dict::is_kanji(code_of(records[k]));
+        for (std::size_t k = start; k < kept; ++k) kanji = kanji || dict::is_kanji(reading::character_code(records[k]));
         taken = kanji;
       }
       if (taken) {
         words::GivenWord word;
         for (std::size_t k = i + 1; k < close; ++k) {
-          word.reading.push_back(dict::kata_to_hira(code_of(records[k])));
+          word.reading.push_back(dict::kata_to_hira(reading::character_code(records[k])));
         }
         if (bar < kept && start == bar + 1) {
           // The ｜ goes: the covered text moves up into its place.

@@ -109,11 +109,7 @@ constexpr CodeSet kPauses({{'!', '!'}, {'(', '('}, {',', ','}, {'.', '.'}, {'?',
                            {0x8171, 0x8171}, {0x8173, 0x8173}, {0x8175, 0x8175},
                            {0x8177, 0x8177}, {0x8179, 0x8179}});
 
-Code record_code(const reading::MojiBuf& r) {
-  // A one-byte character is padded with a blank; a lone blank is the space itself.
-  if (r.i_r[0] < 0x80 || (r.i_r[0] >= 0xA0 && r.i_r[0] <= 0xDF)) return r.i_r[0];
-  return static_cast<Code>(r.i_r[0] << 8 | r.i_r[1]);
-}
+Code record_code(const reading::MojiBuf& r) { return reading::character_code(r); }
 
 Segmenter::OwnReading own_reading(const reading::MojiBuf& r) {
   Segmenter::OwnReading out;
