@@ -35,37 +35,35 @@ std::vector<words::GivenWord> take_ruby(Line& line, std::vector<std::size_t>* or
   const std::size_t n = line.used;
   std::size_t kept = 0;  // records kept so far, moved to the front
   std::size_t bar = n;   // where the last ｜ since the last ruby was kept; n for none
+  const auto code = [&](std::size_t k) { return reading::character_code(records[k]); };
   for (std::size_t i = 0; i < n; ++i) {
-    const Code c = reading::character_code(records[i]);
+    const Code c = code(i);
     if (c == kOpen) {
       std::size_t close = i + 1;
-      while (close < n && close - i - 1 <= kLongestRuby && ruby_kana(reading::character_code(records[close]))) {
-        ++close;
-      }
+      while (close < n && close - i - 1 <= kLongestRuby && ruby_kana(code(close))) ++close;
       const std::size_t ruby = close - i - 1;
-      bool taken = close < n && reading::character_code(records[close]) == kClose && ruby > 0 &&
-                   ruby <= kLongestRuby;
+      bool taken = close < n && code(close) == kClose && ruby > 0 && ruby <= kLongestRuby;
       std::size_t start = kept;
       if (taken && bar < kept) {
         // The text after ｜: kanji and kana, a kanji among them.
         start = bar + 1;
         bool kanji = false;
         for (std::size_t k = start; k < kept && taken; ++k) {
-          const Code b = reading::character_code(records[k]);
+          const Code b = code(k);
           kanji = kanji || counts_into_base(b);
           taken = counts_into_base(b) || ruby_kana(b);
         }
         taken = taken && kanji && start < kept;
       } else if (taken) {
-        while (start > 0 && counts_into_base(reading::character_code(records[start - 1]))) --start;
+        while (start > 0 && counts_into_base(code(start - 1))) --start;
         bool kanji = false;
-        for (std::size_t k = start; k < kept; ++k) kanji = kanji || dict::is_kanji(reading::character_code(records[k]));
+        for (std::size_t k = start; k < kept; ++k) kanji = kanji || dict::is_kanji(code(k));
         taken = kanji;
       }
       if (taken) {
         words::GivenWord word;
         for (std::size_t k = i + 1; k < close; ++k) {
-          word.reading.push_back(dict::kata_to_hira(reading::character_code(records[k])));
+          word.reading.push_back(dict::kata_to_hira(code(k)));
         }
         if (bar < kept && start == bar + 1) {
           // The ｜ goes: the covered text moves up into its place.
