@@ -54,7 +54,7 @@ inline std::string usage(std::string_view forms) {
          "                         taken out of the text\n"
          "      --markup           the text is HTML or XML (an e-book's XHTML): its tags,\n"
          "                         comments and character references pass as they are and\n"
-         "                         only the text between is read; a tag closes on its line\n"
+         "                         only the text between is read (on one thread)\n"
          "  -u, --user-dictionary=FILE  words of your own: a CSV file of\n"
          "                         surface,reading[,tag] lines, taken wherever they match\n"
          "      --help             show this text and exit\n"

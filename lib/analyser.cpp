@@ -67,6 +67,7 @@ std::optional<std::string> each_line(const detail::Tables& tables, bool aozora, 
   std::string sjis, utf8;
   std::vector<words::GivenWord> given;
   std::vector<std::size_t> origin, given_offsets;
+  detail::MarkupState markup_state;
   // The bytes a record's character takes in the text.
   const auto size_of = [&](const reading::MojiBuf& r) {
     sjis.clear();
@@ -85,7 +86,7 @@ std::optional<std::string> each_line(const detail::Tables& tables, bool aozora, 
       return invalid(out.number, at + *bad);
     }
     // Markup is one record each, whose text is the markup's bytes.
-    if (markup) detail::carry_markup(line, *tables.charsets);
+    if (markup) detail::carry_markup(line, *tables.charsets, markup_state);
     given.clear();
     if (aozora) {
       // Where each character stands in the text before the ruby is taken out of it.

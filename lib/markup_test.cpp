@@ -15,12 +15,11 @@ const Charsets& charsets() {
   return *built;
 }
 
-// The line after carry_markup(), each piece of markup in [ ].
-std::string pieces(const std::string& utf8) {
-  Transcoder transcoder(charsets());
+// One line after carry_markup(), each piece of markup in [ ].
+std::string line_pieces(Transcoder& transcoder, const std::string& utf8, MarkupState& state) {
   Line line;
   EXPECT_FALSE(transcoder.decode(InCode::kUtf8, utf8, line));
-  carry_markup(line, charsets());
+  carry_markup(line, charsets(), state);
   std::string out;
   unsigned long replaced = 0;
   for (const reading::MojiBuf& r : line.view()) {
@@ -31,6 +30,20 @@ std::string pieces(const std::string& utf8) {
     if (markup) out += '[';
     transcoder.encode(OutCode::kUtf8, sjis, line.carried, out, replaced);
     if (markup) out += ']';
+  }
+  return out;
+}
+
+// The same for each line of a text, what one leaves open going on in the next.
+std::string pieces(const std::string& utf8) {
+  Transcoder transcoder(charsets());
+  MarkupState state;
+  std::string out;
+  std::size_t at = 0;
+  for (std::size_t end = 0; end != std::string::npos; at = end + 1) {
+    end = utf8.find('\n', at);
+    if (at > 0) out += '\n';
+    out += line_pieces(transcoder, utf8.substr(at, end == std::string::npos ? end : end - at), state);
   }
   return out;
 }
@@ -51,9 +64,13 @@ TEST(CarryMarkup, TakesTagsCommentsAndReferencesAndLeavesTheText) {
       {"<TITLE>雨</TITLE>雨", "[<TITLE>雨</TITLE>]雨"},
       {"<script>var 雨 = 1;</script>", "[<script>var 雨 = 1;</script>]"},
       {"<ruby>雨<rt>あめ</rt></ruby>だ", "[<ruby>雨<rt>あめ</rt></ruby>]だ"},
-      // A tag, a comment or such an element the line does not close runs to its end.
-      {"雨<a href=\"x", "雨[<a href=\"x]"},
-      {"雨<style>p {", "雨[<style>p {]"},
+      // A tag, a comment or such an element the line does not close goes on in the next.
+      {"雨<a href=\"x\n雨\">雨", "雨[<a href=\"x]\n[雨\">]雨"},
+      {"<style>\np { } /* 雨 */\n</style>雨", "[<style>]\n[p { } /* 雨 */]\n[</style>]雨"},
+      {"<title\nid=\"t\">雨</title>雨", "[<title]\n[id=\"t\">雨</title>]雨"},
+      {"<!-- 雨\n雨 -->雨<br\n/>雨", "[<!-- 雨]\n[雨 -->]雨[<br]\n[/>]雨"},
+      {"雨<br/>\n雨", "雨[<br/>]\n雨"},
+      {"<script>x\n\nx</script>", "[<script>x]\n\n[x</script>]"},
       // A character CP932 cannot hold inside a tag is the tag's.
       {"<img alt=\"😀\">雨", "[<img alt=\"😀\">]雨"},
   };
@@ -67,7 +84,8 @@ TEST(CarryMarkup, ComesOutAsItWasInEveryCharset) {
   Transcoder transcoder(charsets());
   Line line;
   ASSERT_FALSE(transcoder.decode(InCode::kUtf8, "<p title=\"雨😀\">雨</p>", line));
-  carry_markup(line, charsets());
+  MarkupState state;
+  carry_markup(line, charsets(), state);
   std::string sjis;
   for (const reading::MojiBuf& r : line.view()) output::append_character(r, sjis);
   std::string utf8, cp932;

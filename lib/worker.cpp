@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "lib/markup.h"
 #include "lib/ruby.h"
 
 namespace qor::detail {
@@ -64,7 +63,7 @@ std::optional<std::size_t> Worker::line(std::string_view text, InCode code, long
 std::optional<std::size_t> Worker::analyse_line(std::string_view text, InCode code, long number,
                                                 std::string_view label, std::string* direct) {
   if (const auto bad = transcoder_.decode(code, text, line_)) return bad;
-  if (layout_.markup) carry_markup(line_, charsets_);
+  if (layout_.markup) carry_markup(line_, charsets_, markup_);
   given_.clear();
   if (layout_.ruby) given_ = take_ruby(line_);
   if (direct != nullptr && direct_kana_ && line_.carried.empty()) {

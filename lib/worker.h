@@ -8,6 +8,7 @@
 
 #include "lib/chain.h"
 #include "lib/charset.h"
+#include "lib/markup.h"
 #include "output/encoder.h"
 #include "output/forms.h"
 #include "output/grades.h"
@@ -50,6 +51,9 @@ class Worker {
   std::optional<std::size_t> line(std::string_view text, InCode code, long number,
                                   std::string_view label, std::string& out);
 
+  // The next line starts a text of its own (a file): markup a line before left open is over.
+  void new_text() { markup_ = {}; }
+
   // Characters written as 〓 or U+FFFD so far (carried ones in Shift-JIS or EUC-JP output).
   unsigned long replaced() const { return replaced_; }
 
@@ -73,6 +77,7 @@ class Worker {
 
   Line line_;
   std::vector<words::GivenWord> given_;  // the line's words its ruby reads
+  MarkupState markup_;  // what markup the lines so far leave open
   std::string head_;
   unsigned long replaced_ = 0;
 };

@@ -31,7 +31,8 @@ struct Options {
   bool aozora = false;
   // The text is HTML or XML: each tag, comment, declaration or character reference (and the
   // content of a title, script, style, textarea or ruby element) is one item of kind 'E' with
-  // its text as it is, and the forms write it unchanged; a tag closes on its line.
+  // its text as it is, and the forms write it unchanged; markup a line leaves open (a tag, a
+  // comment, a style sheet) goes on in the next.
   bool markup = false;
 };
 
