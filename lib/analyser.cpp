@@ -89,6 +89,7 @@ std::optional<std::string> each_line(const detail::Tables& tables, bool aozora, 
     if (markup) detail::carry_markup(line, *tables.charsets, markup_state);
     given.clear();
     if (aozora) {
+      detail::carry_annotations(line, *tables.charsets);
       // Where each character stands in the text before the ruby is taken out of it.
       given_offsets.clear();
       std::size_t offset = at;

@@ -118,32 +118,37 @@ class Scan {
 
 }  // namespace
 
+bool carry_verbatim(Line& line, const Charsets& tables, std::size_t from, std::size_t end,
+                    std::size_t at) {
+  std::string text(1, kVerbatim);
+  for (std::size_t k = from; k < end; ++k) {
+    const reading::MojiBuf& r = line.records[k];
+    if (is_carried(r)) {
+      const std::size_t index = carried_index(r.i_r[0], r.i_r[1]);
+      if (index < line.carried.size()) text += line.carried[index];
+      continue;
+    }
+    const Charsets::Utf8& u = tables.utf8_of(reading::character_code(r));
+    text.append(u.bytes.data(), u.size);
+  }
+  const auto k = carry(text, line);
+  if (!k) return false;
+  reading::MojiBuf r = line.records[from];
+  const auto code = carried_code(*k);
+  r.i_r[0] = code[0];
+  r.i_r[1] = code[1];
+  line.records[at] = r;
+  return true;
+}
+
 void carry_markup(Line& line, const Charsets& tables, MarkupState& state) {
   auto& records = line.records;
   const std::size_t n = line.used;
   const Scan scan(std::span<const reading::MojiBuf>(records.data(), n));
   std::size_t kept = 0;
-  std::string text;
-  // The records [from, end) as one carried record of markup, kept at `kept`.
   const auto carry_piece = [&](std::size_t from, std::size_t end) {
-    text.assign(1, kVerbatim);
-    for (std::size_t k = from; k < end; ++k) {
-      const reading::MojiBuf& r = records[k];
-      if (is_carried(r)) {
-        const std::size_t index = carried_index(r.i_r[0], r.i_r[1]);
-        if (index < line.carried.size()) text += line.carried[index];
-        continue;
-      }
-      const Charsets::Utf8& u = tables.utf8_of(reading::character_code(r));
-      text.append(u.bytes.data(), u.size);
-    }
-    const auto k = carry(text, line);
-    if (!k) return false;
-    reading::MojiBuf r = records[from];
-    const auto code = carried_code(*k);
-    r.i_r[0] = code[0];
-    r.i_r[1] = code[1];
-    records[kept++] = r;
+    if (!carry_verbatim(line, tables, from, end, kept)) return false;
+    ++kept;
     return true;
   };
   std::size_t i = 0;

@@ -26,4 +26,9 @@ struct MarkupState {
 // of its markup stays text.
 void carry_markup(Line& line, const Charsets& tables, MarkupState& state);
 
+// Makes the records [from, end) one carried record of markup at index `at` (at most `from`);
+// false, and nothing changed, where the line carries as many texts as its codes can say.
+bool carry_verbatim(Line& line, const Charsets& tables, std::size_t from, std::size_t end,
+                    std::size_t at);
+
 }  // namespace qor::detail

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "dict/kana.h"
+#include "lib/markup.h"
 
 namespace qor::detail {
 namespace {
@@ -11,6 +12,7 @@ namespace {
 using Code = std::uint16_t;
 
 constexpr Code kBar = 0x8162;    // ｜
+constexpr Code kOpenBracket = 0x816D, kCloseBracket = 0x816E, kSharp = 0x8194;  // ［ ］ ＃
 constexpr Code kOpen = 0x8173;   // 《
 constexpr Code kClose = 0x8174;  // 》
 // The longest ruby taken: a longer one between 《》 is likelier text than a reading.
@@ -27,6 +29,31 @@ bool counts_into_base(Code c) {
 bool ruby_kana(Code c) { return dict::is_hiragana(c) || dict::is_katakana(c) || c == dict::kChoon; }
 
 }  // namespace
+
+void carry_annotations(Line& line, const Charsets& tables) {
+  auto& records = line.records;
+  const std::size_t n = line.used;
+  const auto code = [&](std::size_t k) { return reading::character_code(records[k]); };
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < n;) {
+    if (code(i) == kOpenBracket && i + 1 < n && code(i + 1) == kSharp) {
+      std::size_t end = i + 1, depth = 1;
+      while (end < n && depth > 0) {
+        const Code c = code(end++);
+        depth += c == kOpenBracket ? 1 : c == kCloseBracket ? -1 : 0;
+      }
+      if (depth == 0 && carry_verbatim(line, tables, i, end, kept)) {
+        ++kept;
+        i = end;
+        continue;
+      }
+    }
+    if (kept != i) records[kept] = records[i];
+    ++kept;
+    ++i;
+  }
+  line.used = kept;
+}
 
 std::vector<words::GivenWord> take_ruby(Line& line, std::vector<std::size_t>* origin) {
   std::vector<words::GivenWord> given;

@@ -15,6 +15,12 @@ namespace qor::detail {
 // no shares yet). A ruby is taken only where it is kana over a text of kanji and kana that
 // holds a kanji; any other 《》 (a title, a ruby over letters) stays text, as does a ｜ no ruby
 // follows.
+// Makes each of Aozora's annotations (［＃「吾輩」に傍点］, ［＃改ページ］, the description of
+// a character JIS lacks after its ※) one carried record of markup (see lib/markup.h), so that
+// no ruby is read in it nor put into it: every form writes it as it is. Annotations may hold
+// annotations; one the line does not close stays text.
+void carry_annotations(Line& line, const Charsets& tables);
+
 // `origin`, when given, gets for each record left the index it had before.
 std::vector<words::GivenWord> take_ruby(Line& line, std::vector<std::size_t>* origin = nullptr);
 

@@ -1,4 +1,5 @@
-// Aozora ruby taken out of a line: what stays of the text, and the words the ruby reads.
+// Aozora ruby taken out of a line: what stays of the text, and the words the ruby reads; the
+// annotations carried as markup.
 #include "lib/ruby.h"
 
 #include <gtest/gtest.h>
@@ -10,30 +11,39 @@
 namespace qor::detail {
 namespace {
 
-// The line after take_ruby(), then each given word as "[start+length reading]".
+// The line after carry_annotations() and take_ruby(), as the worker runs them (an annotation
+// in { }), then each given word as "[start+length reading]".
 std::string taken(const std::string& utf8) {
   static const auto charsets = Charsets::build();
   Transcoder transcoder(*charsets);
   Line line;
   EXPECT_FALSE(transcoder.decode(InCode::kUtf8, utf8, line));
+  carry_annotations(line, *charsets);
   const auto given = take_ruby(line);
-  std::string sjis;
-  for (const reading::MojiBuf& r : line.view()) output::append_character(r, sjis);
-  for (const words::GivenWord& g : given) {
-    sjis += '[';
-    sjis += std::to_string(g.start);
-    sjis += '+';
-    sjis += std::to_string(g.length);
-    sjis += ' ';
-    for (const auto c : g.reading) {
-      sjis.push_back(static_cast<char>(c >> 8));
-      sjis.push_back(static_cast<char>(c & 0xFF));
-    }
-    sjis += "]";
-  }
   std::string out;
   unsigned long replaced = 0;
-  transcoder.encode(OutCode::kUtf8, sjis, line.carried, out, replaced);
+  for (const reading::MojiBuf& r : line.view()) {
+    std::string sjis;
+    output::append_character(r, sjis);
+    const bool annotation = is_carried(r);
+    if (annotation) out += '{';
+    transcoder.encode(OutCode::kUtf8, sjis, line.carried, out, replaced);
+    if (annotation) out += '}';
+  }
+  std::string words;
+  for (const words::GivenWord& g : given) {
+    words += '[';
+    words += std::to_string(g.start);
+    words += '+';
+    words += std::to_string(g.length);
+    words += ' ';
+    for (const auto c : g.reading) {
+      words.push_back(static_cast<char>(c >> 8));
+      words.push_back(static_cast<char>(c & 0xFF));
+    }
+    words += "]";
+  }
+  transcoder.encode(OutCode::kUtf8, words, line.carried, out, replaced);
   return out;
 }
 
@@ -59,6 +69,11 @@ TEST(TakeRuby, ReadsTheTextItCoversAndLeavesTheRest) {
       {"漢字《かん字》", "漢字《かん字》"},
       {"漢字《》と漢字《かんじ", "漢字《》と漢字《かんじ"},
       {"｜の《の》漢字《かんじ》", "｜の《の》漢字[5+2 かんじ]"},
+      // An annotation is markup, with what it holds: no ruby is read in it.
+      {"吾輩［＃「吾輩《わ》」に傍点］は", "吾輩{［＃「吾輩《わ》」に傍点］}は"},
+      {"※［＃「木＋世」、1-85-60］字《じ》", "※{［＃「木＋世」、1-85-60］}字[2+1 じ]"},
+      {"［＃「※［＃「木＋世」］」は注］［＃閉じない", "{［＃「※［＃「木＋世」］」は注］}［＃閉じない"},
+      {"［注］漢字《かんじ》", "［注］漢字[3+2 かんじ]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

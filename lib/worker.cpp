@@ -65,7 +65,10 @@ std::optional<std::size_t> Worker::analyse_line(std::string_view text, InCode co
   if (const auto bad = transcoder_.decode(code, text, line_)) return bad;
   if (layout_.markup) carry_markup(line_, charsets_, markup_);
   given_.clear();
-  if (layout_.ruby) given_ = take_ruby(line_);
+  if (layout_.ruby) {
+    carry_annotations(line_, charsets_);
+    given_ = take_ruby(line_);
+  }
   if (direct != nullptr && direct_kana_ && line_.carried.empty()) {
     // The kana form carries no label; the form's text of the lines before goes first.
     chain_.analyse(line_.view(), false, given_);
