@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "lib/test_lines.h"
 #include "output/kana.h"
 
 namespace qor::detail {
@@ -20,18 +21,7 @@ std::string line_pieces(Transcoder& transcoder, const std::string& utf8, MarkupS
   Line line;
   EXPECT_FALSE(transcoder.decode(InCode::kUtf8, utf8, line));
   carry_markup(line, charsets(), state);
-  std::string out;
-  unsigned long replaced = 0;
-  for (const reading::MojiBuf& r : line.view()) {
-    std::string sjis;
-    output::append_character(r, sjis);
-    const bool markup = is_carried(r) &&
-                        line.carried[carried_index(r.i_r[0], r.i_r[1])].front() == kVerbatim;
-    if (markup) out += '[';
-    transcoder.encode(OutCode::kUtf8, sjis, line.carried, out, replaced);
-    if (markup) out += ']';
-  }
-  return out;
+  return shown_line(transcoder, line, '[', ']');
 }
 
 // The same for each line of a text, what one leaves open going on in the next.

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "output/kana.h"
+#include "lib/test_lines.h"
 
 namespace qor::detail {
 namespace {
@@ -20,16 +20,8 @@ std::string taken(const std::string& utf8) {
   EXPECT_FALSE(transcoder.decode(InCode::kUtf8, utf8, line));
   carry_annotations(line, *charsets);
   const auto given = take_ruby(line);
-  std::string out;
+  std::string out = shown_line(transcoder, line, '{', '}');
   unsigned long replaced = 0;
-  for (const reading::MojiBuf& r : line.view()) {
-    std::string sjis;
-    output::append_character(r, sjis);
-    const bool annotation = is_carried(r);
-    if (annotation) out += '{';
-    transcoder.encode(OutCode::kUtf8, sjis, line.carried, out, replaced);
-    if (annotation) out += '}';
-  }
   std::string words;
   for (const words::GivenWord& g : given) {
     words += '[';
