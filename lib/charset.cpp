@@ -34,7 +34,7 @@ bool convert_all(iconv_t cd, const char* in, std::size_t size, std::string& out)
   return true;
 }
 
-std::uint32_t code_point(const std::string& utf8) {
+std::uint32_t code_point(std::string_view utf8) {
   const auto* b = reinterpret_cast<const unsigned char*>(utf8.data());
   switch (utf8.size()) {
     case 1: return b[0];
@@ -261,12 +261,7 @@ std::optional<std::size_t> Transcoder::decode_utf8(std::string_view text, Line& 
       continue;
     }
     const std::string_view seq = text.substr(i, n);
-    const auto* u = reinterpret_cast<const unsigned char*>(seq.data());
-    const std::uint32_t cp =
-        n == 2 ? (u[0] & 0x1Fu) << 6 | (u[1] & 0x3Fu)
-        : n == 3 ? (u[0] & 0x0Fu) << 12 | (u[1] & 0x3Fu) << 6 | (u[2] & 0x3Fu)
-                 : (u[0] & 0x07u) << 18 | (u[1] & 0x3Fu) << 12 | (u[2] & 0x3Fu) << 6 | (u[3] & 0x3Fu);
-    const std::uint16_t code = tables_.cp932_of(cp);
+    const std::uint16_t code = tables_.cp932_of(code_point(seq));
     if (code == 0) {
       put_carried(seq);
     } else {
@@ -456,7 +451,7 @@ void Transcoder::append_cp932(std::string_view utf8, std::string& out, unsigned 
     }
     const std::size_t n = std::max<std::size_t>(utf8_length(utf8, i), 1);
     const std::uint16_t code =
-        n > 1 ? tables_.cp932_of(code_point(std::string(utf8.substr(i, n)))) : std::uint16_t{0};
+        n > 1 ? tables_.cp932_of(code_point(utf8.substr(i, n))) : std::uint16_t{0};
     if (code == 0) {
       out += kGeta;
       ++replaced;
@@ -506,7 +501,7 @@ void Transcoder::encode(OutCode code, std::string_view sjis,
         if (c >= kFirstCarriedLead && c <= kLastCarriedLead && is_trail(t) &&
             carried_index(c, t) < carried.size()) {
           std::string_view text = carried[carried_index(c, t)];
-          if (!text.empty() && text.front() == kVerbatim) text.remove_prefix(1);
+          if (verbatim(text)) text.remove_prefix(1);
           room(text.size());
           std::memcpy(to, text.data(), text.size());
           to += text.size();
@@ -534,7 +529,7 @@ void Transcoder::encode(OutCode code, std::string_view sjis,
     if (is_lead(b[i]) && i + 1 < n) {
       if (b[i] >= kFirstCarriedLead && b[i] <= kLastCarriedLead) {
         const std::size_t k = carried_index(b[i], b[i + 1]);
-        if (k < carried.size() && !carried[k].empty() && carried[k].front() == kVerbatim) {
+        if (k < carried.size() && verbatim(carried[k])) {
           append_cp932(std::string_view(carried[k]).substr(1), plain, replaced);
         } else {
           plain += kGeta;

@@ -36,6 +36,9 @@ struct Line {
 // reference: see lib/markup.h): the rest is written as it is in every output charset, where a
 // carried character becomes 〓 outside UTF-8.
 inline constexpr char kVerbatim = '\x01';
+inline bool verbatim(std::string_view carried) {
+  return !carried.empty() && carried.front() == kVerbatim;
+}
 
 // The index of `utf8` among the line's carried texts, added when new; none when the line
 // carries as many as its codes can say.

@@ -17,8 +17,8 @@ inline std::string shown_line(Transcoder& transcoder, const Line& line, char ope
   for (const reading::MojiBuf& r : std::span<const reading::MojiBuf>(line.records.data(), line.used)) {
     std::string sjis;
     output::append_character(r, sjis);
-    const bool markup = is_carried(r) &&
-                        line.carried[carried_index(r.i_r[0], r.i_r[1])].front() == kVerbatim;
+    const bool markup =
+        is_carried(r) && verbatim(line.carried[carried_index(r.i_r[0], r.i_r[1])]);
     if (markup) out += open;
     transcoder.encode(OutCode::kUtf8, sjis, line.carried, out, replaced);
     if (markup) out += close;

@@ -820,16 +820,15 @@ std::optional<NumberReading> read_positional(std::span<const Code> text, std::si
   return out;
 }
 
-// The row of a kana, for the counters the dictionary gives: the plain kana of か, さ, た and は
-// (a voiced first kana changes after no number: 一段 いちだん, 三膳 さんぜん).
+// The row of a kana, for the counters the dictionary gives: the plain kana of か, さ, た and は,
+// which the voicing table lists in that order, five a row (a voiced first kana changes after
+// no number: 一段 いちだん, 三膳 さんぜん).
 Row row_of(Code kana) {
-  const auto plain_in = [&](Code first, int step, int count) {
-    return kana >= first && kana < first + step * count && (kana - first) % step == 0;
-  };
-  if (plain_in(0x82A9, 2, 5)) return Row::kK;                      // か き く け こ
-  if (plain_in(0x82B3, 2, 5)) return Row::kS;                      // さ し す せ そ
-  if (plain_in(0x82BD, 2, 2) || plain_in(0x82C2, 2, 3)) return Row::kT;  // た ち, つ て と
-  if (plain_in(0x82CD, 3, 5)) return Row::kH;                      // は ひ ふ へ ほ
+  constexpr std::array<Row, 4> kRows = {Row::kK, Row::kS, Row::kT, Row::kH};
+  static_assert(std::size(dict::kVoicing) == 5 * kRows.size());
+  for (std::size_t k = 0; k < std::size(dict::kVoicing); ++k) {
+    if (dict::kVoicing[k].plain == kana) return kRows[k / 5];
+  }
   return Row::kOther;
 }
 

@@ -50,7 +50,7 @@ std::optional<NumberReading> read_number(std::span<const formats::Code> text, st
 
 // A counter of one kanji beside those read_number() knows of itself, as the word dictionary
 // gives it (棟 とう, 隻 せき, 基 き): its ON reading in hiragana, whose first kana's row says how
-// it meets the number (一基 いっき, 十隻 じっせき, 三品 さんぴん).
+// it meets the number (一基 いっき, 十隻 じゅっせき, 三品 さんぴん).
 struct DictionaryCounter {
   formats::Code code = 0;
   formats::Codes reading;

@@ -109,8 +109,6 @@ constexpr CodeSet kPauses({{'!', '!'}, {'(', '('}, {',', ','}, {'.', '.'}, {'?',
                            {0x8171, 0x8171}, {0x8173, 0x8173}, {0x8175, 0x8175},
                            {0x8177, 0x8177}, {0x8179, 0x8179}});
 
-Code record_code(const reading::MojiBuf& r) { return reading::character_code(r); }
-
 Segmenter::OwnReading own_reading(const reading::MojiBuf& r) {
   Segmenter::OwnReading out;
   for (std::size_t i = 0; i + 1 < r.read.size(); i += 2) {
@@ -1562,10 +1560,10 @@ void Segmenter::build_edges(std::span<const reading::MojiBuf> sentence) {
   own_readings_.resize(n);
   next_bits_.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
-    codes_[i] = record_code(sentence[i]);
+    codes_[i] = reading::character_code(sentence[i]);
     classes_[i] = sjis::moj_chk(sentence[i].i_r.data());
     own_readings_[i] = own_reading(sentence[i]);
-    next_bits_[i] = next_bits(codes_[i], i + 1 < n ? record_code(sentence[i + 1]) : 0);
+    next_bits_[i] = next_bits(codes_[i], i + 1 < n ? reading::character_code(sentence[i + 1]) : 0);
   }
   across_.assign(n + 1, 0);
   for (std::size_t i = 1; i < n; ++i) {
@@ -1757,7 +1755,7 @@ void share_word(std::span<reading::MojiBuf> word, std::span<const Code> reading,
   std::vector<std::size_t>& holders = scratch.holders;
   holders.clear();
   for (std::size_t k = 0; k < n; ++k) {
-    if (takes_reading(record_code(word[k])) && length[k] > 0) holders.push_back(k);
+    if (takes_reading(reading::character_code(word[k])) && length[k] > 0) holders.push_back(k);
   }
   for (std::size_t h = 0; h < holders.size(); ++h) {
     const std::size_t k = holders[h];
@@ -1797,8 +1795,8 @@ void share_word(std::span<reading::MojiBuf> word, std::span<const Code> reading,
     // into the kanji's group (承り うけたまわり). Only the reading of a kanji with nothing
     // after it in its word is cut (志 こころざし).
     const std::size_t next = k + 1;
-    if (excess > 0 && next < n && !takes_reading(record_code(word[next])) &&
-        dict::is_kana(record_code(word[next])) && excess + length[next] <= kRecordKana) {
+    if (excess > 0 && next < n && !takes_reading(reading::character_code(word[next])) &&
+        dict::is_kana(reading::character_code(word[next])) && excess + length[next] <= kRecordKana) {
       // (No holder after this kanji runs on past the kana, so the spans are final here.)
       begin[next] -= excess;
       length[next] += excess;
@@ -1872,7 +1870,7 @@ bool Segmenter::kana_text(std::span<const reading::MojiBuf> records) {
   // (Not text with a kanji here and there among its kana, as for learners: a kana spelling
   // there could take a kanji's word away from it, 縄 なわ of 行なわず.)
   return std::none_of(records.begin(), records.end(),
-                      [](const reading::MojiBuf& r) { return takes_reading(record_code(r)); });
+                      [](const reading::MojiBuf& r) { return takes_reading(reading::character_code(r)); });
 }
 
 void Segmenter::segment(std::span<reading::MojiBuf> sentence) {

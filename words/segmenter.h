@@ -114,7 +114,7 @@ class Segmenter {
     } info;
     const formats::WordDictionary* source = nullptr;
     std::uint8_t kind = 0;   // what made the edge (see segmenter.cpp)
-    std::uint16_t number = 0;  // index of a number reading
+    std::uint16_t number = 0;  // index of a number reading, or of a given word
     // What the neighbours' connection costs ask of the edge, as the word after another and as
     // the word before (see segmenter.cpp).
     std::uint8_t left = 0, right = 0;
