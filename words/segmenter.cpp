@@ -429,9 +429,10 @@ int connect_cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) {
         // ます た て ..., a verb after it, or a pause
         if ((next & kNextHiragana) && !(next & kNextAfterContinuative)) c += 40;
         if (left & kLeftNounOrName) c += 20;
-        // A verb after a stem makes a compound verb (読み始める), never with a verb written in
-        // kana alone (話し / した is 話し / た: した is する's, which follows nouns).
-        if ((left & kLeftVerb) && !(next & kNextKanji)) c += 40;
+        // A verb after a stem makes a compound verb (読み始める), never with する's forms
+        // written in kana (話し / した is 話し / た: した is する's, which follows nouns). Other
+        // verbs in kana follow it as the auxiliaries do (行きなさい, 読みきる, 食べすぎる).
+        if ((left & kLeftVerb) && (left & kLeftAuxiliary) && !(next & kNextKanji)) c += 40;
         break;
       case WordForm::sound_change:
         if (!(next & kNextTaTe)) c += kBadConnection;
@@ -503,18 +504,19 @@ int class_cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) {
 
 // Every cost of a word following another, worked out once from the two functions above: the
 // path asks it for every pair of neighbouring words. The stems' part reads only the low half
-// of `right`, two bits of `left` and six of `next`; the classes' part the high half of
+// of `right`, three bits of `left` and six of `next`; the classes' part the high half of
 // `right`, `left` and the three high bits of `next` (a kanji, する's kana, the copula).
 class ConnectionTable {
  public:
   ConnectionTable() {
-    static_assert(kLeftNounOrName == 4 && kLeftVerb == 8 && kNextKanji == 32 &&
+    static_assert(kLeftNounOrName == 4 && kLeftVerb == 8 && kLeftAuxiliary == 32 && kNextKanji == 32 &&
                   kNextSuru == 64 && kNextDeDa == 128 && kRightNounLike == 16);
     for (unsigned r = 0; r < 16; ++r) {
       for (unsigned n = 0; n < 64; ++n) {
-        for (unsigned l = 0; l < 4; ++l) {
-          stems_[(n << 2 | l) << 4 | r] = static_cast<std::int16_t>(connect_cost(
-              static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(l << 2),
+        for (unsigned l = 0; l < 8; ++l) {
+          stems_[(n << 3 | l) << 4 | r] = static_cast<std::int16_t>(connect_cost(
+              static_cast<std::uint8_t>(r),
+              static_cast<std::uint8_t>((l & 3u) << 2 | (l >> 2) << 5),
               static_cast<std::uint16_t>(n)));
         }
       }
@@ -537,12 +539,12 @@ class ConnectionTable {
     int cost(std::uint8_t right) const { return stems[right & 0x0Fu] + classes[right >> 4]; }
   };
   Rows rows(std::uint8_t left, std::uint16_t next) const {
-    return {&stems_[((next & 0x3Fu) << 2 | (left >> 2 & 3u)) << 4],
+    return {&stems_[((next & 0x3Fu) << 3 | (left >> 2 & 3u) | (left >> 5 & 1u) << 2) << 4],
             &classes_[(unsigned{left} << 3 | (next >> 5 & 7u)) << 4]};
   }
 
  private:
-  std::array<std::int16_t, 16 * 64 * 4> stems_{};
+  std::array<std::int16_t, 16 * 64 * 8> stems_{};
   std::array<std::int16_t, 16 * 256 * 8> classes_{};
 };
 
@@ -634,10 +636,13 @@ int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji,
   } else if (phrase) {
     c += kPhraseInKanji / 4;
   }
-  // A rare word in whose spelling a particle follows its first kanji (真となり まとなり) is
-  // far likelier the kanji's word and the particle in text (真 / と / なり).
+  // A rare word in whose spelling a particle follows its first kanji (真となり まとなり, 年より
+  // としより) is far likelier the kanji's word and the particle in text (真 / と / なり, 終了年 /
+  // より). (Of the particles of two kana only より: から is an adjective's ending too, 遠からず.)
+  constexpr Code kYo = 0x82E6, kRi = 0x82E8;
+  const bool yori = len >= 3 && codes_[at + 1] == kYo && codes_[at + 2] == kRi;
   if (!common && has_kanji && len >= 3 && takes_reading(codes_[at]) &&
-      kParticleInside.has(codes_[at + 1])) {
+      (kParticleInside.has(codes_[at + 1]) || yori)) {
     c += kPhraseInKanji / 2;
   }
   if (e.flags & formats::kFromNames) {
