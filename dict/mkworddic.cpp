@@ -380,6 +380,18 @@ std::size_t WordBuilder::voiced_suffixes() {
   return marked;
 }
 
+std::size_t WordBuilder::voiced_endings() {
+  std::size_t added = 0;
+  for (const auto& [surface, tagging] : voiced_endings_) {
+    if (word_surfaces_.count(bytes_of(surface)) != 0) continue;
+    word_surfaces_.insert(bytes_of(surface));
+    add_spelling(surface, surface, tagging, 0);
+    ++added;
+  }
+  voiced_endings_.clear();
+  return added;
+}
+
 std::size_t WordBuilder::split_noun_adverbs() {
   constexpr std::uint16_t kNi = 0x82C9;
   std::unordered_set<std::string> nouns;  // surface and reading
@@ -508,6 +520,13 @@ void WordBuilder::add_word(const EdictLine& line) {
   word_surfaces_.insert(bytes_of(line.surface));
   if (t.flags & formats::kPriority) common_surfaces_.insert(bytes_of(line.surface));
   add_spelling(line.surface, reading, t, 0);
+  constexpr std::uint16_t kTa = 0x82BD, kDa = 0x82BE;
+  if (!line.senses.empty() && line.senses.front().has("prt") && line.surface.size() >= 2 &&
+      line.surface.front() == kTa && std::all_of(line.surface.begin(), line.surface.end(), is_hiragana)) {
+    Codes voiced = line.surface;
+    voiced.front() = kDa;
+    voiced_endings_.emplace_back(std::move(voiced), t);
+  }
   // a word usually written in kana is also found in kana, as the line gives its reading; so
   // is one with a later sense usually written so (一杯 いっぱい, "a lot": お腹いっぱい), but
   // what makes the word common is its kanji spelling (島 is, しま for "territory" is not)
@@ -757,6 +776,7 @@ int run(const std::vector<std::string_view>& args) {
   const std::size_t split = builder.split_noun_adverbs();
   builder.suffix_readings();
   builder.voiced_suffixes();
+  builder.voiced_endings();
   const std::size_t shorter = builder.spell_without_okurigana();
   const std::size_t forms = builder.forms(), names_count = builder.names(),
                     ranked = builder.ranked();

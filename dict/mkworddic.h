@@ -77,6 +77,11 @@ class WordBuilder {
   // of another kind has them (好き すき: 一番好き is no compound). Suffixes of one kanji are
   // suffix_readings()'s, which asks KANJIDIC; odd spellings stay rare. Gives how many.
   std::size_t voiced_suffixes();
+  // Enters the particles spelt from the past's た (たら, たり, たって: EDICT prt in their
+  // first sense) with the た voiced too, as the past is after the sound change ん or the い of
+  // a verb in ぐ (読んだら, 泳いだら), where the sources have no word of that spelling: the
+  // voiced particle is the same word. Gives how many; call once every word is in.
+  std::size_t voiced_endings();
 
   // Enters the nouns spelt with a verb's okurigana between and after their kanji (取り込み,
   // 読み出し) without it as well (取込, 読出), and without all but the last kana (取込み), as
@@ -112,6 +117,8 @@ class WordBuilder {
   std::unordered_set<std::string> word_surfaces_;       // of EDICT and compdic
   std::unordered_set<std::string> common_surfaces_;     // of their common words, (P)
   std::unordered_set<std::size_t> full_names_;          // entries of people's full names (h)
+  // The particles of the past's た, voiced, for voiced_endings().
+  std::vector<std::pair<Codes, WordTagging>> voiced_endings_;
   // The words of the same spelling as a table word's, by surface (made when the first table
   // word comes).
   std::unordered_map<std::string, std::vector<std::size_t>> forms_of_;

@@ -712,6 +712,32 @@ TEST(WordBuilder, SuffixesVoicedAsCompoundsSayThemAreAsCommonAsTheirPlainWord) {
                                                 "済み すみ", "済み ずみ common"}));
 }
 
+TEST(WordBuilder, VoicesTheParticlesOfThePastsTa) {
+  const KanjiTable kanji = fixture_kanji();
+  WordBuilder b(kanji, kanji, nullptr);
+  b.add_word(line("たら /(conj,prt) if/(prt) (2) as for/(P)/"));  // だら: none in the sources
+  b.add_word(line("たり /(prt) and/(P)/"));
+  b.add_word(line("だり /(prt) and/"));                   // there already
+  b.add_word(line("ただし /(conj) but/(P)/"));            // no particle
+  b.add_word(line("たらい /(n) tub/"));                   // no particle
+  b.add_word(line("ても /(prt) even if/(P)/"));           // no past's た
+  EXPECT_EQ(b.voiced_endings(), 1u);
+  std::vector<std::string> endings;
+  for (const formats::WordSpec& w : b.words()) {
+    if (w.surface.front() == sj("だ").front()) {
+      endings.push_back(utf8_of(w.surface) + " " + utf8_of(w.reading) + " " +
+                        std::to_string(static_cast<int>(w.word_class)) +
+                        ((w.flags & formats::kPriority) ? " common" : ""));
+    }
+  }
+  std::sort(endings.begin(), endings.end());
+  // As たら is: a conjunction first, common.
+  const std::string conjunction = std::to_string(static_cast<int>(WordClass::conjunction));
+  const std::string particle = std::to_string(static_cast<int>(WordClass::particle));
+  EXPECT_EQ(endings, (std::vector<std::string>{"だら だら " + conjunction + " common",
+                                               "だり だり " + particle}));
+}
+
 TEST(WordBuilder, SpellsNounsOfVerbStemsWithoutTheirOkuriganaToo) {
   const KanjiTable kanji = fixture_kanji();
   WordBuilder b(kanji, kanji, nullptr);
