@@ -225,6 +225,7 @@ void Chain::analyse(std::span<reading::MojiBuf> line, bool carried,
       if (is_carried(r)) r.k_c = 'E';  // a character CP932 cannot hold is a symbol here
     }
   }
+  found_.clear();
   if (!codes_ && !segmenter_) return;
   ends_.clear();
   for (std::size_t k = 0; k < line.size(); ++k) {
@@ -247,6 +248,10 @@ void Chain::analyse(std::span<reading::MojiBuf> line, bool carried,
         cut[k] = false;
       }
       segmenter_->segment(sentence, kana_text, sentence_given_);
+      for (formats::FoundWord w : segmenter_->found()) {
+        w.start += static_cast<std::uint32_t>(from);
+        found_.push_back(w);
+      }
     }
     if (!codes_) return;
     segment::table_pass(sentence, tables_.segments);

@@ -68,6 +68,8 @@ class Chain {
   // their shares not yet set; they read so whatever the stages would read.
   void analyse(std::span<reading::MojiBuf> line, bool carried,
                std::vector<words::GivenWord>& given);
+  // The words the word stage found in the line analysed last, in order (none without it).
+  std::span<const formats::FoundWord> found_words() const { return found_; }
 
  private:
   const Tables& tables_;
@@ -80,6 +82,7 @@ class Chain {
   std::vector<words::GivenWord> sentence_given_;  // of one sentence, from its start
   words::ShareScratch scratch_;
   words::Stats given_stats_;
+  std::vector<formats::FoundWord> found_;
 };
 
 }  // namespace qor::detail

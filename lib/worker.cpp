@@ -79,6 +79,7 @@ std::optional<std::size_t> Worker::analyse_line(std::string_view text, InCode co
   if (!label.empty()) transcoder_.decode_label(label, line_);
   chain_.analyse(line_.view(), !line_.carried.empty(), given_);
   formatter_->begin_line(number, line_.label);
+  if (!chain_.found_words().empty()) formatter_->words(chain_.found_words());
   formatter_->records(line_.view());
   formatter_->end_line();
   return std::nullopt;

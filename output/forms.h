@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "output/encoder.h"
+#include "formats/found_word.h"
 #include "formats/record.h"
 
 namespace output {
@@ -57,6 +58,10 @@ class Formatter {
     (void)file;
   }
   virtual void end_line() {}
+  // The words the word stage found in the line whose records come next (qor), starts counted
+  // from the line's first record; a form that writes words as people write them may go by
+  // them rather than by the codes. Not called without the word stage.
+  virtual void words(std::span<const formats::FoundWord> found) { (void)found; }
 };
 
 // kSentences: the record stream holds no line ends, and the running-text forms break their

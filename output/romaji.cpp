@@ -1,8 +1,11 @@
 // Romanization in four styles, and the romaji form that writes it word by word.
 #include "output/romaji.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -327,8 +330,36 @@ class RomajiForm : public FormBase {
     last_ = Last::kLineStart;
     blank_ = false;
   }
+  // The word stage's words of the line to come: the blanks go by them.
+  void found(std::span<const formats::FoundWord> words) {
+    found_.assign(words.begin(), words.end());
+    next_found_ = 0;
+    record_ = 0;
+    by_found_ = true;
+  }
   void put(const reading::MojiBuf& r, std::string& text) {
+    if (by_found_) {
+      if (next_found_ < found_.size() && found_[next_found_].start == record_) {
+        const formats::FoundWord& f = found_[next_found_++];
+        if (kana_.empty() && word_.empty() && marks_.empty()) first_ = f;
+        last_found_ = f;
+      }
+      ++record_;
+    }
+    put_record(r, text);
+  }
+  void close_line(std::string& text) {
+    end_word(text);
+    by_found_ = false;
+  }
+
+ private:
+  enum class Last { kLineStart, kWord, kOpening, kClosing, kSpace };
+
+  void put_record(const reading::MojiBuf& r, std::string& text) {
+    kana_end_ = false;
     if (has_reading(r)) {
+      kana_only_ = false;
       piece_.clear();
       append_hiragana_reading(r, piece_);
       for (std::size_t i = 0; i < piece_.size(); ++i) {
@@ -372,6 +403,7 @@ class RomajiForm : public FormBase {
             words_ ? code == kWo || (particle_kana && (alone || grown || (ends && r.p_o_s == 'P')))
                    : particle_kana && r.p_o_s == 'P';
         kana_.push_back({katakana_to_hiragana(code), particle, code == kU && r.p_o_s == 'E'});
+        kana_end_ = true;
         if (particle && alone) {
           pos_ = 'P';
           conj_ = ' ';
@@ -391,10 +423,6 @@ class RomajiForm : public FormBase {
     conj_ = r.conj;
     if (words_ && r.seg == '1' && (kana_.empty() || kana_.back().code != kSokuon)) end_word(text);
   }
-  void close_line(std::string& text) { end_word(text); }
-
- private:
-  enum class Last { kLineStart, kWord, kOpening, kClosing, kSpace };
 
   // The kana so far into the word's text; a marked long vowel is noted by its place.
   void write_kana() {
@@ -412,6 +440,7 @@ class RomajiForm : public FormBase {
   // has an ASCII form (full-width letters, digits and symbols).
   void other(std::string_view sjis) {
     write_kana();
+    kana_only_ = false;
     if (sjis.size() == 2) {
       unsigned char in[3] = {static_cast<unsigned char>(sjis[0]), static_cast<unsigned char>(sjis[1]), 0};
       unsigned char ascii[3];
@@ -435,10 +464,64 @@ class RomajiForm : public FormBase {
            (word_ == "te" || word_ == "de" || word_ == "ba" || word_ == "nagara" ||
             word_ == "tari" || word_ == "dari");
   }
+  // The same from the word stage's classes and forms: after a verb, an adjective or an
+  // auxiliary in a form that stands only before its endings (書か ない, 読ん だ), what follows
+  // it; after an e-stem ば or the endings of a potential's stem (読め ない); after a
+  // continuative or a stem (読み, 食べ, 高く) an auxiliary (読み ます), an adjective in kana
+  // (食べ にくい, 高く ない), a verb after a verb's (読み 始める, 読み きる), a verb or phrase in
+  // kana after an auxiliary's (行き なさい; 高く なる stays apart, as an adjective's
+  // continuative is an adverb there) and the particles that join clauses to it (て, たら, たり,
+  // ながら, ても, ちゃ).
+  bool continues_found() const {
+    using formats::WordClass;
+    using formats::WordForm;
+    const WordClass before = last_word_.word_class;
+    const WordClass cls = first_.word_class;
+    // An auxiliary but the copula's forms (だ, です, でした, じゃ) after kana is the ending of
+    // what the dictionary took for a noun (売り上げ た: 売り上げる is none of its verbs).
+    if (cls == WordClass::auxiliary && last_kana_end_ && !word_.starts_with("d") &&
+        !word_.starts_with("j")) {
+      return true;
+    }
+    if (before != WordClass::verb && before != WordClass::adjective &&
+        before != WordClass::auxiliary) {
+      return false;
+    }
+    switch (last_word_.form) {
+      case WordForm::irrealis:
+      case WordForm::sound_change:
+        return true;
+      case WordForm::conditional:
+        // A verb's e-stem before ば, or its potential's stem (読め ない yomenai).
+        return (cls == WordClass::particle && word_ == "ba") || cls == WordClass::auxiliary ||
+               (kana_only_ && cls == WordClass::adjective);
+      case WordForm::continuative:
+      case WordForm::stem: {
+        if (cls == WordClass::auxiliary) return true;
+        if (cls == WordClass::particle || cls == WordClass::conjunction) {
+          static constexpr std::string_view kJoining[] = {
+              "te", "de", "tara", "dara", "tari", "dari", "nagara", "tsutsu",
+              "temo", "demo", "cha", "ja", "ba"};
+          return std::find(std::begin(kJoining), std::end(kJoining), word_) != std::end(kJoining);
+        }
+        // A verb after a verb's continuative makes a compound verb, kanji or not (読み 始める).
+        if (cls == WordClass::verb && before == WordClass::verb) return true;
+        if (!kana_only_) return false;
+        return cls == WordClass::adjective ||
+               (before != WordClass::adjective &&
+                (cls == WordClass::verb || cls == WordClass::expression));
+      }
+      case WordForm::base:
+      case WordForm::volitional:
+        return false;
+    }
+    return false;
+  }
   void end_word(std::string& text) {
     write_kana();
     if (word_.empty() && marks_.empty()) return;
-    if (blank_ && (last_ == Last::kClosing || (last_ == Last::kWord && !continues()))) text += ' ';
+    const bool goes_on = by_found_ ? continues_found() : continues();
+    if (blank_ && (last_ == Last::kClosing || (last_ == Last::kWord && !goes_on))) text += ' ';
     std::size_t at = 0;
     for (const auto& [place, vowel] : marks_) {
       text.append(word_, at, place - at);
@@ -452,6 +535,9 @@ class RomajiForm : public FormBase {
     last_ = Last::kWord;
     last_pos_ = pos_;
     last_conj_ = conj_;
+    last_word_ = last_found_;
+    last_kana_end_ = kana_end_;
+    kana_only_ = true;
     blank_ = true;
   }
   void mark(const Punctuation& p, std::string& text) {
@@ -487,6 +573,17 @@ class RomajiForm : public FormBase {
   unsigned char last_pos_ = ' ', last_conj_ = ' ';  // and of the word written before it
   Last last_ = Last::kLineStart;
   bool blank_ = false;  // a word or closing mark was written: a blank before the next word
+  // With the word stage's words: those of the line, the next to start and the record to come.
+  bool by_found_ = false;
+  std::vector<formats::FoundWord> found_;
+  std::size_t next_found_ = 0, record_ = 0;
+  // The first and the last of the stage's words in the open word (one ending in っ takes in
+  // the next: 帰っ た), the last of the word written before it, and whether the open word's
+  // records are all kana.
+  formats::FoundWord first_, last_found_, last_word_;
+  bool kana_only_ = true;
+  // Whether the open word's last record, and the last of the word before, is a kana.
+  bool kana_end_ = false, last_kana_end_ = false;
 };
 
 }  // namespace

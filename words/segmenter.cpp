@@ -1821,6 +1821,8 @@ void share_word(std::span<reading::MojiBuf> word, std::span<const Code> reading,
 void Segmenter::apply(std::span<reading::MojiBuf> sentence) {
   const std::size_t n = sentence.size();
   stats_.records += n;
+  found_.clear();
+  bool joined = false;  // the edge before joined this one
   for (std::size_t w = 0; w < path_.size(); ++w) {
     const Edge& e = edges_[static_cast<std::size_t>(path_[w])];
     const std::size_t last = e.start + e.length - 1;
@@ -1829,6 +1831,12 @@ void Segmenter::apply(std::span<reading::MojiBuf> sentence) {
     const bool joins_next =
         (e.kind == kKanji || e.kind == kKana) && w + 1 < path_.size() &&
         edges_[static_cast<std::size_t>(path_[w + 1])].kind == e.kind;
+    if (!joined) {
+      const bool dictionary = e.kind == kDictionary || e.kind == kUser;
+      found_.push_back({e.start, dictionary ? e.info.word_class : formats::WordClass::noun,
+                        dictionary ? e.info.form : formats::WordForm::base});
+    }
+    joined = joins_next;
     if (!joins_next) {
       sentence[last].seg = '1';
       ++stats_.words;
@@ -1888,6 +1896,7 @@ void Segmenter::segment(std::span<reading::MojiBuf> sentence, bool kana_text) {
 
 void Segmenter::segment(std::span<reading::MojiBuf> sentence, bool kana_text,
                         std::span<const GivenWord> given) {
+  found_.clear();
   if (sentence.empty()) return;
   kana_text_ = kana_text;
   given_ = given;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/found_word.h"
 #include "formats/word_dictionary.h"
 #include "formats/record.h"
 #include "words/cost_memo.h"
@@ -84,6 +85,8 @@ class Segmenter {
   static bool kana_text(std::span<const reading::MojiBuf> records);
 
   const Stats& stats() const { return stats_; }
+  // The words of the last sentence, in order, as segment() marked their ends.
+  const std::vector<formats::FoundWord>& found() const { return found_; }
 
   // A record's reading as the reading stage left it, in hiragana (four kana at most).
   struct OwnReading {
@@ -213,6 +216,7 @@ class Segmenter {
   formats::Codes own_;  // the reading stage's kana for the surface being weighed
   ShareScratch scratch_;
   std::vector<int> path_;
+  std::vector<formats::FoundWord> found_;
   struct NumberShares {
     std::vector<formats::Codes> shares;
     std::vector<bool> on;  // per character: an ON reading, written in katakana
