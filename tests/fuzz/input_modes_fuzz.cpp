@@ -1,7 +1,7 @@
 // Fuzzes qor's ways of reading marked-up text over the suite's own tables: any bytes as UTF-8
 // lines, with and without the word stage, through the worker with Aozora ruby taken, markup
-// carried or both (the first byte chooses), in the kana, tsv and ruby forms, into UTF-8 and
-// Shift-JIS. Every line must give its line of the result, and UTF-8 must stay valid.
+// carried or both (the first byte chooses), in the kana, tsv, ruby and romaji forms (romaji
+// goes by the word stage's words), into UTF-8 and Shift-JIS. Every line must give its line of the result, and UTF-8 must stay valid.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t lines = 0;
   for (const char c : text) lines += c == '\n' ? 1 : 0;
   if (!text.empty() && text.back() != '\n') ++lines;
-  for (const output::Form form : {output::Form::kKana, output::Form::kTsv, output::Form::kRuby}) {
+  for (const output::Form form : {output::Form::kKana, output::Form::kTsv, output::Form::kRuby,
+                                  output::Form::kRomaji}) {
     Layout layout;
     layout.form = form;
     layout.code = code;
