@@ -12,9 +12,10 @@ namespace formats {
 struct FoundWord {
   std::uint32_t start = 0;
   // A word of no dictionary (a number, a run of kanji or katakana the dictionary lacks, a
-  // word the text gives) is a noun here.
+  // word the text gives, a symbol) is a noun here.
   WordClass word_class = WordClass::noun;
   WordForm form = WordForm::base;
+  bool dictionary = false;  // a word of the dictionary or the user's
 };
 
 }  // namespace formats

@@ -1,11 +1,14 @@
 // The library's face: Analyser over the chain and the forms.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <utility>
 
 #include <qor/qor.h>
+#include "dict/lemma.h"
 #include "lib/chain.h"
 #include "lib/markup.h"
 #include "lib/ruby.h"
@@ -37,6 +40,21 @@ std::string invalid(std::size_t line, std::size_t offset) {
 
 char column(unsigned char b) { return static_cast<char>(b); }
 
+const char* word_class_name(formats::WordClass c) {
+  static constexpr const char* kNames[] = {
+      "noun",      "name",   "verb",   "adjective",   "adjectival noun", "adverb",
+      "particle",  "auxiliary", "suffix", "prefix",   "counter",         "conjunction",
+      "interjection", "expression", "pronoun", "prenominal", "numeral"};
+  static_assert(std::size(kNames) == formats::kWordClasses);
+  return kNames[static_cast<std::size_t>(c)];
+}
+
+const char* form_name(formats::WordForm f) {
+  static constexpr const char* kNames[] = {"base",      "irrealis",     "continuative", "conditional",
+                                           "volitional", "sound change", "stem"};
+  return kNames[static_cast<std::size_t>(f)];
+}
+
 // How many bytes a UTF-8 byte order mark takes at the start of the text: a text read from a
 // file that editors on Windows wrote may start with one, which marks the charset and is no
 // character of it (qor drops it from a file's start too). Offsets stay those of the text given.
@@ -45,9 +63,10 @@ std::size_t byte_order_mark(std::string_view text) {
 }
 
 // One line's records as the chain left them, with each record's text and reading in UTF-8
-// and the offset of its bytes in the text.
+// and the offset of its bytes in the text, and the words the word stage found in it.
 struct LineRecords {
   std::span<const reading::MojiBuf> records;
+  std::span<const formats::FoundWord> found;
   std::vector<std::string> texts, readings;
   std::vector<std::size_t> offsets;
   std::size_t number = 0;  // from 1
@@ -101,6 +120,7 @@ std::optional<std::string> each_line(const detail::Tables& tables, bool aozora, 
     }
     chain.analyse(line.view(), !line.carried.empty(), given);
     out.records = line.view();
+    out.found = chain.found_words();
     const std::size_t n = out.records.size();
     out.texts.resize(n);
     out.readings.resize(n);
@@ -145,30 +165,96 @@ Result<std::vector<Character>> Analyser::analyse(std::string_view text) const {
 
 Result<std::vector<Word>> Analyser::words(std::string_view text) const {
   std::vector<Word> result;
+  detail::Transcoder transcoder(*tables_->charsets);
+  formats::Codes surface, reading;
+  std::string sjis;
+  unsigned long replaced = 0;
+  // Codes as UTF-8 (no carried character is among a dictionary word's).
+  const auto utf8_of = [&](const formats::Codes& codes) {
+    sjis.clear();
+    for (const formats::Code c : codes) {
+      if (c > 0xFF) sjis.push_back(static_cast<char>(c >> 8));
+      sjis.push_back(static_cast<char>(c & 0xFF));
+    }
+    std::string out;
+    transcoder.encode(detail::OutCode::kUtf8, sjis, {}, out, replaced);
+    return out;
+  };
+  // What the word stage says of the word of `found` that opens `word`: the records up to the
+  // next word's give its spelling and reading for its dictionary form.
+  const auto describe = [&](Word& word, const LineRecords& line, std::size_t index) {
+    const formats::FoundWord& f = line.found[index];
+    const std::size_t end = std::min<std::size_t>(
+        index + 1 < line.found.size() ? line.found[index + 1].start : line.records.size(),
+        line.records.size());
+    // Punctuation and other marks the dictionary does not hold are symbols, not nouns.
+    const auto symbol = [&](const reading::MojiBuf& r) {
+      const formats::Code c = reading::character_code(r);
+      return c < 0x80 ? !std::isalnum(c) && c != '_' : r.k_c == 'E';
+    };
+    const bool marks = !f.dictionary && f.start < end &&
+                       std::all_of(line.records.begin() + static_cast<long>(f.start),
+                                   line.records.begin() + static_cast<long>(end), symbol);
+    word.word_class = marks ? "symbol" : word_class_name(f.word_class);
+    word.form = form_name(f.form);
+    surface.clear();
+    reading.clear();
+    for (std::size_t k = f.start; k < end; ++k) {
+      const reading::MojiBuf& r = line.records[k];
+      surface.push_back(reading::character_code(r));
+      sjis.clear();
+      output::append_hiragana_reading(r, sjis);
+      if (sjis.empty()) {
+        reading.push_back(surface.back());
+        continue;
+      }
+      for (std::size_t i = 0; i + 1 < sjis.size(); i += 2) {
+        reading.push_back(static_cast<formats::Code>(static_cast<unsigned char>(sjis[i]) << 8 |
+                                                     static_cast<unsigned char>(sjis[i + 1])));
+      }
+    }
+    const auto lemma = tables_->word_dictionary
+                           ? dict::lemma_of(*tables_->word_dictionary, surface, reading,
+                                            f.word_class, f.form)
+                           : std::nullopt;
+    word.lemma = lemma ? utf8_of(lemma->surface) : std::string();
+    word.lemma_reading = lemma ? utf8_of(lemma->reading) : std::string();
+  };
   const auto bad = each_line(*tables_, aozora_, markup_, text, [&](const LineRecords& line) {
     // A line's records carry word ends or none (without the word stage): cut as the words
     // form cuts them.
     const bool marked = std::any_of(line.records.begin(), line.records.end(),
                                     [](const reading::MojiBuf& r) { return r.seg == '1'; });
     std::optional<Word> open;
+    std::size_t next_found = 0;
+    const auto close = [&] {
+      // A base form, a word that does not conjugate, or one the dictionary has no base of is
+      // its own dictionary form.
+      if (!open->word_class.empty() && open->lemma.empty()) {
+        open->lemma = open->text;
+        open->lemma_reading = open->reading;
+      }
+      result.push_back(std::move(*open));
+      open.reset();
+    };
     for (std::size_t k = 0; k < line.records.size(); ++k) {
       const reading::MojiBuf& r = line.records[k];
-      if (open && output::word_ends_before(r, marked)) {
-        result.push_back(std::move(*open));
-        open.reset();
+      if (open && output::word_ends_before(r, marked)) close();
+      if (!open) {
+        open = Word{{}, {}, ' ', ' ', line.number, line.offsets[k], 0, {}, {}, {}, {}};
+        while (next_found < line.found.size() && line.found[next_found].start < k) ++next_found;
+        if (next_found < line.found.size() && line.found[next_found].start == k) {
+          describe(*open, line, next_found);
+        }
       }
-      if (!open) open = Word{{}, {}, ' ', ' ', line.number, line.offsets[k], 0};
       open->text += line.texts[k];
       open->reading += line.readings[k].empty() ? line.texts[k] : line.readings[k];
       open->pos = column(r.p_o_s);
       open->conj = column(r.conj);
       open->length = line.offsets[k] + line.texts[k].size() - open->offset;
-      if (output::word_ends_after(r, marked)) {
-        result.push_back(std::move(*open));
-        open.reset();
-      }
+      if (output::word_ends_after(r, marked)) close();
     }
-    if (open) result.push_back(std::move(*open));
+    if (open) close();
   });
   if (bad) return Result<std::vector<Word>>::failure(*bad);
   return result;

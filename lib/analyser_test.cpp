@@ -74,6 +74,31 @@ TEST(AnalyserWords, FindsTheWordsAndTheirReadings) {
             "3/3 がつ/がつ に/に 😀/😀 駅/えき で/で 会おう/あおう ");
 }
 
+TEST(AnalyserWords, GiveTheirClassFormAndDictionaryForm) {
+  if (!fs::exists("/usr/share/edict/edict")) GTEST_SKIP() << "needs the Debian package edict";
+  const qor::Analyser analyser = open_test_analyser(true);
+  const auto got = analyser.words("本を読んだら、高かった。\n来ない人に も電話した3ページ");
+  ASSERT_TRUE(got);
+  std::string shown;
+  for (const qor::Word& w : *got) {
+    shown += w.text + ":" + w.word_class + "," + w.form + "," + w.lemma + "," + w.lemma_reading + " ";
+  }
+  EXPECT_EQ(shown,
+            "本:noun,base,本,ほん を:particle,base,を,を 読ん:verb,sound change,読む,よむ "
+            "だら:conjunction,base,だら,だら 、:symbol,base,、,、 "
+            "高かっ:adjective,sound change,高い,たかい た:auxiliary,base,た,た 。:symbol,base,。,。 "
+            "来:verb,irrealis,来る,くる ない:auxiliary,base,ない,ない 人:noun,base,人,ひと "
+            "に:particle,base,に,に  :symbol,base, ,  も:particle,base,も,も "
+            "電話:noun,base,電話,でんわ した:verb,base,した,した 3:noun,base,3,3 "
+            "ページ:noun,base,ページ,ページ ");
+  // Without the word stage nothing says what a word is.
+  const auto plain = open_test_analyser(false).words("読んだ");
+  ASSERT_TRUE(plain);
+  for (const qor::Word& w : *plain) {
+    EXPECT_TRUE(w.word_class.empty() && w.form.empty() && w.lemma.empty() && w.lemma_reading.empty());
+  }
+}
+
 TEST(AnalyserWords, ByteOrderMarkIsNoCharacter) {
   const qor::Analyser analyser = open_test_analyser(false);
   const std::string text = "\xEF\xBB\xBF駅\n";

@@ -1834,7 +1834,7 @@ void Segmenter::apply(std::span<reading::MojiBuf> sentence) {
     if (!joined) {
       const bool dictionary = e.kind == kDictionary || e.kind == kUser;
       found_.push_back({e.start, dictionary ? e.info.word_class : formats::WordClass::noun,
-                        dictionary ? e.info.form : formats::WordForm::base});
+                        dictionary ? e.info.form : formats::WordForm::base, dictionary});
     }
     joined = joins_next;
     if (!joins_next) {

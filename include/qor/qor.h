@@ -85,6 +85,18 @@ struct Word {
   std::size_t line;     // from 1
   std::size_t offset;   // of its first byte in the text
   std::size_t length;   // of its bytes in the text
+  // With the word stage (Options::words), what its dictionary says the word is: its class
+  // ("noun", "name", "verb", "adjective", "adjectival noun", "adverb", "particle",
+  // "auxiliary", "suffix", "prefix", "counter", "conjunction", "interjection", "expression",
+  // "pronoun", "prenominal", "numeral"; a word of no dictionary is a "symbol" where it is
+  // punctuation or other marks, else a "noun", as a number or a run of katakana), its form ("base", "irrealis", "continuative", "conditional",
+  // "volitional", "sound change", "stem"), and its dictionary form with the reading of that
+  // (書い: 書く, かく; 食べ: 食べる, たべる), which is the word and its reading where the word is
+  // a base form or the dictionary has none. All empty without the word stage.
+  std::string word_class;
+  std::string form;
+  std::string lemma;
+  std::string lemma_reading;
 };
 
 class Analyser {
