@@ -171,6 +171,44 @@ qor_word* qor_words(const qor_analyser* analyser, const char* text, std::size_t 
       [](qor_word&, const qor::Word&) {});
 }
 
+qor_word_info* qor_word_infos(const qor_analyser* analyser, const char* text, std::size_t length,
+                              std::size_t* count, char** error) {
+  return guarded(error, [&]() -> qor_word_info* {
+    if (analyser == nullptr) {
+      report(error, "no analyser given");
+      return nullptr;
+    }
+    const auto got = analyser->analyser.words(view(text, length));
+    if (!got) {
+      report(error, got.error());
+      return nullptr;
+    }
+    // The structs, then their strings, in one block as pack() lays out the words.
+    std::size_t bytes = got->size() * sizeof(qor_word_info);
+    for (const qor::Word& w : *got) {
+      bytes += w.word_class.size() + w.form.size() + w.lemma.size() + w.lemma_reading.size() + 4;
+    }
+    auto* block = static_cast<char*>(std::malloc(bytes == 0 ? 1 : bytes));
+    if (block == nullptr) throw std::bad_alloc();
+    auto* items = reinterpret_cast<qor_word_info*>(block);
+    char* strings = block + got->size() * sizeof(qor_word_info);
+    const auto put = [&](const std::string& s, const char*& field) {
+      std::memcpy(strings, s.c_str(), s.size() + 1);
+      field = strings;
+      strings += s.size() + 1;
+    };
+    for (std::size_t i = 0; i < got->size(); ++i) {
+      const qor::Word& w = (*got)[i];
+      put(w.word_class, items[i].word_class);
+      put(w.form, items[i].form);
+      put(w.lemma, items[i].lemma);
+      put(w.lemma_reading, items[i].lemma_reading);
+    }
+    if (count != nullptr) *count = got->size();
+    return items;
+  });
+}
+
 const char* const* qor_forms(void) {
   // Made once, on the first call (thread-safe as any static), and kept for the program's life.
   static const std::vector<std::string> names = qor::Analyser::forms();

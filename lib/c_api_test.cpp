@@ -78,6 +78,20 @@ TEST(CInterface, GivesWhatTheLibraryGives) {
     ASSERT_TRUE(want_words);
     ASSERT_EQ(count, want_words->size());
     for (std::size_t i = 0; i < count; ++i) expect_same_fields(found.get()[i], (*want_words)[i]);
+    std::size_t described = 0;
+    Owned<qor_word_info> infos(qor_word_infos(c.get(), kBuffer.data(), kLength, &described, &error));
+    ASSERT_NE(infos, nullptr);
+    ASSERT_EQ(described, want_words->size());
+    for (std::size_t i = 0; i < described; ++i) {
+      const qor_word_info& g = infos.get()[i];
+      const qor::Word& w = (*want_words)[i];
+      EXPECT_EQ(g.word_class, w.word_class);
+      EXPECT_EQ(g.form, w.form);
+      EXPECT_EQ(g.lemma, w.lemma);
+      EXPECT_EQ(g.lemma_reading, w.lemma_reading);
+      // The word stage says what each word is; without it, nothing.
+      EXPECT_EQ(std::string(g.word_class).empty(), words == 0);
+    }
 
     for (const std::string& form : qor::Analyser::forms()) {
       SCOPED_TRACE(form);
@@ -165,6 +179,12 @@ TEST(CInterface, FailuresAreNullWithTheReason) {
   char* error = nullptr;
   std::size_t count = 0;
   EXPECT_EQ(qor_words(c.get(), "\xff", 1, &count, &error), nullptr);
+  EXPECT_NE(error, nullptr);
+  qor_free(error);
+  EXPECT_EQ(qor_word_infos(c.get(), "\xff", 1, &count, &error), nullptr);
+  EXPECT_NE(error, nullptr);
+  qor_free(error);
+  EXPECT_EQ(qor_word_infos(nullptr, "a", 1, &count, &error), nullptr);
   EXPECT_NE(error, nullptr);
   qor_free(error);
   EXPECT_EQ(qor_characters(nullptr, "a", 1, &count, &error), nullptr);

@@ -51,6 +51,16 @@ typedef struct qor_word {
   size_t length;       /* of its bytes in the text */
 } qor_word;
 
+/* What the word stage's dictionary says of a word (see qor_word_infos()): its class ("noun",
+ * "verb", "particle", ..., "symbol"), its form ("base", "continuative", "sound change", ...)
+ * and its dictionary form with that form's reading (読ん: 読む, よむ). */
+typedef struct qor_word_info {
+  const char* word_class; /* UTF-8 (ASCII), NUL-terminated; "" without the word stage */
+  const char* form;
+  const char* lemma;
+  const char* lemma_reading;
+} qor_word_info;
+
 /* The library's version, "MAJOR.MINOR.PATCH". */
 QOR_C_API const char* qor_version(void);
 
@@ -85,11 +95,16 @@ QOR_C_API qor_character* qor_characters(const qor_analyser* analyser, const char
 QOR_C_API qor_word* qor_words(const qor_analyser* analyser, const char* text, size_t length,
                               size_t* count, char** error);
 
+/* What the word stage's dictionary says of each word qor_words() gives for the same text, in
+ * the same order: *count of them. */
+QOR_C_API qor_word_info* qor_word_infos(const qor_analyser* analyser, const char* text,
+                                        size_t length, size_t* count, char** error);
+
 /* The names of the forms, ending in NULL; the library's own, not to be freed. */
 QOR_C_API const char* const* qor_forms(void);
 
-/* Frees what qor_format(), qor_characters(), qor_words() and the error messages gave; NULL is
- * allowed. */
+/* Frees what qor_format(), qor_characters(), qor_words(), qor_word_infos() and the error
+ * messages gave; NULL is allowed. */
 QOR_C_API void qor_free(void* block);
 
 #ifdef __cplusplus
