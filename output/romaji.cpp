@@ -316,8 +316,9 @@ constexpr std::string_view kDoubled[] = {"aa", "ii", "uu", "ee", "ou"};
 // run between punctuation marks. A blank goes between two words, none after an opening and
 // none before a closing punctuation mark, none at a line's ends, and none inside what a
 // person writes as one word: a verb or adjective with its auxiliaries and its て (読み ます
-// yomimasu, 書い て kaite), read from the codes of the words' last records; a word that ends
-// in っ is written together with the next one (帰っ た kaetta).
+// yomimasu, 書い て kaite), read from the classes and forms of the word stage's words where
+// the driver gives them (found()), else from the codes of the words' last records; a word
+// that ends in っ is written together with the next one (帰っ た kaetta).
 class RomajiForm : public FormBase {
  public:
   RomajiForm(Encoder& out, const FormOptions& o)
@@ -468,10 +469,10 @@ class RomajiForm : public FormBase {
   // auxiliary in a form that stands only before its endings (書か ない, 読ん だ), what follows
   // it; after an e-stem ば or the endings of a potential's stem (読め ない); after a
   // continuative or a stem (読み, 食べ, 高く) an auxiliary (読み ます), an adjective in kana
-  // (食べ にくい, 高く ない), a verb after a verb's (読み 始める, 読み きる), a verb or phrase in
-  // kana after an auxiliary's (行き なさい; 高く なる stays apart, as an adjective's
-  // continuative is an adverb there) and the particles that join clauses to it (て, たら, たり,
-  // ながら, ても, ちゃ).
+  // (食べ にくい, 高く ない), a verb after a verb's (読み 始める, 読み きる), a verb or a phrase in
+  // kana after a verb's or an auxiliary's (行き なさい; 高く なる stays apart, as an
+  // adjective's continuative is an adverb there) and the particles that join clauses to it
+  // (て, たら, たり, ながら, ても, ちゃ).
   bool continues_found() const {
     using formats::WordClass;
     using formats::WordForm;
