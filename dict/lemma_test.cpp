@@ -4,11 +4,11 @@
 #include "dict/lemma.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <string>
 
 #include "dict/mkworddic.h"
+#include "words/test_text.h"
 
 namespace dict {
 namespace {
@@ -16,26 +16,10 @@ namespace {
 using formats::WordClass;
 using formats::WordForm;
 
-std::string convert(std::string_view text, const char* from, const char* to) {
-  iconv_t cd = iconv_open(to, from);
-  std::string out(text.size() * 4 + 4, '\0');
-  char* src = const_cast<char*>(text.data());
-  std::size_t left = text.size(), room = out.size();
-  char* dst = out.data();
-  iconv(cd, &src, &left, &dst, &room);
-  iconv_close(cd);
-  out.resize(out.size() - room);
-  return out;
-}
-Codes sj(std::string_view utf8) { return decode(convert(utf8, "UTF-8", "SHIFT_JIS")); }
-std::string utf8_of(const Codes& c) {
-  std::string s;
-  for (const std::uint16_t code : c) {
-    s.push_back(static_cast<char>(code >> 8));
-    s.push_back(static_cast<char>(code & 0xFF));
-  }
-  return convert(s, "SHIFT_JIS", "UTF-8");
-}
+using words::test::codes;
+using words::test::sjis;
+Codes sj(std::string_view utf8) { return codes(utf8); }
+std::string utf8_of(const Codes& c) { return words::test::utf8(c); }
 
 // The fixture's kanji and their readings, for the builder's alignment.
 KanjiTable kanji() {
@@ -65,7 +49,7 @@ class LemmaTest : public ::testing::Test {
                              "高い [たかい] /(adj-i) high/(P)/", "良い [よい] /(adj-ix) good/(P)/",
                              "読む [よむ] /(v5m,vt) to read/(P)/", "食べる [たべる] /(v1,vt) to eat/(P)/",
                              "泳ぐ [およぐ] /(v5g,vi) to swim/(P)/", "本 [ほん] /(n) book/(P)/"}) {
-      b.add_word(*parse_edict_line(convert(line, "UTF-8", "SHIFT_JIS")));
+      b.add_word(*parse_edict_line(sjis(line)));
     }
     b.yield_potentials();
     bytes_ = formats::build_word_dictionary(b.take(), {});
