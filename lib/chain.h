@@ -80,6 +80,7 @@ class Chain {
   bool codes_;
   std::optional<words::Aligner> aligner_;  // made when a line first gives words
   std::vector<words::GivenWord> sentence_given_;  // of one sentence, from its start
+  formats::Codes before_;  // the characters of the line before the sentence (see segment())
   words::ShareScratch scratch_;
   words::Stats given_stats_;
   std::vector<formats::FoundWord> found_;

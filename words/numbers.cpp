@@ -897,7 +897,13 @@ std::optional<NumberReading> read_number_with(std::span<const Code> text, std::s
                      !(counter != nullptr && counter->surface[0] == kMonth);
   if (range && first == 4) n.shares[0] = "し"_k.codes();
   if (range && first == 7) n.shares[0] = "しち"_k.codes();
-  const bool kanji = !n.digits && !n.positional && !n.question && text[start] != kGen;
+  // So is a numeral after the one before it and a comma or a middle dot (二、三日 にさんにち, 一、
+  // 二人 いちににん, 四・五本): the count ends a range, and takes no form of a count of its own.
+  constexpr Code kComma = 0x8141, kDot = 0x8145;  // 、 ・
+  const bool range_end = number_length == 1 && first >= 2 && start >= 2 &&
+                         (text[start - 1] == kComma || text[start - 1] == kDot) &&
+                         kanji_digit(text[start - 2]) == first - 1;
+  const bool kanji = !n.digits && !n.positional && !n.question && text[start] != kGen && !range_end;
   if (n.positional && !range && counter != nullptr && kanji_digit(text[start]) > 0 &&
       value < 10000000000000000u) {
     if (auto said = read_positional(text, start, number_length, value)) return said;
@@ -1040,6 +1046,7 @@ std::optional<NumberReading> read_number_with(std::span<const Code> text, std::s
     out.on = number_on(n.shares, number_length);
   }
   out.code = n.positional && out.counter == 0;
+  out.range = (range || range_end) && out.counter != 0;
   out.length = n.shares.size();
   out.shares = std::move(n.shares);
   return out;
@@ -1054,6 +1061,13 @@ std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t
 std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t start,
                                          const DictionaryCounter& extra) {
   return read_number_with(text, start, &extra);
+}
+
+bool range_begins(std::span<const Code> before) {
+  constexpr Code kComma = 0x8141;  // 、
+  if (before.size() < 2 || before.back() != kComma) return false;
+  const int d = kanji_digit(before[before.size() - 2]);
+  return d >= 1 && d <= 8;
 }
 
 std::size_t kana_counter(std::span<const Code> digits, std::span<const Code> kana) {

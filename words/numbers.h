@@ -23,6 +23,9 @@ struct NumberReading {
                             // read digit by digit
   bool tenth = false;       // 分 read ぶ as the tenth of the 割 before it (三割二分 にぶ): a
                             // reading the text before the number decides
+  bool range = false;       // the count ends a range of two numerals (二三日 にさんにち, and
+                            // after the first and a comma or a middle dot: 二、三日, 四・五人),
+                            // which no word of the same numerals is
   bool ordinal = false;     // the counter counts only after the ordinal prefix 第 (第2版
                             // にはん; after other numbers it is a name's suffix: 2.74版 ばん),
                             // which the text before the number shows
@@ -47,6 +50,11 @@ struct NumberReading {
 // one kana: 一人 ひと り, 一日 つい たち, 二十日 は つ か. After digits the number has no
 // reading to carry such a form, so 1人 gives 人 にん and 1日 gives 日 にち.
 std::optional<NumberReading> read_number(std::span<const formats::Code> text, std::size_t start);
+
+// Whether `before`, the characters right before a sentence, begin a range that a number at the
+// sentence's start may end: a kanji numeral below 九 and "、" (二、 of 二、三日). A sentence
+// ends at "、", so read_number() sees the range only when given them before the sentence.
+bool range_begins(std::span<const formats::Code> before);
 
 // A counter of one kanji beside those read_number() knows of itself, as the word dictionary
 // gives it (棟 とう, 隻 せき, 基 き): its ON reading in hiragana, whose first kana's row says how

@@ -372,6 +372,18 @@ TEST(ReadNumber, TwoNumeralsOneMoreThanTheOtherAreARange) {
   check(std::begin(cases), std::end(cases));
   // So is a day after its month: 一二月二三日 is the twenty-third of December.
   EXPECT_EQ(read("一二月二三日", 3), "にじゅう|さん|にち/1");
+  // The second after the first and a comma or a middle dot ends a range too: no form of a
+  // count of its own (みっか, ふたり), and the reading says so.
+  EXPECT_EQ(read("二、三日", 2), "さん|にち/1");
+  EXPECT_EQ(read("一・二人", 2), "に|にん/1");
+  EXPECT_EQ(read("二、四日", 2), "よっ|か/1");  // not one more
+  EXPECT_EQ(read("五月二日、三日", 5), "みっ|か/1");  // a day after a day
+  for (const auto& [text, start, range] : std::initializer_list<std::tuple<const char*, std::size_t, bool>>{
+           {"二、三日", 2, true}, {"二三日", 0, true}, {"三日", 0, false}, {"二、三", 2, false}}) {
+    const auto r = read_number(codes(text), start);
+    ASSERT_TRUE(r) << text;
+    EXPECT_EQ(r->range, range) << text;
+  }
 }
 
 TEST(ReadNumber, OnReadingsAreMarked) {

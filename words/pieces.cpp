@@ -5,6 +5,7 @@
 #include <span>
 
 #include "formats/record.h"
+#include "words/numbers.h"
 
 namespace words {
 namespace {
@@ -13,6 +14,24 @@ constexpr unsigned char kCtrlZ = 0x1A;
 
 bool stop_line(const unsigned char* line, std::size_t length) {
   return length >= 2 && reading::ends_sentence(line[0], line[1]);
+}
+
+// The code of a record line's character (the first one or two bytes of the line ending at
+// `lf`, which starts at `start`).
+formats::Code line_code(const unsigned char* base, std::size_t start, std::size_t lf) {
+  if (lf - start < 2) return lf > start ? base[start] : 0;
+  return static_cast<formats::Code>(base[start] << 8 | base[start + 1]);
+}
+
+// Whether a piece may end with the stop line [start, lf): not after a numeral that begins a
+// range a number in the next sentence ends (二、 / 三日), which the word stage reads with
+// what stands before the sentence: each piece then gives what one pass over them gives.
+bool cuttable(const unsigned char* base, std::size_t start, std::size_t lf) {
+  if (start == 0) return true;
+  std::size_t before = start - 1;
+  while (before > 0 && base[before - 1] != '\n') --before;
+  const formats::Code codes[2] = {line_code(base, before, start - 1), line_code(base, start, lf)};
+  return !range_begins(codes);
 }
 
 }  // namespace
@@ -74,7 +93,7 @@ std::size_t Cutter::last_stop(std::size_t limit) const {
     const std::size_t lf = end - 1;
     std::size_t start = lf;
     while (start > 0 && base[start - 1] != '\n') --start;
-    if (stop_line(base + start, lf - start)) return end;
+    if (stop_line(base + start, lf - start) && cuttable(base, start, lf)) return end;
     end = start;
   }
   return 0;
@@ -92,7 +111,8 @@ std::size_t Cutter::counted_cut() const {
     if (lf == nullptr) break;
     const auto end = static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - base);
     ++records;
-    if (stop_line(base + start, end - start) || records == kSentenceRecords) {
+    if ((stop_line(base + start, end - start) && cuttable(base, start, end)) ||
+        records == kSentenceRecords) {
       cut = end + 1;
       records = 0;
     }

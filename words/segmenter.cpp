@@ -1265,7 +1265,15 @@ void Segmenter::add_number_edges(std::size_t at) {
   const Code c = codes_[at];
   if (!number_char(c) && c != 0x89BD && c != 0x8CB3) return;
   if (at > 0 && number_char(codes_[at - 1])) return;
-  auto number = read_number(codes_, at);
+  std::optional<NumberReading> number;
+  // One that starts the sentence may end a range the line began before it (二、 / 三日).
+  if (at == 0 && range_begins(before_)) {
+    range_text_.assign(before_.begin(), before_.end());
+    range_text_.insert(range_text_.end(), codes_.begin(), codes_.end());
+    number = read_number(range_text_, before_.size());
+    if (number && !number->range) number.reset();
+  }
+  if (!number) number = read_number(codes_, at);
   if (!number || number->length == 0 || at + number->length > codes_.size()) return;
   // A kanji after the numerals that the dictionary gives as a counter (棟 とう, 基 き) counts
   // them too, though less surely than one the number reader knows of itself: only where the
@@ -1297,7 +1305,11 @@ void Segmenter::add_number_edges(std::size_t at) {
         return;
       }
     }
-    if (number->counter != 0 && !number->tenth && spells_other_word(at, *number, false)) return;
+    // (Not a range's count: 二、三日 is no 三日 みっか.)
+    if (number->counter != 0 && !number->tenth && !number->range &&
+        spells_other_word(at, *number, false)) {
+      return;
+    }
   }
   // A number with its counter is a word as sure as any: digits and a counter always, kanji
   // numerals and a counter against the dictionary's words of numerals (一緒 and 一方 are
@@ -1895,11 +1907,12 @@ void Segmenter::segment(std::span<reading::MojiBuf> sentence, bool kana_text) {
 }
 
 void Segmenter::segment(std::span<reading::MojiBuf> sentence, bool kana_text,
-                        std::span<const GivenWord> given) {
+                        std::span<const GivenWord> given, std::span<const Code> before) {
   found_.clear();
   if (sentence.empty()) return;
   kana_text_ = kana_text;
   given_ = given;
+  before_ = before;
   build_edges(sentence);
   choose_path();
   apply(sentence);

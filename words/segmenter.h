@@ -78,9 +78,11 @@ class Segmenter {
   void segment(std::span<reading::MojiBuf> sentence);
   void segment(std::span<reading::MojiBuf> sentence, bool kana_text);
   // `given`: words the text gives with their readings (positions within the sentence, in
-  // order), which the path takes.
+  // order), which the path takes. `before`: the characters of the line right before the
+  // sentence (two at most), from which a number at its start may go on: a sentence ends at
+  // "、", and 二、三日 is a range of days (にさんにち).
   void segment(std::span<reading::MojiBuf> sentence, bool kana_text,
-               std::span<const GivenWord> given);
+               std::span<const GivenWord> given, std::span<const formats::Code> before = {});
   // Whether records hold no kanji: text written in kana, for segment().
   static bool kana_text(std::span<const reading::MojiBuf> records);
 
@@ -198,6 +200,8 @@ class Segmenter {
   std::vector<std::uint16_t> next_bits_;  // what a word starting at each record starts with
   bool kana_text_ = false;  // the sentence's text holds no kanji
   std::span<const GivenWord> given_;  // the sentence's given words
+  std::span<const formats::Code> before_;  // the line's characters right before the sentence
+  formats::Codes range_text_;  // those and the sentence's, for a range begun before it
   std::vector<std::uint8_t> noun_ends_;  // a noun of verbs' stems ending in hiragana ends before
   std::vector<std::uint8_t> across_;  // a word runs on from the kanji before each record into it
   std::vector<Edge> edges_;

@@ -56,14 +56,26 @@ struct Piece {
   std::vector<unsigned char> in, out;
 };
 
+// The last two characters of a sentence, which a number at the start of the next may go on
+// from (二、 / 三日: see Segmenter::segment()).
+void keep_tail(std::span<const reading::MojiBuf> sentence, formats::Codes& tail) {
+  tail.clear();
+  for (std::size_t k = sentence.size() >= 2 ? sentence.size() - 2 : 0; k < sentence.size(); ++k) {
+    tail.push_back(reading::character_code(sentence[k]));
+  }
+}
+
+// (A piece starts after no range's beginning: see Cutter.)
 void segment_piece(Segmenter& segmenter, Piece& piece, std::vector<reading::MojiBuf>& area) {
   piece.out.clear();
   platform::Reader in = platform::Reader::over(piece.in, platform::Mode::kText);
+  formats::Codes before;
   for (;;) {
     const int n = reading::read_sentence(in, area);
     if (n <= 0) break;
     const std::span<reading::MojiBuf> sentence(area.data(), static_cast<std::size_t>(n));
-    segmenter.segment(sentence);
+    segmenter.segment(sentence, Segmenter::kana_text(sentence), {}, before);
+    keep_tail(sentence, before);
     reading::append_sentence(piece.out, sentence);
   }
 }
@@ -232,12 +244,14 @@ int run(const std::vector<std::string_view>& given) {
   }
   std::vector<reading::MojiBuf> area(kSentenceRecords);
   if (jobs == 1) {
+    formats::Codes before;
     for (;;) {
       const int n = reading::read_sentence(*in, area);
       if (in->error()) fatal(cant_read(in_name));
       if (n < 0) break;
       const std::span<reading::MojiBuf> sentence(area.data(), static_cast<std::size_t>(n));
-      segmenters[0].segment(sentence);
+      segmenters[0].segment(sentence, Segmenter::kana_text(sentence), {}, before);
+      keep_tail(sentence, before);
       reading::write_sentence(*out, sentence);
       if (out->error()) fatal(kWriteError);
     }
