@@ -52,8 +52,20 @@ std::optional<Lemma> lemma_of(const formats::WordDictionary& dictionary,
                               std::span<const std::uint16_t> surface, std::span<const std::uint16_t> reading,
                               WordClass word_class, WordForm form) {
   const bool verb = word_class == WordClass::verb;
-  if ((!verb && word_class != WordClass::adjective) || form == WordForm::base || surface.empty()) {
-    return std::nullopt;
+  if ((!verb && word_class != WordClass::adjective) || surface.empty()) return std::nullopt;
+  if (form == WordForm::base) {
+    // The convention's words of する's forms with their て or た (して, した) are verbs in no
+    // form of the dictionary's: a stem and the ending.
+    constexpr std::uint16_t kTa = 0x82BD, kDa = 0x82BE, kTe = 0x82C4, kDe = 0x82C5;
+    const std::uint16_t last = surface.back();
+    if (!verb || surface.size() < 2 || reading.size() < 2 || reading.back() != last ||
+        (last != kTa && last != kDa && last != kTe && last != kDe)) {
+      return std::nullopt;
+    }
+    const auto stem = surface.first(surface.size() - 1);
+    const auto said = reading.first(reading.size() - 1);
+    if (auto l = lemma_of(dictionary, stem, said, word_class, WordForm::continuative)) return l;
+    return lemma_of(dictionary, stem, said, word_class, WordForm::sound_change);
   }
   Codes candidate;
   // (A form may change all of its kana: し of する.)

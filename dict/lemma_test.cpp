@@ -95,6 +95,9 @@ TEST_F(LemmaTest, GivesTheDictionaryFormOfEachConjugationClass) {
       {"高く", "たかく", WordClass::adjective, WordForm::continuative, "高い たかい"},
       {"高", "たか", WordClass::adjective, WordForm::stem, "高い たかい"},
       {"良く", "よく", WordClass::adjective, WordForm::continuative, "良い よい"},
+      // A stem with its て or た, as the convention's words of する are.
+      {"した", "した", WordClass::verb, WordForm::base, "する する"},
+      {"書いて", "かいて", WordClass::verb, WordForm::base, "書く かく"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(lemma(c.surface, c.reading, c.cls, c.form), c.want) << c.surface << " " << c.reading;
@@ -103,6 +106,7 @@ TEST_F(LemmaTest, GivesTheDictionaryFormOfEachConjugationClass) {
 
 TEST_F(LemmaTest, GivesNoneWhereNoFormOfADictionaryWordIs) {
   EXPECT_EQ(lemma("書く", "かく", WordClass::verb, WordForm::base), "none");  // a base form
+  EXPECT_EQ(lemma("した", "した", WordClass::noun, WordForm::base), "none");   // no verb
   EXPECT_EQ(lemma("本", "ほん", WordClass::noun, WordForm::base), "none");
   EXPECT_EQ(lemma("書い", "かき", WordClass::verb, WordForm::sound_change), "none");  // no such reading
   EXPECT_EQ(lemma("走っ", "はしっ", WordClass::verb, WordForm::sound_change), "none");  // not in it

@@ -89,7 +89,7 @@ TEST(AnalyserWords, GiveTheirClassFormAndDictionaryForm) {
             "高かっ:adjective,sound change,高い,たかい た:auxiliary,base,た,た 。:symbol,base,。,。 "
             "来:verb,irrealis,来る,くる ない:auxiliary,base,ない,ない 人:noun,base,人,ひと "
             "に:particle,base,に,に  :symbol,base, ,  も:particle,base,も,も "
-            "電話:noun,base,電話,でんわ した:verb,base,した,した 3:noun,base,3,3 "
+            "電話:noun,base,電話,でんわ した:verb,base,する,する 3:noun,base,3,3 "
             "ページ:noun,base,ページ,ページ ");
   // Without the word stage nothing says what a word is.
   const auto plain = open_test_analyser(false).words("読んだ");
