@@ -111,9 +111,10 @@ std::size_t Cutter::counted_cut() const {
     if (lf == nullptr) break;
     const auto end = static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - base);
     ++records;
-    if ((stop_line(base + start, end - start) && cuttable(base, start, end)) ||
-        records == kSentenceRecords) {
-      cut = end + 1;
+    // (A stop line ends the sentence, a cut after it or not.)
+    const bool stop = stop_line(base + start, end - start);
+    if (stop || records == kSentenceRecords) {
+      if (!stop || cuttable(base, start, end)) cut = end + 1;
       records = 0;
     }
     start = end + 1;
