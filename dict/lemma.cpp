@@ -14,27 +14,37 @@ using formats::WordClass;
 using formats::WordForm;
 
 // The conjugation classes of EDICT whose forms the dictionary holds (see inflect()).
-constexpr std::string_view kVerbTags[] = {"v5u", "v5u-s", "v5k", "v5k-s", "v5g", "v5s", "v5t",
-                                          "v5n", "v5b", "v5m", "v5r", "v5r-i", "v5aru", "v1",
-                                          "v1-s", "vs-s", "vs-i", "vz", "vk"};
+constexpr std::string_view kVerbTags[] = {"v5u",  "v5u-s", "v5k",  "v5k-s", "v5g",   "v5s",   "v5t",
+                                          "v5n",  "v5b",   "v5m",  "v5r",   "v5r-i", "v5aru", "v1",
+                                          "v1-s", "vs-s",  "vs-i", "vz",    "vk"};
 constexpr std::string_view kAdjectiveTags[] = {"adj-i", "adj-ix"};
 
 // How a dictionary form ends: in one of the u-row kana of the godan classes, in る (ichidan),
 // in い (adjectives), in する, ずる or くる.
 constexpr std::uint16_t kU = 0x82A4, kKu = 0x82AD, kGu = 0x82AE, kSu = 0x82B7, kTsu = 0x82C2,
-               kNu = 0x82CA, kBu = 0x82D4, kMu = 0x82DE, kRu = 0x82E9, kI = 0x82A2,
-               kZu = 0x82B8;
+                        kNu = 0x82CA, kBu = 0x82D4, kMu = 0x82DE, kRu = 0x82E9, kI = 0x82A2,
+                        kZu = 0x82B8;
 // する, ずる and くる first: 愛し is 愛する's (EDICT's vs-s), though its 愛す conjugates too.
-constexpr std::array<std::array<std::uint16_t, 2>, 13> kEndings = {
-    {{kSu, kRu}, {kZu, kRu}, {kKu, kRu}, {kU, 0}, {kKu, 0}, {kGu, 0}, {kSu, 0}, {kTsu, 0},
-     {kNu, 0}, {kBu, 0}, {kMu, 0}, {kRu, 0}, {kI, 0}}};
+constexpr std::array<std::array<std::uint16_t, 2>, 13> kEndings = {{{kSu, kRu},
+                                                                    {kZu, kRu},
+                                                                    {kKu, kRu},
+                                                                    {kU, 0},
+                                                                    {kKu, 0},
+                                                                    {kGu, 0},
+                                                                    {kSu, 0},
+                                                                    {kTsu, 0},
+                                                                    {kNu, 0},
+                                                                    {kBu, 0},
+                                                                    {kMu, 0},
+                                                                    {kRu, 0},
+                                                                    {kI, 0}}};
 // The most kana a form changes at the end of its base (よう of 食べよう, かっ of 高かっ).
 constexpr std::size_t kMostChanged = 3;
 
 // Whether a conjugation class of `tags` makes the form of the base.
 bool makes(std::span<const std::string_view> tags, const Codes& base_surface,
-           const Codes& base_reading, std::span<const std::uint16_t> surface, std::span<const std::uint16_t> reading,
-           WordForm form) {
+           const Codes& base_reading, std::span<const std::uint16_t> surface,
+           std::span<const std::uint16_t> reading, WordForm form) {
   for (const std::string_view tag : tags) {
     for (const Inflected& f : inflect(base_surface, base_reading, tag)) {
       if (f.form == form && std::ranges::equal(f.surface, surface) &&
@@ -49,8 +59,9 @@ bool makes(std::span<const std::string_view> tags, const Codes& base_surface,
 }  // namespace
 
 std::optional<Lemma> lemma_of(const formats::WordDictionary& dictionary,
-                              std::span<const std::uint16_t> surface, std::span<const std::uint16_t> reading,
-                              WordClass word_class, WordForm form) {
+                              std::span<const std::uint16_t> surface,
+                              std::span<const std::uint16_t> reading, WordClass word_class,
+                              WordForm form) {
   const bool verb = word_class == WordClass::verb;
   if ((!verb && word_class != WordClass::adjective) || surface.empty()) return std::nullopt;
   if (form == WordForm::base) {
@@ -80,20 +91,22 @@ std::optional<Lemma> lemma_of(const formats::WordDictionary& dictionary,
       }
       if (candidate.size() < 2) continue;  // no dictionary form is one kana
       std::optional<Lemma> found;
-      dictionary.prefixes(candidate, [&](std::size_t length, std::span<const formats::WordEntry> entries) {
-        if (found || length != candidate.size()) return;
-        for (const formats::WordEntry& e : entries) {
-          if (e.word_class != word_class || e.form != WordForm::base) continue;
-          const auto r = dictionary.reading(e);
-          const Codes base_reading(r.begin(), r.end());
-          const bool made = verb ? makes(kVerbTags, candidate, base_reading, surface, reading, form)
-                                 : makes(kAdjectiveTags, candidate, base_reading, surface, reading, form);
-          if (made) {
-            found = Lemma{candidate, base_reading};
-            return;
-          }
-        }
-      });
+      dictionary.prefixes(
+          candidate, [&](std::size_t length, std::span<const formats::WordEntry> entries) {
+            if (found || length != candidate.size()) return;
+            for (const formats::WordEntry& e : entries) {
+              if (e.word_class != word_class || e.form != WordForm::base) continue;
+              const auto r = dictionary.reading(e);
+              const Codes base_reading(r.begin(), r.end());
+              const bool made =
+                  verb ? makes(kVerbTags, candidate, base_reading, surface, reading, form)
+                       : makes(kAdjectiveTags, candidate, base_reading, surface, reading, form);
+              if (made) {
+                found = Lemma{candidate, base_reading};
+                return;
+              }
+            }
+          });
       if (found) return found;
     }
   }

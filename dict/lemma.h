@@ -23,7 +23,8 @@ struct Lemma {
 // their own in the convention the word stage cuts by) is that stem's. None for other base
 // forms, for other classes, and where the dictionary has no such word.
 std::optional<Lemma> lemma_of(const formats::WordDictionary& dictionary,
-                              std::span<const std::uint16_t> surface, std::span<const std::uint16_t> reading,
-                              formats::WordClass word_class, formats::WordForm form);
+                              std::span<const std::uint16_t> surface,
+                              std::span<const std::uint16_t> reading, formats::WordClass word_class,
+                              formats::WordForm form);
 
 }  // namespace dict

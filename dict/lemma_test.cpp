@@ -24,10 +24,18 @@ std::string utf8_of(const Codes& c) { return words::test::utf8(c); }
 // The fixture's kanji and their readings, for the builder's alignment.
 KanjiTable kanji() {
   KanjiTable t;
-  for (auto [k, on, kun] : std::initializer_list<std::tuple<std::string_view, std::string_view, std::string_view>>{
-           {"書", "しょ", "か"}, {"行", "こう", "い"}, {"来", "らい", "く"}, {"高", "こう", "たか"},
-           {"良", "りょう", "よ"}, {"読", "どく", "よ"}, {"食", "しょく", "た"}, {"泳", "えい", "およ"},
-           {"愛", "あい", ""}, {"本", "ほん", "もと"}}) {
+  for (auto [k, on, kun] :
+       std::initializer_list<std::tuple<std::string_view, std::string_view, std::string_view>>{
+           {"書", "しょ", "か"},
+           {"行", "こう", "い"},
+           {"来", "らい", "く"},
+           {"高", "こう", "たか"},
+           {"良", "りょう", "よ"},
+           {"読", "どく", "よ"},
+           {"食", "しょく", "た"},
+           {"泳", "えい", "およ"},
+           {"愛", "あい", ""},
+           {"本", "ほん", "もと"}}) {
     KanjiReadings& r = t[sj(k)[0]];
     r.on.push_back({sj(on), true});
     if (!kun.empty()) r.kun.push_back({sj(kun), false});
@@ -43,12 +51,13 @@ class LemmaTest : public ::testing::Test {
   LemmaTest() {
     const KanjiTable k = kanji();
     worddic::WordBuilder b(k, k, nullptr);
-    for (const char* line : {"書く [かく] /(v5k,vt) to write/(P)/", "行く [いく] /(v5k-s,vi) to go/(P)/",
-                             "行う [おこなう] /(v5u,vt) to do/(P)/", "来る [くる] /(vk,vi) to come/(P)/",
-                             "する /(vs-i) to do/(P)/", "愛する [あいする] /(vs-s,vt) to love/(P)/",
-                             "高い [たかい] /(adj-i) high/(P)/", "良い [よい] /(adj-ix) good/(P)/",
-                             "読む [よむ] /(v5m,vt) to read/(P)/", "食べる [たべる] /(v1,vt) to eat/(P)/",
-                             "泳ぐ [およぐ] /(v5g,vi) to swim/(P)/", "本 [ほん] /(n) book/(P)/"}) {
+    for (const char* line :
+         {"書く [かく] /(v5k,vt) to write/(P)/", "行く [いく] /(v5k-s,vi) to go/(P)/",
+          "行う [おこなう] /(v5u,vt) to do/(P)/", "来る [くる] /(vk,vi) to come/(P)/",
+          "する /(vs-i) to do/(P)/", "愛する [あいする] /(vs-s,vt) to love/(P)/",
+          "高い [たかい] /(adj-i) high/(P)/", "良い [よい] /(adj-ix) good/(P)/",
+          "読む [よむ] /(v5m,vt) to read/(P)/", "食べる [たべる] /(v1,vt) to eat/(P)/",
+          "泳ぐ [およぐ] /(v5g,vi) to swim/(P)/", "本 [ほん] /(n) book/(P)/"}) {
       b.add_word(*parse_edict_line(sjis(line)));
     }
     b.yield_potentials();
@@ -56,7 +65,8 @@ class LemmaTest : public ::testing::Test {
     dic_ = formats::WordDictionary::from_bytes(bytes_);
   }
   // "lemma reading", or "none".
-  std::string lemma(std::string_view surface, std::string_view reading, WordClass cls, WordForm form) {
+  std::string lemma(std::string_view surface, std::string_view reading, WordClass cls,
+                    WordForm form) {
     const auto l = lemma_of(*dic_, sj(surface), sj(reading), cls, form);
     return l ? utf8_of(l->surface) + " " + utf8_of(l->reading) : "none";
   }
@@ -106,9 +116,10 @@ TEST_F(LemmaTest, GivesTheDictionaryFormOfEachConjugationClass) {
 
 TEST_F(LemmaTest, GivesNoneWhereNoFormOfADictionaryWordIs) {
   EXPECT_EQ(lemma("書く", "かく", WordClass::verb, WordForm::base), "none");  // a base form
-  EXPECT_EQ(lemma("した", "した", WordClass::noun, WordForm::base), "none");   // no verb
+  EXPECT_EQ(lemma("した", "した", WordClass::noun, WordForm::base), "none");  // no verb
   EXPECT_EQ(lemma("本", "ほん", WordClass::noun, WordForm::base), "none");
-  EXPECT_EQ(lemma("書い", "かき", WordClass::verb, WordForm::sound_change), "none");  // no such reading
+  EXPECT_EQ(lemma("書い", "かき", WordClass::verb, WordForm::sound_change),
+            "none");  // no such reading
   EXPECT_EQ(lemma("走っ", "はしっ", WordClass::verb, WordForm::sound_change), "none");  // not in it
   EXPECT_EQ(lemma("高く", "たかく", WordClass::verb, WordForm::continuative), "none");  // no verb
   EXPECT_EQ(lemma("", "", WordClass::verb, WordForm::stem), "none");
