@@ -78,6 +78,7 @@ template <class F>
 std::optional<std::string> each_line(const detail::Tables& tables, bool aozora, bool markup,
                                      std::string_view text, F&& f) {
   detail::Chain chain(tables);
+  chain.keep_words(true);
   detail::Transcoder transcoder(*tables.charsets);
   detail::Line line;
   LineRecords out;

@@ -68,8 +68,10 @@ class Chain {
   // their shares not yet set; they read so whatever the stages would read.
   void analyse(std::span<reading::MojiBuf> line, bool carried,
                std::vector<words::GivenWord>& given);
-  // The words the word stage found in the line analysed last, in order (none without it).
+  // The words the word stage found in the line analysed last, in order (none without it, and
+  // none unless asked for with keep_words()).
   std::span<const formats::FoundWord> found_words() const { return found_; }
+  void keep_words(bool keep) { keep_words_ = keep; }
 
  private:
   const Tables& tables_;
@@ -84,6 +86,7 @@ class Chain {
   words::ShareScratch scratch_;
   words::Stats given_stats_;
   std::vector<formats::FoundWord> found_;
+  bool keep_words_ = false;
 };
 
 }  // namespace qor::detail

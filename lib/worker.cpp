@@ -33,6 +33,7 @@ Worker::Worker(const Tables& tables, const Layout& layout)
       formatter_(output::make_formatter(layout.form, encoder_,
                                         layout.code == OutCode::kSjis ? "\r\n" : "\n",
                                         form_options(layout))) {
+  chain_.keep_words(formatter_->wants_words());
   transcoder_.encode(layout_.code, encoder_.text(), {}, head_, replaced_);
   encoder_.text().clear();
   encoder_.set_carrier([this](std::string_view utf8, std::string& text) {

@@ -62,6 +62,8 @@ class Formatter {
   // from the line's first record; a form that writes words as people write them may go by
   // them rather than by the codes. Not called without the word stage.
   virtual void words(std::span<const formats::FoundWord> found) { (void)found; }
+  // Whether the form goes by them, so that a driver gathers them only then.
+  virtual bool wants_words() const { return false; }
 };
 
 // kSentences: the record stream holds no line ends, and the running-text forms break their

@@ -70,6 +70,9 @@ class Running final : public Formatter {
   void words(std::span<const formats::FoundWord> found) override {
     if constexpr (requires(Form f) { f.found(found); }) form_.found(found);
   }
+  bool wants_words() const override {
+    return requires(Form f, std::span<const formats::FoundWord> found) { f.found(found); };
+  }
   void begin_line(long, std::string_view) override {
     if (!open_) open_line();
   }
