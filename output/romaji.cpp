@@ -484,6 +484,11 @@ class RomajiForm : public FormBase {
         !word_.starts_with("j")) {
       return true;
     }
+    // て after the て of a verb is that of いる said short (行ってて, 読んでて: 行って(い)て).
+    if (before == WordClass::particle && cls == WordClass::particle && word_ == "te" &&
+        (last_text_.ends_with("te") || last_text_.ends_with("de"))) {
+      return true;
+    }
     if (before != WordClass::verb && before != WordClass::adjective &&
         before != WordClass::auxiliary) {
       return false;
@@ -531,6 +536,7 @@ class RomajiForm : public FormBase {
       out_->unicode(marked[vowel], kDoubled[vowel]);
     }
     text.append(word_, at);
+    last_text_.swap(word_);
     word_.clear();
     marks_.clear();
     last_ = Last::kWord;
@@ -582,6 +588,7 @@ class RomajiForm : public FormBase {
   // the next: 帰っ た), the last of the word written before it, and whether the open word's
   // records are all kana.
   formats::FoundWord first_, last_found_, last_word_;
+  std::string last_text_;  // the romaji of the word written before (marks of long vowels out)
   bool kana_only_ = true;
   // Whether the open word's last record, and the last of the word before, is a kana.
   bool kana_end_ = false, last_kana_end_ = false;
