@@ -51,13 +51,13 @@ std::string_view view(const char* text, std::size_t length) {
   return text == nullptr ? std::string_view() : std::string_view(text, length);
 }
 
-// The structs and, after them, the text and reading of each, in one block, so that one
-// qor_free() frees all. The fields both kinds of item have are copied here; `fields(item,
-// value)` sets the rest from the C++ value.
-template <class Item, class Value, class Fields>
-Item* pack(const std::vector<Value>& values, std::size_t* count, Fields fields) {
+// The structs and, after them, the strings they point to, in one block, so that one qor_free()
+// frees all: `fill(item, value, put)` sets an item's fields, its strings through put(string,
+// field), whose bytes `string_bytes(value)` gives beforehand.
+template <class Item, class Value, class Bytes, class Fill>
+Item* pack(const std::vector<Value>& values, std::size_t* count, Bytes string_bytes, Fill fill) {
   std::size_t bytes = values.size() * sizeof(Item);
-  for (const Value& v : values) bytes += v.text.size() + 1 + v.reading.size() + 1;
+  for (const Value& v : values) bytes += string_bytes(v);
   // One byte at least, so that an empty text still gives a block rather than the nullptr of
   // a failure.
   auto* block = static_cast<char*>(std::malloc(bytes == 0 ? 1 : bytes));
@@ -69,27 +69,34 @@ Item* pack(const std::vector<Value>& values, std::size_t* count, Fields fields) 
     field = strings;
     strings += s.size() + 1;
   };
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    Item& item = items[i];
-    const Value& v = values[i];
-    put(v.text, item.text);
-    put(v.reading, item.reading);
-    item.pos = v.pos;
-    item.conj = v.conj;
-    item.line = v.line;
-    item.offset = v.offset;
-    item.length = v.length;
-    fields(item, v);
-  }
+  for (std::size_t i = 0; i < values.size(); ++i) fill(items[i], values[i], put);
   if (count != nullptr) *count = values.size();
   return items;
 }
 
-// What one of the analyser's calls gives (`call(analyser)`, a Result of a list), packed; a
-// missing analyser or a failed call gives nullptr and the reason.
-template <class Item, class Call, class Fields>
+// Characters and words: their text and reading, codes and span are copied here; `fields(item,
+// value)` sets the rest from the C++ value.
+template <class Item, class Value, class Fields>
+Item* pack_spans(const std::vector<Value>& values, std::size_t* count, Fields fields) {
+  return pack<Item>(
+      values, count, [](const Value& v) { return v.text.size() + 1 + v.reading.size() + 1; },
+      [&](Item& item, const Value& v, const auto& put) {
+        put(v.text, item.text);
+        put(v.reading, item.reading);
+        item.pos = v.pos;
+        item.conj = v.conj;
+        item.line = v.line;
+        item.offset = v.offset;
+        item.length = v.length;
+        fields(item, v);
+      });
+}
+
+// What one of the analyser's calls gives (`call(analyser)`, a Result of a list), packed by
+// `packed(list, count)`; a missing analyser or a failed call gives nullptr and the reason.
+template <class Item, class Call, class Packed>
 Item* listed(const qor_analyser* analyser, std::size_t* count, char** error, Call call,
-             Fields fields) {
+             Packed packed) {
   return guarded(error, [&]() -> Item* {
     if (analyser == nullptr) {
       report(error, "no analyser given");
@@ -100,7 +107,7 @@ Item* listed(const qor_analyser* analyser, std::size_t* count, char** error, Cal
       report(error, got.error());
       return nullptr;
     }
-    return pack<Item>(*got, count, fields);
+    return packed(*got, count);
   });
 }
 
@@ -158,9 +165,11 @@ qor_character* qor_characters(const qor_analyser* analyser, const char* text, st
   return listed<qor_character>(
       analyser, count, error,
       [&](const qor::Analyser& a) { return a.analyse(view(text, length)); },
-      [](qor_character& c, const qor::Character& v) {
-        c.kind = v.kind;
-        c.seg = v.seg;
+      [](const std::vector<qor::Character>& list, std::size_t* n) {
+        return pack_spans<qor_character>(list, n, [](qor_character& c, const qor::Character& v) {
+          c.kind = v.kind;
+          c.seg = v.seg;
+        });
       });
 }
 
@@ -168,45 +177,29 @@ qor_word* qor_words(const qor_analyser* analyser, const char* text, std::size_t 
                     std::size_t* count, char** error) {
   return listed<qor_word>(
       analyser, count, error, [&](const qor::Analyser& a) { return a.words(view(text, length)); },
-      [](qor_word&, const qor::Word&) {});
+      [](const std::vector<qor::Word>& list, std::size_t* n) {
+        return pack_spans<qor_word>(list, n, [](qor_word&, const qor::Word&) {});
+      });
 }
 
 qor_word_info* qor_word_infos(const qor_analyser* analyser, const char* text, std::size_t length,
                               std::size_t* count, char** error) {
-  return guarded(error, [&]() -> qor_word_info* {
-    if (analyser == nullptr) {
-      report(error, "no analyser given");
-      return nullptr;
-    }
-    const auto got = analyser->analyser.words(view(text, length));
-    if (!got) {
-      report(error, got.error());
-      return nullptr;
-    }
-    // The structs, then their strings, in one block as pack() lays out the words.
-    std::size_t bytes = got->size() * sizeof(qor_word_info);
-    for (const qor::Word& w : *got) {
-      bytes += w.word_class.size() + w.form.size() + w.lemma.size() + w.lemma_reading.size() + 4;
-    }
-    auto* block = static_cast<char*>(std::malloc(bytes == 0 ? 1 : bytes));
-    if (block == nullptr) throw std::bad_alloc();
-    auto* items = reinterpret_cast<qor_word_info*>(block);
-    char* strings = block + got->size() * sizeof(qor_word_info);
-    const auto put = [&](const std::string& s, const char*& field) {
-      std::memcpy(strings, s.c_str(), s.size() + 1);
-      field = strings;
-      strings += s.size() + 1;
-    };
-    for (std::size_t i = 0; i < got->size(); ++i) {
-      const qor::Word& w = (*got)[i];
-      put(w.word_class, items[i].word_class);
-      put(w.form, items[i].form);
-      put(w.lemma, items[i].lemma);
-      put(w.lemma_reading, items[i].lemma_reading);
-    }
-    if (count != nullptr) *count = got->size();
-    return items;
-  });
+  return listed<qor_word_info>(
+      analyser, count, error, [&](const qor::Analyser& a) { return a.words(view(text, length)); },
+      [](const std::vector<qor::Word>& list, std::size_t* n) {
+        return pack<qor_word_info>(
+            list, n,
+            [](const qor::Word& w) {
+              return w.word_class.size() + w.form.size() + w.lemma.size() + w.lemma_reading.size() +
+                     4;
+            },
+            [](qor_word_info& item, const qor::Word& w, const auto& put) {
+              put(w.word_class, item.word_class);
+              put(w.form, item.form);
+              put(w.lemma, item.lemma);
+              put(w.lemma_reading, item.lemma_reading);
+            });
+      });
 }
 
 const char* const* qor_forms(void) {
