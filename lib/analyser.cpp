@@ -8,6 +8,7 @@
 #include <utility>
 
 #include <qor/qor.h>
+#include "dict/kana.h"
 #include "dict/lemma.h"
 #include "lib/chain.h"
 #include "lib/markup.h"
@@ -173,10 +174,7 @@ Result<std::vector<Word>> Analyser::words(std::string_view text) const {
   // Codes as UTF-8 (no carried character is among a dictionary word's).
   const auto utf8_of = [&](const formats::Codes& codes) {
     sjis.clear();
-    for (const formats::Code c : codes) {
-      if (c > 0xFF) sjis.push_back(static_cast<char>(c >> 8));
-      sjis.push_back(static_cast<char>(c & 0xFF));
-    }
+    for (const formats::Code c : codes) dict::put_code(sjis, c);
     std::string out;
     transcoder.encode(detail::OutCode::kUtf8, sjis, {}, out, replaced);
     return out;
@@ -209,10 +207,8 @@ Result<std::vector<Word>> Analyser::words(std::string_view text) const {
         reading.push_back(surface.back());
         continue;
       }
-      for (std::size_t i = 0; i + 1 < sjis.size(); i += 2) {
-        reading.push_back(static_cast<formats::Code>(static_cast<unsigned char>(sjis[i]) << 8 |
-                                                     static_cast<unsigned char>(sjis[i + 1])));
-      }
+      const formats::Codes kana = dict::decode(sjis);
+      reading.insert(reading.end(), kana.begin(), kana.end());
     }
     const auto lemma = tables_->word_dictionary
                            ? dict::lemma_of(*tables_->word_dictionary, surface, reading,
