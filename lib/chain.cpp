@@ -247,11 +247,9 @@ void Chain::analyse(std::span<reading::MojiBuf> line, bool carried,
         sentence_given_.back().start -= from;
         cut[k] = false;
       }
-      before_.clear();
-      for (std::size_t k = from >= 2 ? from - 2 : from; k < from; ++k) before_.push_back(code_at(k));
+      words::Segmenter::tail(line.first(from), before_);
       segmenter_->segment(sentence, kana_text, sentence_given_, before_);
-      for (formats::FoundWord w : keep_words_ ? segmenter_->found()
-                                              : std::span<const formats::FoundWord>()) {
+      for (formats::FoundWord w : segmenter_->found()) {
         w.start += static_cast<std::uint32_t>(from);
         found_.push_back(w);
       }

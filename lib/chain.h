@@ -71,7 +71,9 @@ class Chain {
   // The words the word stage found in the line analysed last, in order (none without it, and
   // none unless asked for with keep_words()).
   std::span<const formats::FoundWord> found_words() const { return found_; }
-  void keep_words(bool keep) { keep_words_ = keep; }
+  void keep_words(bool keep) {
+    if (segmenter_) segmenter_->keep_words(keep);
+  }
 
  private:
   const Tables& tables_;
@@ -86,7 +88,6 @@ class Chain {
   words::ShareScratch scratch_;
   words::Stats given_stats_;
   std::vector<formats::FoundWord> found_;
-  bool keep_words_ = false;
 };
 
 }  // namespace qor::detail

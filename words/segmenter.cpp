@@ -1843,7 +1843,7 @@ void Segmenter::apply(std::span<reading::MojiBuf> sentence) {
     const bool joins_next =
         (e.kind == kKanji || e.kind == kKana) && w + 1 < path_.size() &&
         edges_[static_cast<std::size_t>(path_[w + 1])].kind == e.kind;
-    if (!joined) {
+    if (keep_words_ && !joined) {
       const bool dictionary = e.kind == kDictionary || e.kind == kUser;
       found_.push_back({e.start, dictionary ? e.info.word_class : formats::WordClass::noun,
                         dictionary ? e.info.form : formats::WordForm::base, dictionary});
@@ -1888,6 +1888,13 @@ void Segmenter::apply(std::span<reading::MojiBuf> sentence) {
     const auto second = kana.subspan(half);
     write_share(sentence[i - 1], first, on);
     write_share(sentence[i], second, on);
+  }
+}
+
+void Segmenter::tail(std::span<const reading::MojiBuf> records, formats::Codes& out) {
+  out.clear();
+  for (std::size_t k = records.size() >= 2 ? records.size() - 2 : 0; k < records.size(); ++k) {
+    out.push_back(reading::character_code(records[k]));
   }
 }
 

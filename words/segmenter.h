@@ -85,9 +85,13 @@ class Segmenter {
                std::span<const GivenWord> given, std::span<const formats::Code> before = {});
   // Whether records hold no kanji: text written in kana, for segment().
   static bool kana_text(std::span<const reading::MojiBuf> records);
+  // The last two characters of records, as segment() takes `before` for the sentence after them.
+  static void tail(std::span<const reading::MojiBuf> records, formats::Codes& out);
 
   const Stats& stats() const { return stats_; }
-  // The words of the last sentence, in order, as segment() marked their ends.
+  // The words of the last sentence, in order, as segment() marked their ends: gathered only
+  // once asked for (the stage's own output needs none of them).
+  void keep_words(bool keep) { keep_words_ = keep; }
   const std::vector<formats::FoundWord>& found() const { return found_; }
 
   // A record's reading as the reading stage left it, in hiragana (four kana at most).
@@ -221,6 +225,7 @@ class Segmenter {
   ShareScratch scratch_;
   std::vector<int> path_;
   std::vector<formats::FoundWord> found_;
+  bool keep_words_ = false;
   struct NumberShares {
     std::vector<formats::Codes> shares;
     std::vector<bool> on;  // per character: an ON reading, written in katakana

@@ -56,16 +56,9 @@ struct Piece {
   std::vector<unsigned char> in, out;
 };
 
-// The last two characters of a sentence, which a number at the start of the next may go on
-// from (二、 / 三日: see Segmenter::segment()).
-void keep_tail(std::span<const reading::MojiBuf> sentence, formats::Codes& tail) {
-  tail.clear();
-  for (std::size_t k = sentence.size() >= 2 ? sentence.size() - 2 : 0; k < sentence.size(); ++k) {
-    tail.push_back(reading::character_code(sentence[k]));
-  }
-}
-
-// (A piece starts after no range's beginning: see Cutter.)
+// Each sentence is read with the last two characters of the one before, from which a number
+// at its start may go on (二、 / 三日: see Segmenter::segment()); a piece starts after no
+// range's beginning (see Cutter).
 void segment_piece(Segmenter& segmenter, Piece& piece, std::vector<reading::MojiBuf>& area) {
   piece.out.clear();
   platform::Reader in = platform::Reader::over(piece.in, platform::Mode::kText);
@@ -75,7 +68,7 @@ void segment_piece(Segmenter& segmenter, Piece& piece, std::vector<reading::Moji
     if (n <= 0) break;
     const std::span<reading::MojiBuf> sentence(area.data(), static_cast<std::size_t>(n));
     segmenter.segment(sentence, Segmenter::kana_text(sentence), {}, before);
-    keep_tail(sentence, before);
+    Segmenter::tail(sentence, before);
     reading::append_sentence(piece.out, sentence);
   }
 }
@@ -251,7 +244,7 @@ int run(const std::vector<std::string_view>& given) {
       if (n < 0) break;
       const std::span<reading::MojiBuf> sentence(area.data(), static_cast<std::size_t>(n));
       segmenters[0].segment(sentence, Segmenter::kana_text(sentence), {}, before);
-      keep_tail(sentence, before);
+      Segmenter::tail(sentence, before);
       reading::write_sentence(*out, sentence);
       if (out->error()) fatal(kWriteError);
     }
