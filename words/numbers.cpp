@@ -366,6 +366,9 @@ int digit_value(Code c) {
   if (c >= 0x824F && c <= 0x8258) return c - 0x824F;  // ０ .. ９
   return -1;
 }
+// Between the numerals of a range (二、三日, 四・五人).
+constexpr Code kComma = 0x8141, kDot = 0x8145;  // 、 ・
+
 int kanji_digit(Code c) {
   for (std::size_t i = 0; i < kKanjiDigits.size(); ++i) {
     if (kKanjiDigits[i] == c) return static_cast<int>(i) + 1;
@@ -899,7 +902,6 @@ std::optional<NumberReading> read_number_with(std::span<const Code> text, std::s
   if (range && first == 7) n.shares[0] = "しち"_k.codes();
   // So is a numeral after the one before it and a comma or a middle dot (二、三日 にさんにち, 一、
   // 二人 いちににん, 四・五本): the count ends a range, and takes no form of a count of its own.
-  constexpr Code kComma = 0x8141, kDot = 0x8145;  // 、 ・
   const bool range_end = number_length == 1 && first >= 2 && start >= 2 &&
                          (text[start - 1] == kComma || text[start - 1] == kDot) &&
                          kanji_digit(text[start - 2]) == first - 1;
@@ -1064,7 +1066,6 @@ std::optional<NumberReading> read_number(std::span<const Code> text, std::size_t
 }
 
 bool range_begins(std::span<const Code> before) {
-  constexpr Code kComma = 0x8141;  // 、
   if (before.size() < 2 || before.back() != kComma) return false;
   const int d = kanji_digit(before[before.size() - 2]);
   return d >= 1 && d <= 8;

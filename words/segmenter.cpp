@@ -509,8 +509,9 @@ int class_cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) {
 class ConnectionTable {
  public:
   ConnectionTable() {
-    static_assert(kLeftNounOrName == 4 && kLeftVerb == 8 && kLeftAuxiliary == 32 && kNextKanji == 32 &&
-                  kNextSuru == 64 && kNextDeDa == 128 && kRightNounLike == 16);
+    static_assert(kLeftNounOrName == 4 && kLeftVerb == 8 && kLeftAuxiliary == 32 &&
+                  kNextKanji == 32 && kNextSuru == 64 && kNextDeDa == 128 &&
+                  kRightNounLike == 16);
     for (unsigned r = 0; r < 16; ++r) {
       for (unsigned n = 0; n < 64; ++n) {
         for (unsigned l = 0; l < 8; ++l) {
