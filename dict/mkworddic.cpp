@@ -383,8 +383,7 @@ std::size_t WordBuilder::voiced_suffixes() {
 std::size_t WordBuilder::voiced_endings() {
   std::size_t added = 0;
   for (const auto& [surface, tagging] : voiced_endings_) {
-    if (word_surfaces_.count(bytes_of(surface)) != 0) continue;
-    word_surfaces_.insert(bytes_of(surface));
+    if (!word_surfaces_.insert(bytes_of(surface)).second) continue;
     add_spelling(surface, surface, tagging, 0);
     ++added;
   }
@@ -522,7 +521,8 @@ void WordBuilder::add_word(const EdictLine& line) {
   add_spelling(line.surface, reading, t, 0);
   constexpr std::uint16_t kTa = 0x82BD, kDa = 0x82BE;
   if (!line.senses.empty() && line.senses.front().has("prt") && line.surface.size() >= 2 &&
-      line.surface.front() == kTa && std::all_of(line.surface.begin(), line.surface.end(), is_hiragana)) {
+      line.surface.front() == kTa &&
+      std::all_of(line.surface.begin(), line.surface.end(), is_hiragana)) {
     Codes voiced = line.surface;
     voiced.front() = kDa;
     voiced_endings_.emplace_back(std::move(voiced), t);
