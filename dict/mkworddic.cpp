@@ -391,6 +391,20 @@ std::size_t WordBuilder::voiced_endings() {
   return added;
 }
 
+std::size_t WordBuilder::polite_stems() {
+  std::unordered_set<std::string> added;
+  for (auto& [stem, tagging] : polite_stems_) {
+    if (word_surfaces_.count(bytes_of(stem)) != 0) continue;
+    const Shares shares = word_shares(stem, stem, kanji_);
+    add({stem, stem, shares.share, WordClass::verb,
+         static_cast<std::uint8_t>(tagging.flags & ~formats::kPhrase), WordForm::continuative, 0,
+         0, tagging.senses, 0});
+    added.insert(bytes_of(stem));
+  }
+  polite_stems_.clear();
+  return added.size();
+}
+
 std::size_t WordBuilder::split_noun_adverbs() {
   constexpr std::uint16_t kNi = 0x82C9;
   std::unordered_set<std::string> nouns;  // surface and reading
@@ -527,6 +541,15 @@ void WordBuilder::add_word(const EdictLine& line) {
     voiced.front() = kDa;
     voiced_endings_.emplace_back(std::move(voiced), t);
   }
+  // The kana a polite phrase is spelt in: its own, or its reading where it is usually written so.
+  const bool kana_surface = std::all_of(line.surface.begin(), line.surface.end(), is_hiragana);
+  const Codes& polite = kana_surface ? line.surface : reading;
+  constexpr std::uint16_t kI = 0x82A2, kMa = 0x82DC, kSu = 0x82B7;
+  if (line.has("exp") && line.has("pol") && (kana_surface || line.has("uk")) &&
+      polite.size() >= 4 && polite[polite.size() - 3] == kI &&
+      polite[polite.size() - 2] == kMa && polite.back() == kSu) {
+    polite_stems_.emplace_back(Codes(polite.begin(), polite.end() - 2), t);
+  }
   // a word usually written in kana is also found in kana, as the line gives its reading; so
   // is one with a later sense usually written so (一杯 いっぱい, "a lot": お腹いっぱい), but
   // what makes the word common is its kanji spelling (島 is, しま for "territory" is not)
@@ -619,6 +642,17 @@ void WordBuilder::add_table_word(const TableWord& w) {
   }
   add({w.word, reading, std::vector<std::uint8_t>(w.word.size(), 1), w.word_class,
        formats::kPriority, WordForm::base, 0, 0});
+  // The polite ます conjugates in a class of its own, which EDICT tags no conjugation of: its
+  // stems are the auxiliary's forms, as common (まし of ましたら, ましたり, まして; ませ of
+  // ませば). The table's ました and ません stay words of their own.
+  constexpr std::uint16_t kMa = 0x82DC, kSu = 0x82B7, kShi = 0x82B5, kSe = 0x82B9;
+  if (w.word_class == WordClass::auxiliary && w.word == Codes{kMa, kSu}) {
+    for (const auto& [last, form] : {std::pair{kShi, WordForm::continuative},
+                                     std::pair{kSe, WordForm::irrealis}}) {
+      const Codes stem{kMa, last};
+      add({stem, stem, {1, 1}, WordClass::auxiliary, formats::kPriority, form, 0, 0});
+    }
+  }
 }
 
 namespace {
@@ -777,6 +811,7 @@ int run(const std::vector<std::string_view>& args) {
   builder.suffix_readings();
   builder.voiced_suffixes();
   builder.voiced_endings();
+  builder.polite_stems();
   const std::size_t shorter = builder.spell_without_okurigana();
   const std::size_t forms = builder.forms(), names_count = builder.names(),
                     ranked = builder.ranked();

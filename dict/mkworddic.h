@@ -38,8 +38,9 @@ class WordBuilder {
   void add_name(const EdictLine& line);
   // A word of segment.tbl: a particle, an auxiliary or the copula, a word of its own in the
   // text's convention and common whatever EDICT says. Its EDICT entry of the same spelling,
-  // with the forms it conjugates in, counts as common too (れる, and its stem in 積まれて);
-  // add the table's words after EDICT's and compdic's.
+  // with the forms it conjugates in, counts as common too (れる, and its stem in 積まれて), as
+  // do ます's stems (まし, ませ), whose class EDICT does not tag; add the table's words after
+  // EDICT's and compdic's.
   void add_table_word(const TableWord& word);
 
   // Sets each entry's bias from how many longer words of the sources hold its word's surface
@@ -82,6 +83,12 @@ class WordBuilder {
   // a verb in ぐ (読んだら, 泳いだら), where the sources have no word of that spelling: the
   // voiced particle is the same word. Gives how many; call once every word is in.
   std::size_t voiced_endings();
+  // Enters the stems of the polite phrases spelt in kana that end in い and ます (ございます,
+  // おめでとうございます: EDICT gives them as phrases only) as verbs' continuatives, where the
+  // sources have no word of that spelling: the humble and honorific verbs in -aru take い
+  // before ます, and ます's other forms follow it (ございました, ございませんか). Gives how
+  // many; call once every word is in.
+  std::size_t polite_stems();
 
   // Enters the nouns spelt with a verb's okurigana between and after their kanji (取り込み,
   // 読み出し) without it as well (取込, 読出), and without all but the last kana (取込み), as
@@ -119,6 +126,8 @@ class WordBuilder {
   std::unordered_set<std::size_t> full_names_;          // entries of people's full names (h)
   // The particles of the past's た, voiced, for voiced_endings().
   std::vector<std::pair<Codes, WordTagging>> voiced_endings_;
+  // The stems of polite phrases before ます, for polite_stems().
+  std::vector<std::pair<Codes, WordTagging>> polite_stems_;
   // The words of the same spelling as a table word's, by surface (made when the first table
   // word comes).
   std::unordered_map<std::string, std::vector<std::size_t>> forms_of_;

@@ -359,7 +359,7 @@ TEST(Tagging, MapsEdictTagsToClassAndFlags) {
   }
 }
 
-TEST(Tagging, MarksSuffixesThatAreNounsToo) {
+TEST(Tagging, MarksSuffixesAndInterjectionsThatAreNounsToo) {
   struct Case {
     const char* edict;
     bool also_noun;
@@ -368,6 +368,9 @@ TEST(Tagging, MarksSuffixesThatAreNounsToo) {
       {"様 [よう] /(n-suf,n) (1) (uk) appearing .../(n) (2) thing/(P)/", true},
       {"様 [さま] /(suf) (1) (hon) Mr./(n) (2) state/(P)/", false},  // a noun in another sense
       {"版 [はん] /(n,n-suf) edition/(P)/", false},                  // a noun first of all
+      // an interjection with a noun's sense, in any place
+      {"御覧 [ごらん] /(int) (1) (uk) (please) try to/(n) (2) (hon) seeing/", true},
+      {"おい /(int) hey!/oi!/(P)/", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.edict));
@@ -554,7 +557,9 @@ TEST(WordBuilder, TableWordsMakeTheirEdictSpellingAndItsFormsCommon) {
   EXPECT_EQ(common, (std::vector<std::string>{
                         "れる base れ|る " + aux, "れ stem れ " + aux,
                         "れれ conditional れ|れ " + aux, "れよう volitional れ|よ|う " + aux,
-                        "れろ volitional れ|ろ " + aux, "ます base ま|す " + aux}));
+                        "れろ volitional れ|ろ " + aux, "ます base ま|す " + aux,
+                        // ます's own class: its stems
+                        "まし continuative ま|し " + aux, "ませ irrealis ま|せ " + aux}));
 }
 
 TEST(WordBuilder, TheFormsOfSuruItselfAreMarked) {
@@ -710,6 +715,30 @@ TEST(WordBuilder, SuffixesVoicedAsCompoundsSayThemAreAsCommonAsTheirPlainWord) {
   std::sort(suffixes.begin(), suffixes.end());
   EXPECT_EQ(suffixes, (std::vector<std::string>{"付け づけ common", "切れ ぎれ", "好き ずき",
                                                 "済み すみ", "済み ずみ common"}));
+}
+
+TEST(WordBuilder, EntersTheStemsOfPolitePhrasesBeforeMasu) {
+  const KanjiTable kanji = fixture_kanji();
+  WordBuilder b(kanji, kanji, nullptr);
+  b.add_word(line("御座います [ございます] /(exp) (pol) (uk) to be/(P)/"));
+  b.add_word(line("ご座います [ございます] /(exp) (pol) (uk) to be/"));     // the same stem
+  b.add_word(line("なさいます /(exp) (hon) (pol) to do/"));
+  b.add_word(line("なさい /(exp) (hon) do/(P)/"));                          // there already
+  b.add_word(line("であります /(exp) (pol) be/(P)/"));                      // no い before ます
+  b.add_word(line("行って来ます [いってきます] /(exp) (pol) I'm off/(P)/"));  // not in kana
+  b.add_word(line("致します [いたします] /(exp) (uk) to do/"));             // not polite
+  EXPECT_EQ(b.polite_stems(), 1u);
+  std::vector<std::string> stems;
+  for (const formats::WordSpec& w : b.words()) {
+    if (w.form == WordForm::continuative) {
+      stems.push_back(utf8_of(w.surface) + " " + utf8_of(w.reading) + " " +
+                      std::to_string(static_cast<int>(w.word_class)) +
+                      ((w.flags & formats::kPriority) ? " common" : "") +
+                      ((w.flags & formats::kPhrase) ? " phrase" : ""));
+    }
+  }
+  const std::string verb = std::to_string(static_cast<int>(WordClass::verb));
+  EXPECT_EQ(stems, (std::vector<std::string>{"ござい ござい " + verb + " common"}));
 }
 
 TEST(WordBuilder, VoicesTheParticlesOfThePastsTa) {

@@ -172,6 +172,9 @@ WordTagging tagging(const EdictLine& line) {
       line.senses.front().has("n")) {
     out.tags |= formats::kAlsoNoun;
   }
+  if (out.word_class == formats::WordClass::interjection && line.has("n")) {
+    out.tags |= formats::kAlsoNoun;
+  }
   if (line.has("vs")) out.tags |= formats::kTakesSuru;
   if (line.has("n-adv") || line.has("n-t")) out.tags |= formats::kAdverbial;
   out.senses = static_cast<std::uint8_t>(std::min<std::size_t>(line.senses.size(), 255));

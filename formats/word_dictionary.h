@@ -74,7 +74,8 @@ enum WordTag : std::uint16_t {
   kSaying = 64,       // a proverb or a four-character idiom (EDICT proverb, yoji): 今日明日
   kSuffixSense = 128, // a sense of the word is a suffix (EDICT suf, n-suf): 前 まえ of 駅前
   kAlsoNoun = 256,    // a suffix whose first sense is a noun too (EDICT n-suf,n): 様 よう,
-                      // which a clause before it may qualify as it does a noun (示される様に)
+                      // which a clause before it may qualify as it does a noun (示される様に);
+                      // an interjection with a noun's sense (ご覧 of をご覧ください, 乾杯)
   kPrefixSense = 512, // a sense of the word is a prefix (EDICT pref, n-pref): 築 ちく of 築十年
   kKanaText = 1024,   // a common word written in kanji, spelt in its kana (てんき, たべ): a word
                       // only of text written in kana, as for children and learners

@@ -478,10 +478,13 @@ class RomajiForm : public FormBase {
     using formats::WordForm;
     const WordClass before = last_word_.word_class;
     const WordClass cls = first_.word_class;
+    const bool conjugating = before == WordClass::verb || before == WordClass::adjective ||
+                             before == WordClass::auxiliary;
     // An auxiliary but the copula's forms (だ, です, でした, じゃ) after kana is the ending of
-    // what the dictionary took for a noun (売り上げ た: 売り上げる is none of its verbs).
-    if (cls == WordClass::auxiliary && last_kana_end_ && !word_.starts_with("d") &&
-        !word_.starts_with("j")) {
+    // what the dictionary took for a noun (売り上げ た: 売り上げる is none of its verbs). After
+    // a verb's own forms the switch below says (上がる そう: the hearsay stands apart).
+    if (cls == WordClass::auxiliary && last_kana_end_ && !conjugating &&
+        !word_.starts_with("d") && !word_.starts_with("j")) {
       return true;
     }
     // て after the て of a verb is that of いる said short (行ってて, 読んでて: 行って(い)て).
@@ -489,10 +492,7 @@ class RomajiForm : public FormBase {
         (last_text_.ends_with("te") || last_text_.ends_with("de"))) {
       return true;
     }
-    if (before != WordClass::verb && before != WordClass::adjective &&
-        before != WordClass::auxiliary) {
-      return false;
-    }
+    if (!conjugating) return false;
     switch (last_word_.form) {
       case WordForm::irrealis:
       case WordForm::sound_change:

@@ -201,6 +201,7 @@ constexpr int kDictionaryCounter = 10;  // a counter the dictionary gives, again
 constexpr int kRunCost = 10;
 constexpr int kOtherCost = 10;
 constexpr int kBadConnection = 100;
+constexpr int kInterjectionAfterWord = 60;
 constexpr int kNoDistance = -1;  // a reading the reading stage's rules cannot be near to
 constexpr int kNameOnShare = 4;
 
@@ -260,6 +261,9 @@ constexpr std::uint32_t kAfterKatakana = 8388608;
 // A single kanji before a katakana: as before a kanji (kBeforeKanji), the next word starts
 // right after it, with no particle or ending between.
 constexpr std::uint32_t kBeforeKatakana = 16777216;
+// A surface of kana right after て or で, the particle that joins a verb's form to what follows
+// (only asked of kana surfaces).
+constexpr std::uint32_t kAfterTe = 33554432;
 
 // A set of hiragana, spelt in the source as a UTF-8 list so that it can be read, made into a
 // bit mask by their place in the hiragana row when the program is compiled (U+3041 + k is
@@ -337,9 +341,12 @@ enum LeftBit : std::uint8_t {
   kLeftVerb = 1 << 3,
   kLeftSuffix = 1 << 4,            // a suffix or a counter
   kLeftAuxiliary = 1 << 5,
-  kLeftIntransitive = 1 << 6,      // a verb that takes no object
+  kLeftIntransitive = 1 << 6,      // a verb that takes no object; on no verb, an interjection
   kLeftNounNext = 1 << 7,          // what a prefix may stand before
 };
+constexpr bool interjection(std::uint8_t left) {
+  return (left & (kLeftVerb | kLeftIntransitive)) == kLeftIntransitive;
+}
 
 // An edge as the word before another: its form (the low three bits) and what it is.
 constexpr std::uint8_t kRightForm = 0x07;
@@ -384,6 +391,10 @@ std::uint8_t left_bits(Kind kind, WordClass cls, std::uint16_t tags, bool te) {
       }
       break;
     case WordClass::auxiliary: bits |= kLeftAuxiliary; break;
+    // (One that is a noun too stands where a noun does: をご覧ください.)
+    case WordClass::interjection:
+      if (!(tags & formats::kAlsoNoun)) bits |= kLeftIntransitive;
+      break;
     default: break;
   }
   return bits;
@@ -420,6 +431,10 @@ std::uint8_t right_bits(Kind kind, WordClass cls, WordForm form, std::uint16_t t
 int connect_cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) {
   int c = 0;
   if (right & kRightDictionary) {
+    // An interjection starts what is said: at the start, after a pause or a mark. Right after
+    // a word the kana are likelier another word's (しておいて is して / おい 置い / て, not the
+    // call おい).
+    if (interjection(left)) c += kInterjectionAfterWord;
     // A stem says what must follow it.
     switch (static_cast<WordForm>(right & kRightForm)) {
       case WordForm::irrealis:
@@ -435,7 +450,9 @@ int connect_cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) {
         if ((left & kLeftVerb) && (left & kLeftAuxiliary) && !(next & kNextKanji)) c += 40;
         break;
       case WordForm::sound_change:
-        if (!(next & kNextTaTe)) c += kBadConnection;
+        // It takes た or て (and the particles made of them, たら, ても), never a noun that
+        // starts with their kana (分かってい is 分かっ / て / い, not the noun てい).
+        if (!(next & kNextTaTe) || (left & kLeftNounOrName)) c += kBadConnection;
         break;
       case WordForm::conditional:
         // Before anything but ば it is the imperative, which ends what is said: it never runs
@@ -504,20 +521,20 @@ int class_cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) {
 
 // Every cost of a word following another, worked out once from the two functions above: the
 // path asks it for every pair of neighbouring words. The stems' part reads only the low half
-// of `right`, three bits of `left` and six of `next`; the classes' part the high half of
+// of `right`, four bits of `left` and six of `next`; the classes' part the high half of
 // `right`, `left` and the three high bits of `next` (a kanji, する's kana, the copula).
 class ConnectionTable {
  public:
   ConnectionTable() {
     static_assert(kLeftNounOrName == 4 && kLeftVerb == 8 && kLeftAuxiliary == 32 &&
-                  kNextKanji == 32 && kNextSuru == 64 && kNextDeDa == 128 &&
-                  kRightNounLike == 16);
+                  kLeftIntransitive == 64 && kNextKanji == 32 && kNextSuru == 64 &&
+                  kNextDeDa == 128 && kRightNounLike == 16);
     for (unsigned r = 0; r < 16; ++r) {
       for (unsigned n = 0; n < 64; ++n) {
-        for (unsigned l = 0; l < 8; ++l) {
-          stems_[(n << 3 | l) << 4 | r] = static_cast<std::int16_t>(connect_cost(
+        for (unsigned l = 0; l < 16; ++l) {
+          stems_[(n << 4 | l) << 4 | r] = static_cast<std::int16_t>(connect_cost(
               static_cast<std::uint8_t>(r),
-              static_cast<std::uint8_t>((l & 3u) << 2 | (l >> 2) << 5),
+              static_cast<std::uint8_t>((l & 3u) << 2 | (l >> 2 & 1u) << 5 | (l >> 3) << 6),
               static_cast<std::uint16_t>(n)));
         }
       }
@@ -540,12 +557,12 @@ class ConnectionTable {
     int cost(std::uint8_t right) const { return stems[right & 0x0Fu] + classes[right >> 4]; }
   };
   Rows rows(std::uint8_t left, std::uint16_t next) const {
-    return {&stems_[((next & 0x3Fu) << 3 | (left >> 2 & 3u) | (left >> 5 & 1u) << 2) << 4],
+    return {&stems_[((next & 0x3Fu) << 4 | (left >> 2 & 3u) | (left >> 5 & 3u) << 2) << 4],
             &classes_[(unsigned{left} << 3 | (next >> 5 & 7u)) << 4]};
   }
 
  private:
-  std::array<std::int16_t, 16 * 64 * 8> stems_{};
+  std::array<std::int16_t, 16 * 64 * 16> stems_{};
   std::array<std::int16_t, 16 * 256 * 8> classes_{};
 };
 
@@ -685,11 +702,15 @@ int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji,
   }
   // A run of hiragana holds particles, endings and auxiliaries far more often than a rare word
   // spelt in it (していない is し / て / い / ない, not し / てい 体 / ない), unless kana are
-  // how the word is usually written (ような).
+  // how the word is usually written (ような). Two kana are a particle and an ending, or
+  // two particles, all the more often than a rare word that does not conjugate (向いていない:
+  // not the noun てい; 買ったの, not the phrase たの; がないか, not the particle がな). (A verb
+  // of two kana is one that follows a verb's て as いる does: てる, the short ている.)
   if (!common && !has_kanji && len > 1 && is_hiragana(codes_[at]) &&
       is_hiragana(codes_[at + len - 1]) &&
       !(e.flags & (formats::kKanaSpelling | formats::kUsuallyKana))) {
-    c += kRareKanaWord;
+    const bool conjugates = e.word_class == WordClass::verb || e.word_class == WordClass::adjective;
+    c += len == 2 && !conjugates ? 2 * kRareKanaWord : kRareKanaWord;
   }
   // Nor, right after a kanji or a katakana word, a rare word usually written in kana that
   // starts with a particle's kana: 外はもう is 外 / は / もう, not 食む's はもう; デフォルトは
@@ -747,6 +768,8 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       at > 0 && !takes_reading(codes_[at]) && takes_reading(codes_[at - 1]);
   const bool kana_after_katakana =
       at > 0 && kParticleKana.has(codes_[at]) && is_katakana(codes_[at - 1]);
+  constexpr Code kDe = 0x82C5;
+  const bool kana_after_te = at > 0 && (codes_[at - 1] == kTe || codes_[at - 1] == kDe);
   CostMemo::Key key{};
   // The entries of the surface one character shorter (劇作 of 劇作家), kept unread: whether
   // one is a common word is asked only where a surface is weighed, so that a surface met
@@ -769,6 +792,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     const std::uint32_t context =
         kanji == 0 ? (kana_after_kanji ? kAfterKanji : 0u) |
                          (kana_after_katakana && length > 1 ? kAfterKatakana : 0u) |
+                         (kana_after_te ? kAfterTe : 0u) |
                          (kana_text_ ? kInKanaText | (takes_ending(at) ? kTakesEnding : 0u) : 0u)
                    : (length == 1 ? single_kanji_context(at, after_word) : 1u) | inside_kanji |
                          (after_word ? kAfterWord : 0u) | following_context(at + length);
@@ -856,6 +880,11 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       if ((key.context & kAfterWord) && entries[k].word_class == WordClass::conjunction) {
         cost_[k] += kConjunctionAfterWord;
       }
+      // Nor does one follow the て that joins a verb's form to what comes next: the kana there
+      // are the verbs that follow it (しておいて is して / おい 置い / て, not the おいて of において).
+      if ((key.context & kAfterTe) && entries[k].word_class == WordClass::conjunction) {
+        cost_[k] += kConjunctionAfterWord;
+      }
 
       // An adjective's bare stem takes its endings, never a particle (熱が is ねつ).
       if (entries[k].word_class == WordClass::adjective && entries[k].form == WordForm::stem &&
@@ -937,8 +966,18 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     // and endings (していない人 is し / て / い / ない / 人, not し and 邸内 ていない).
     // Nor, in such text, are kana that spell a particle or an auxiliary (ます is the ending, not
     // 増す).
+    // But a verb's or an adjective's form of four kana or more is as often written so in any
+    // text (うれしかった, にぎわって, うなずいた), though not right after a kanji, whose okurigana
+    // or particle the kana far likelier start (問いあわせ is 問い / あわせ, not 問 / 居合わせ;
+    // 議論はやめよう is 議論 / は / やめよう, not 早める's はやめよう), nor starting with a
+    // particle's kana after a katakana word.
+    const bool after_kanji = (key.context & (kAfterKanji | kAfterKatakana)) != 0;
     for (std::size_t k = 0; k < n && !has_kanji; ++k) {
-      if ((entries[k].tags & formats::kKanaText) && (!kana_context || spells_ending)) {
+      const bool long_form = length >= 4 && !after_kanji &&
+                             (entries[k].word_class == WordClass::verb ||
+                              entries[k].word_class == WordClass::adjective);
+      if ((entries[k].tags & formats::kKanaText) &&
+          ((!kana_context && !long_form) || spells_ending)) {
         cost_[k] = std::numeric_limits<int>::max();
       }
     }
