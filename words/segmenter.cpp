@@ -1017,10 +1017,26 @@ std::uint32_t Segmenter::following_context(std::size_t end) const {
 
 bool Segmenter::after_noun_no(std::size_t at) const {
   if (at < 2 || codes_[at - 1] != kNo) return false;
-  // The noun: a run of kanji or of katakana.
+  // The noun: a run of kanji or of katakana, or a pronoun spelt in hiragana (あちらの方へ,
+  // あなたの方が ほう).
   std::size_t begin = at - 1;
   while (begin > 0 && (takes_reading(codes_[begin - 1]) || is_katakana(codes_[begin - 1]))) --begin;
-  if (begin == at - 1) return false;
+  if (begin == at - 1) {
+    const auto pronoun = [](const WordEntry& e) { return e.word_class == WordClass::pronoun; };
+    constexpr std::size_t kLongestPronoun = 4;
+    bool found = false;
+    for (std::size_t from = at - 1 - std::min(at - 1, kLongestPronoun); from + 1 < at && !found;
+         ++from) {
+      const auto kana = std::span<const Code>(codes_).subspan(from, at - 1 - from);
+      if (!std::all_of(kana.begin(), kana.end(), is_hiragana)) continue;
+      dictionary_.prefixes(kana, [&](std::size_t length, std::span<const WordEntry> entries) {
+        found = found ||
+                (length == kana.size() && std::any_of(entries.begin(), entries.end(), pronoun));
+      });
+    }
+    if (!found) return false;
+    begin = 0;  // no prefix before a pronoun
+  }
   // Not one an honorific prefix makes a person's (ご希望の方 かた), nor one a particle of place
   // or comparison does not follow (会員の方は かた; 上の方に, 電車の方が ほう).
   constexpr Code kGo = 0x82B2, kO = 0x82A8;  // ご お
