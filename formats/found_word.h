@@ -1,6 +1,6 @@
 // A word the word stage found in a line, for the forms that write words as people write them
-// (romaji writes a verb together with its endings): where it starts among the line's
-// records, and what the dictionary says it is.
+// (romaji writes a verb together with its endings) and for those that list the words: where
+// it starts among the line's records, and what the dictionary says it is.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,15 @@ struct FoundWord {
   WordClass word_class = WordClass::noun;
   WordForm form = WordForm::base;
   bool dictionary = false;  // a word of the dictionary or the user's
+  // The dictionary form of a verb's or an adjective's form and its reading (hiragana), where
+  // the dictionary has it (書い: 書く かく); empty for a word that is its own, and unless asked
+  // for (see the chain's keep_words).
+  Codes lemma, lemma_reading;
 };
+
+// The names the words are listed under: "noun", "adjectival noun", ...; "base", "sound
+// change", ...
+const char* word_class_name(WordClass c);
+const char* form_name(WordForm f);
 
 }  // namespace formats

@@ -41,21 +41,6 @@ std::string invalid(std::size_t line, std::size_t offset) {
 
 char column(unsigned char b) { return static_cast<char>(b); }
 
-const char* word_class_name(formats::WordClass c) {
-  static constexpr const char* kNames[] = {
-      "noun",      "name",   "verb",   "adjective",   "adjectival noun", "adverb",
-      "particle",  "auxiliary", "suffix", "prefix",   "counter",         "conjunction",
-      "interjection", "expression", "pronoun", "prenominal", "numeral"};
-  static_assert(std::size(kNames) == formats::kWordClasses);
-  return kNames[static_cast<std::size_t>(c)];
-}
-
-const char* form_name(formats::WordForm f) {
-  static constexpr const char* kNames[] = {"base",      "irrealis",     "continuative", "conditional",
-                                           "volitional", "sound change", "stem"};
-  return kNames[static_cast<std::size_t>(f)];
-}
-
 // How many bytes a UTF-8 byte order mark takes at the start of the text: a text read from a
 // file that editors on Windows wrote may start with one, which marks the charset and is no
 // character of it (qor drops it from a file's start too). Offsets stay those of the text given.
@@ -73,13 +58,13 @@ struct LineRecords {
   std::size_t number = 0;  // from 1
 };
 
-// Runs the chain over each line of UTF-8 text and hands the line to `f`. Gives the message
-// for invalid UTF-8, or none.
+// Runs the chain over each line of UTF-8 text and hands the line to `f`, its words with their
+// dictionary forms when `lemmas`. Gives the message for invalid UTF-8, or none.
 template <class F>
 std::optional<std::string> each_line(const detail::Tables& tables, bool aozora, bool markup,
-                                     std::string_view text, F&& f) {
+                                     bool lemmas, std::string_view text, F&& f) {
   detail::Chain chain(tables);
-  chain.keep_words(true);
+  chain.keep_words(true, lemmas);
   detail::Transcoder transcoder(*tables.charsets);
   detail::Line line;
   LineRecords out;
@@ -153,7 +138,7 @@ std::optional<std::string> each_line(const detail::Tables& tables, bool aozora, 
 
 Result<std::vector<Character>> Analyser::analyse(std::string_view text) const {
   std::vector<Character> result;
-  const auto bad = each_line(*tables_, aozora_, markup_, text, [&](const LineRecords& line) {
+  const auto bad = each_line(*tables_, aozora_, markup_, false, text, [&](const LineRecords& line) {
     for (std::size_t k = 0; k < line.records.size(); ++k) {
       const reading::MojiBuf& r = line.records[k];
       result.push_back({line.texts[k], line.readings[k], column(r.k_c), column(r.seg),
@@ -168,7 +153,6 @@ Result<std::vector<Character>> Analyser::analyse(std::string_view text) const {
 Result<std::vector<Word>> Analyser::words(std::string_view text) const {
   std::vector<Word> result;
   detail::Transcoder transcoder(*tables_->charsets);
-  formats::Codes surface, reading;
   std::string sjis;
   unsigned long replaced = 0;
   // Codes as UTF-8 (no carried character is among a dictionary word's).
@@ -179,45 +163,18 @@ Result<std::vector<Word>> Analyser::words(std::string_view text) const {
     transcoder.encode(detail::OutCode::kUtf8, sjis, {}, out, replaced);
     return out;
   };
-  // What the word stage says of the word of `found` that opens `word`: the records up to the
-  // next word's give its spelling and reading for its dictionary form.
+  // What the word stage says of the word of `found` that opens `word`.
   const auto describe = [&](Word& word, const LineRecords& line, std::size_t index) {
     const formats::FoundWord& f = line.found[index];
     const std::size_t end = std::min<std::size_t>(
         index + 1 < line.found.size() ? line.found[index + 1].start : line.records.size(),
         line.records.size());
-    // Punctuation and other marks the dictionary does not hold are symbols, not nouns.
-    const auto symbol = [&](const reading::MojiBuf& r) {
-      const formats::Code c = reading::character_code(r);
-      return c < 0x80 ? !std::isalnum(c) && c != '_' : r.k_c == 'E';
-    };
-    const bool marks = !f.dictionary && f.start < end &&
-                       std::all_of(line.records.begin() + static_cast<long>(f.start),
-                                   line.records.begin() + static_cast<long>(end), symbol);
-    word.word_class = marks ? "symbol" : word_class_name(f.word_class);
-    word.form = form_name(f.form);
-    surface.clear();
-    reading.clear();
-    for (std::size_t k = f.start; k < end; ++k) {
-      const reading::MojiBuf& r = line.records[k];
-      surface.push_back(reading::character_code(r));
-      sjis.clear();
-      output::append_hiragana_reading(r, sjis);
-      if (sjis.empty()) {
-        reading.push_back(surface.back());
-        continue;
-      }
-      const formats::Codes kana = dict::decode(sjis);
-      reading.insert(reading.end(), kana.begin(), kana.end());
-    }
-    const auto lemma = tables_->word_dictionary
-                           ? dict::lemma_of(*tables_->word_dictionary, surface, reading,
-                                            f.word_class, f.form)
-                           : std::nullopt;
-    word.lemma = lemma ? utf8_of(lemma->surface) : std::string();
-    word.lemma_reading = lemma ? utf8_of(lemma->reading) : std::string();
+    word.word_class = output::found_class(f, line.records.subspan(f.start, end - f.start));
+    word.form = formats::form_name(f.form);
+    word.lemma = utf8_of(f.lemma);
+    word.lemma_reading = utf8_of(f.lemma_reading);
   };
-  const auto bad = each_line(*tables_, aozora_, markup_, text, [&](const LineRecords& line) {
+  const auto bad = each_line(*tables_, aozora_, markup_, true, text, [&](const LineRecords& line) {
     // A line's records carry word ends or none (without the word stage): cut as the words
     // form cuts them.
     const bool marked = std::any_of(line.records.begin(), line.records.end(),

@@ -2,6 +2,8 @@
 #include "lib/chain.h"
 
 #include "dict/kana.h"
+#include "dict/lemma.h"
+#include "output/kana.h"
 #include "platform/io.h"
 #include "platform/process.h"
 #include "pos/melko2.h"
@@ -265,6 +267,36 @@ void Chain::analyse(std::span<reading::MojiBuf> line, bool carried,
   }
   for (std::size_t k = 0; k < given.size(); ++k) {
     if (cut[k]) write(given[k]);
+  }
+  if (lemmas_) find_lemmas(line);
+}
+
+void Chain::find_lemmas(std::span<const reading::MojiBuf> line) {
+  const formats::WordDictionary& dictionary = *tables_.word_dictionary;
+  for (std::size_t i = 0; i < found_.size(); ++i) {
+    formats::FoundWord& f = found_[i];
+    if (!f.dictionary) continue;
+    // The word's records run to the next word's, and read as the stage shared its reading out.
+    const std::size_t end = std::min<std::size_t>(
+        i + 1 < found_.size() ? found_[i + 1].start : line.size(), line.size());
+    surface_.clear();
+    reading_.clear();
+    for (std::size_t k = f.start; k < end; ++k) {
+      const reading::MojiBuf& r = line[k];
+      surface_.push_back(reading::character_code(r));
+      sjis_.clear();
+      output::append_hiragana_reading(r, sjis_);
+      if (sjis_.empty()) {
+        reading_.push_back(surface_.back());
+        continue;
+      }
+      const formats::Codes kana = dict::decode(sjis_);
+      reading_.insert(reading_.end(), kana.begin(), kana.end());
+    }
+    if (auto lemma = dict::lemma_of(dictionary, surface_, reading_, f.word_class, f.form)) {
+      f.lemma = std::move(lemma->surface);
+      f.lemma_reading = std::move(lemma->reading);
+    }
   }
 }
 

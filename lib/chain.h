@@ -69,10 +69,12 @@ class Chain {
   void analyse(std::span<reading::MojiBuf> line, bool carried,
                std::vector<words::GivenWord>& given);
   // The words the word stage found in the line analysed last, in order (none without it, and
-  // none unless asked for with keep_words()).
+  // none unless asked for with keep_words()); `lemmas`: with the dictionary forms of the
+  // forms of verbs and adjectives.
   std::span<const formats::FoundWord> found_words() const { return found_; }
-  void keep_words(bool keep) {
+  void keep_words(bool keep, bool lemmas = false) {
     if (segmenter_) segmenter_->keep_words(keep);
+    lemmas_ = keep && lemmas && segmenter_.has_value();
   }
 
  private:
@@ -88,6 +90,10 @@ class Chain {
   words::ShareScratch scratch_;
   words::Stats given_stats_;
   std::vector<formats::FoundWord> found_;
+  bool lemmas_ = false;
+  formats::Codes surface_, reading_;  // of one word, for its lemma
+  std::string sjis_;
+  void find_lemmas(std::span<const reading::MojiBuf> line);
 };
 
 }  // namespace qor::detail

@@ -10,8 +10,9 @@ namespace {
 
 // Romaji's long vowels (ō, ū), which Shift-JIS cannot hold, reach UTF-8 output as carried
 // characters of their line; EUC-JP (JIS X 0208) has no form for them either: "ou" there.
-output::FormOptions form_options(const Layout& layout) {
+output::FormOptions form_options(const Tables& tables, const Layout& layout) {
   output::FormOptions o;
+  o.found_words = tables.word_dictionary.has_value();
   o.lines = output::Lines::kKept;
   o.romaji = layout.romaji;
   o.long_marks = layout.code == OutCode::kUtf8;
@@ -32,8 +33,8 @@ Worker::Worker(const Tables& tables, const Layout& layout)
       // Shift-JIS is the DOS side of the suite and keeps its CR LF.
       formatter_(output::make_formatter(layout.form, encoder_,
                                         layout.code == OutCode::kSjis ? "\r\n" : "\n",
-                                        form_options(layout))) {
-  chain_.keep_words(formatter_->wants_words());
+                                        form_options(tables, layout))) {
+  chain_.keep_words(formatter_->wants_words(), formatter_->wants_lemmas());
   transcoder_.encode(layout_.code, encoder_.text(), {}, head_, replaced_);
   encoder_.text().clear();
   encoder_.set_carrier([this](std::string_view utf8, std::string& text) {

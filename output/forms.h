@@ -62,8 +62,10 @@ class Formatter {
   // from the line's first record; a form that writes words as people write them may go by
   // them rather than by the codes. Not called without the word stage.
   virtual void words(std::span<const formats::FoundWord> found) { (void)found; }
-  // Whether the form goes by them, so that a driver gathers them only then.
+  // Whether the form goes by them, so that a driver gathers them only then; and whether it
+  // writes their dictionary forms (formats::FoundWord::lemma), which are found only then.
   virtual bool wants_words() const { return false; }
+  virtual bool wants_lemmas() const { return false; }
 };
 
 // kSentences: the record stream holds no line ends, and the running-text forms break their
@@ -90,6 +92,9 @@ struct FormOptions {
   // only when one of its kanji is not graded at or below it. `grades` must be set then.
   int level = 0;
   const Grades* grades = nullptr;
+  // The driver runs the word stage and hands each line's words over (Formatter::words): the
+  // words forms list each word's class, form and dictionary form beside the codes.
+  bool found_words = false;
 };
 
 // `line_end` is what one line end becomes: "\r\n" or "\n".

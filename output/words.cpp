@@ -3,6 +3,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "output/escape.h"
 #include "output/kana.h"
@@ -15,13 +16,23 @@ std::string code_text(unsigned char b) { return b == ' ' ? std::string() : std::
 // One row or object for each word (see word_ends_after).
 class WordsForm final : public Formatter {
  public:
-  WordsForm(Encoder& out, std::string_view line_end, Lines lines, bool json)
-      : out_(out), line_end_(line_end), numbered_(lines == Lines::kKept), json_(json) {
+  WordsForm(Encoder& out, std::string_view line_end, Lines lines, bool json, bool found_words)
+      : out_(out),
+        line_end_(line_end),
+        numbered_(lines == Lines::kKept),
+        json_(json),
+        described_(found_words) {
     if (json_) return;
     out_.text() += numbered_ ? "line\tsurface\treading\tpos\tconj\toffset\tlength"
                              : "surface\treading\tpos\tconj\toffset\tlength";
+    if (described_) out_.text() += "\tclass\tform\tlemma\tlemma_reading";
     out_.text() += line_end_;
   }
+  void words(std::span<const formats::FoundWord> found) override {
+    found_.assign(found.begin(), found.end());
+  }
+  bool wants_words() const override { return described_; }
+  bool wants_lemmas() const override { return described_; }
   void record(const reading::MojiBuf& r) override { records(std::span(&r, 1)); }
   void records(std::span<const reading::MojiBuf> rs) override {
     for (std::size_t i = 0; i < rs.size() && !words_; ++i) words_ = rs[i].seg == '1';
@@ -32,6 +43,9 @@ class WordsForm final : public Formatter {
     // Each input line is its own: whether its records carry word ends is its own affair, so
     // that a line's words never depend on the lines before (qor's threads see any of them).
     words_ = false;
+    found_.clear();
+    next_found_ = 0;
+    record_ = 0;
     line_ = number;
     file_ = file;
     offset_ = 0;
@@ -46,6 +60,9 @@ class WordsForm final : public Formatter {
  private:
   void put(const reading::MojiBuf& r) {
     if (word_ends_before(r, words_)) end_word();
+    if (count_ == 0) open_word();
+    word_records_.push_back(r);
+    ++record_;
     append_character(r, surface_);
     if (has_reading(r)) {
       append_hiragana_reading(r, reading_);
@@ -57,10 +74,39 @@ class WordsForm final : public Formatter {
     ++offset_;
     if (word_ends_after(r, words_)) end_word();
   }
+  // The word the stage found where this one starts, if any.
+  void open_word() {
+    word_records_.clear();
+    found_word_ = nullptr;
+    while (next_found_ < found_.size() && found_[next_found_].start < record_) ++next_found_;
+    if (next_found_ < found_.size() && found_[next_found_].start == record_) {
+      found_word_ = &found_[next_found_];
+    }
+  }
+  // Its class, form and dictionary form (the word itself where it is its own), or nothing
+  // where the stage found no word here.
+  void describe(std::string& cls, std::string& form, std::string& lemma, std::string& said) const {
+    if (found_word_ == nullptr) return;
+    cls = found_class(*found_word_, word_records_);
+    form = formats::form_name(found_word_->form);
+    if (found_word_->lemma.empty()) {
+      lemma = surface_;
+      said = reading_;
+      return;
+    }
+    for (const formats::Code c : found_word_->lemma) append_code(c, lemma);
+    for (const formats::Code c : found_word_->lemma_reading) append_code(c, said);
+  }
+  static void append_code(formats::Code c, std::string& out) {
+    if (c > 0xFF) out += static_cast<char>(c >> 8);
+    out += static_cast<char>(c & 0xFF);
+  }
   void end_word() {
     if (count_ == 0) return;
     std::string& t = out_.text();
     const std::string pos = code_text(last_.p_o_s), conj = code_text(last_.conj);
+    std::string cls, form, lemma, said;
+    if (described_) describe(cls, form, lemma, said);
     if (json_) {
       t += '{';
       if (numbered_) {
@@ -78,7 +124,18 @@ class WordsForm final : public Formatter {
         t += name;
         append_escaped(*value, Quoting::kJson, t);
       }
-      t += "\",\"offset\":" + std::to_string(start_) + ",\"length\":" + std::to_string(count_) + "}";
+      t += "\",\"offset\":" + std::to_string(start_) + ",\"length\":" + std::to_string(count_);
+      if (described_) {
+        const std::pair<const char*, const std::string*> info[] = {
+            {",\"class\":\"", &cls}, {"\",\"form\":\"", &form},
+            {"\",\"lemma\":\"", &lemma}, {"\",\"lemma_reading\":\"", &said}};
+        for (const auto& [name, value] : info) {
+          t += name;
+          append_escaped(*value, Quoting::kJson, t);
+        }
+        t += '"';
+      }
+      t += '}';
     } else {
       if (numbered_) t += std::to_string(line_) + "\t";
       for (const std::string* field : {&std::as_const(surface_), &std::as_const(reading_), &pos, &conj}) {
@@ -86,6 +143,12 @@ class WordsForm final : public Formatter {
         t += '\t';
       }
       t += std::to_string(start_) + "\t" + std::to_string(count_);
+      if (described_) {
+        for (const std::string* field : {&cls, &form, &lemma, &said}) {
+          t += '\t';
+          append_escaped(*field, Quoting::kTsv, t);
+        }
+      }
     }
     t += line_end_;
     surface_.clear();
@@ -99,7 +162,13 @@ class WordsForm final : public Formatter {
   std::string_view line_end_;
   bool numbered_;
   bool json_;
+  bool described_;      // the words the stage found come with each line
   bool words_ = false;  // the records carry word ends
+  std::vector<formats::FoundWord> found_;  // the line's
+  std::size_t next_found_ = 0;
+  const formats::FoundWord* found_word_ = nullptr;  // the open word's
+  std::vector<reading::MojiBuf> word_records_;      // the open word's records
+  std::size_t record_ = 0;                          // records of the line so far
   long line_ = 0;
   std::string file_;
   std::string surface_, reading_;
@@ -113,11 +182,11 @@ class WordsForm final : public Formatter {
 
 std::unique_ptr<Formatter> make_words_tsv(Encoder& out, std::string_view line_end,
                                           const FormOptions& o) {
-  return std::make_unique<WordsForm>(out, line_end, o.lines, false);
+  return std::make_unique<WordsForm>(out, line_end, o.lines, false, o.found_words);
 }
 std::unique_ptr<Formatter> make_words_json(Encoder& out, std::string_view line_end,
                                            const FormOptions& o) {
-  return std::make_unique<WordsForm>(out, line_end, o.lines, true);
+  return std::make_unique<WordsForm>(out, line_end, o.lines, true, o.found_words);
 }
 
 }  // namespace output

@@ -1901,8 +1901,11 @@ void Segmenter::apply(std::span<reading::MojiBuf> sentence) {
         edges_[static_cast<std::size_t>(path_[w + 1])].kind == e.kind;
     if (keep_words_ && !joined) {
       const bool dictionary = e.kind == kDictionary || e.kind == kUser;
-      found_.push_back({e.start, dictionary ? e.info.word_class : formats::WordClass::noun,
-                        dictionary ? e.info.form : formats::WordForm::base, dictionary});
+      formats::FoundWord& f = found_.emplace_back();
+      f.start = e.start;
+      f.word_class = dictionary ? e.info.word_class : formats::WordClass::noun;
+      f.form = dictionary ? e.info.form : formats::WordForm::base;
+      f.dictionary = dictionary;
     }
     joined = joins_next;
     if (!joins_next) {
