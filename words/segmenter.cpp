@@ -768,7 +768,6 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       at > 0 && !takes_reading(codes_[at]) && takes_reading(codes_[at - 1]);
   const bool kana_after_katakana =
       at > 0 && kParticleKana.has(codes_[at]) && is_katakana(codes_[at - 1]);
-  constexpr Code kDe = 0x82C5;
   const bool kana_after_te = at > 0 && (codes_[at - 1] == kTe || codes_[at - 1] == kDe);
   CostMemo::Key key{};
   // The entries of the surface one character shorter (劇作 of 劇作家), kept unread: whether
