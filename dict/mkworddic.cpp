@@ -298,10 +298,22 @@ std::size_t WordBuilder::yield_potentials() {
       verbs.insert(bytes_of(w.surface) + static_cast<char>(w.form));
     }
   }
+  constexpr std::uint16_t kRu = 0x82E9;
+  const auto irrealis = static_cast<char>(WordForm::irrealis);
+  // The potential of 包まる is 包ま and the forms of れる, as 包む's passive is.
+  const auto passive_spelling = [&](const WordSpec& base) {
+    if (base.surface.size() < 2 || base.surface.back() != kRu) return false;
+    const Codes stem(base.surface.begin(), base.surface.end() - 1);
+    return verbs.count(bytes_of(stem) + irrealis) != 0;
+  };
   std::size_t marked = 0;
   for (std::size_t i = 0; i < words_.size(); ++i) {
     WordSpec& w = words_[i];
-    if (!potential_[i] || !verbs.count(bytes_of(w.surface) + static_cast<char>(w.form))) continue;
+    if (!potential_[i]) continue;
+    if (!verbs.count(bytes_of(w.surface) + static_cast<char>(w.form)) &&
+        !passive_spelling(words_[base_[i]])) {
+      continue;
+    }
     w.flags |= formats::kIrregular;
     ++marked;
   }

@@ -55,7 +55,10 @@ class WordBuilder {
   std::size_t yield_to_inflections();
   // Marks as odd spellings the forms of a godan verb's potential spelt as a form of a verb of
   // the sources read otherwise (押し開け おしひらけ, of 押し開く, beside 押し開ける おしあけ): the
-  // text far likelier holds the dictionary's verb. Gives how many; call once every word is in.
+  // text far likelier holds the dictionary's verb; and those of a verb in る whose stem before
+  // the れ is another verb's irrealis (包まれ くるまれ, of 包まる, beside 包ま つつま of 包む):
+  // the text far likelier holds that verb's passive. Gives how many; call once every word is
+  // in.
   std::size_t yield_potentials();
 
   // Marks as phrases the adverbs spelt and read as a noun of the dictionary and the particle

@@ -486,6 +486,22 @@ TEST(WordBuilder, AGodanVerbsPotentialFillsOnlyAGapAndIsNoCommonWord) {
     }
   }
   EXPECT_EQ(odd, (std::vector<std::string>{"開け stem ひら|け odd", "開け stem あ|け"}));
+  // The potential of a verb in る whose stem before it is another verb's irrealis is spelt as
+  // that verb's passive (包まれ: 包む's 包ま and れ), which the text far likelier holds; the
+  // verb's own forms stay (包まれ, 包まる's imperative).
+  WordBuilder e(kanji, kanji, nullptr);
+  e.add_word(line("包む [つつむ] /(v5m,vt) to wrap/(P)/"));
+  e.add_word(line("包まる [くるまる] /(v5r,vi) to be wrapped up/"));
+  EXPECT_GT(e.yield_potentials(), 0u);
+  std::vector<std::string> wrapped;
+  for (const formats::WordSpec& w : e.words()) {
+    if (w.surface == sj("包まれ") && !(w.tags & formats::kKanaText)) {
+      wrapped.push_back(shown(w) + ((w.flags & formats::kIrregular) ? " odd" : ""));
+    }
+  }
+  std::sort(wrapped.begin(), wrapped.end());
+  EXPECT_EQ(wrapped, (std::vector<std::string>{"包まれ conditional くる|ま|れ",
+                                               "包まれ stem くる|ま|れ odd"}));
   // A phrase has its forms but no potential: the potential of 間に入る would be read
   // あいだにはいれる where the text holds 間 / に / 入れる いれる.
   WordBuilder d(kanji, kanji, nullptr);

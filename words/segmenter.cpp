@@ -865,6 +865,13 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
           (entries[k].flags & formats::kKanaSpelling)) {
         cost_[k] += kKanaAfterKanji;
       }
+      // Nor is an adjectival noun spelt in kana right after a kanji: it follows a particle or
+      // an adverb (とてもまれ, 非常にきれい), and kana after a kanji are likelier its okurigana
+      // and endings (畳まれて is 畳ま / れ / て, not 畳 / まれ 稀 / て).
+      if (!has_kanji && (key.context & kAfterKanji) &&
+          entries[k].word_class == WordClass::adjectival_noun) {
+        cost_[k] += kKanaAfterKanji;
+      }
       // (Not a word usually written in kana, whose kanji are no spelling of it in text: 達
       // だち.)
       if (common_as_affix && !common_entry(entries[k]) && !affix(entries[k]) &&
