@@ -211,9 +211,10 @@ class Run {
     // By default one thread fewer than the cores: this one reads the file and writes the
     // results, and a core of its own keeps the others fed.
     const unsigned cores = std::thread::hardware_concurrency();
-    // Markup a line leaves open goes on in the next (a style sheet in a page's head): a
-    // file's lines are read in order, on this thread.
-    const unsigned jobs = layout_.markup   ? 1u
+    // Markup a line leaves open goes on in the next (a style sheet in a page's head), and an
+    // e-book's ruby reads its word in the lines after: a file's lines are read in order, on
+    // this thread.
+    const unsigned jobs = layout_.markup || layout_.ruby ? 1u
                           : settings_.jobs != 0 ? settings_.jobs
                                                 : std::max(1u, cores > 2 ? cores - 1 : cores);
     worker_.new_text();

@@ -74,6 +74,7 @@ std::optional<std::string> each_line(const detail::Tables& tables, bool aozora, 
   std::vector<words::GivenWord> given;
   std::vector<std::size_t> origin, given_offsets;
   detail::MarkupState markup_state;
+  detail::RubyMemory ruby_memory;
   // The bytes a record's character takes in the text.
   const auto size_of = [&](const reading::MojiBuf& r) {
     sjis.clear();
@@ -104,6 +105,7 @@ std::optional<std::string> each_line(const detail::Tables& tables, bool aozora, 
         offset += size_of(r);
       }
       given = detail::take_ruby(line, &origin);
+      ruby_memory.apply(line.view(), given);
     }
     chain.analyse(line.view(), !line.carried.empty(), given);
     out.records = line.view();

@@ -147,6 +147,20 @@ TEST(AnalyserWords, AozoraRubyReadsWhatItCoversAndKeepsTheTextsSpans) {
   EXPECT_EQ(plain->size(), 8u);
 }
 
+TEST(AnalyserWords, AozoraRubyReadsItsWordInTheLinesAfter) {
+  const std::string text = "白銀《はくぎん》の世界。\n白銀が輝く。";
+  const qor::Analyser analyser = open_test_analyser(true, true);
+  const auto got = analyser.words(text);
+  const auto kana = analyser.format(text, "kana");
+  ASSERT_TRUE(got && kana);
+  EXPECT_EQ(*kana, "はくぎんのせかい。\nはくぎんがかがやく。\n");
+  EXPECT_EQ(shown(*got), "白銀/はくぎん の/の 世界/せかい 。/。 \n白銀/はくぎん が/が 輝く/かがやく 。/。 ");
+  // Each call is a text of its own.
+  const auto alone = analyser.format("白銀が輝く。", "kana");
+  ASSERT_TRUE(alone);
+  EXPECT_EQ(*alone, "しろがねがかがやく。\n");
+}
+
 TEST(AnalyserWords, MarkupIsAnItemOfItsOwnWhereTheTextHasIt) {
   const std::string text = "<p class=\"雨\">雨<b>だ</b>&amp;</p>";
   const qor::Analyser analyser = open_test_analyser(false, false, true);

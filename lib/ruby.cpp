@@ -1,7 +1,9 @@
 // Aozora Bunko's ruby: found in a line's records and taken out of them.
 #include "lib/ruby.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "dict/kana.h"
 #include "lib/markup.h"
@@ -115,6 +117,59 @@ std::vector<words::GivenWord> take_ruby(Line& line, std::vector<std::size_t>* or
   }
   line.used = kept;
   return given;
+}
+
+void RubyMemory::apply(std::span<const reading::MojiBuf> records,
+                       std::vector<words::GivenWord>& given) {
+  const auto code = [&](std::size_t k) { return reading::character_code(records[k]); };
+  formats::Codes surface;
+  for (const words::GivenWord& g : given) {
+    if (g.length < 2 || g.start + g.length > records.size()) continue;
+    surface.clear();
+    for (std::size_t k = g.start; k < g.start + g.length; ++k) surface.push_back(code(k));
+    if (std::all_of(surface.begin(), surface.end(), counts_into_base)) readings_[surface] = g.reading;
+  }
+  if (readings_.empty()) return;
+  found_.clear();
+  std::size_t next = 0;  // the first given word at or after i
+  for (std::size_t i = 0; i < records.size();) {
+    while (next < given.size() && given[next].start + given[next].length <= i) ++next;
+    if (next < given.size() && given[next].start <= i) {
+      i = given[next].start + std::max<std::size_t>(given[next].length, 1);
+      continue;
+    }
+    // A run of kanji starts here: the longest remembered word that starts it, short of the
+    // next given word.
+    if (!counts_into_base(code(i)) || (i > 0 && counts_into_base(code(i - 1)))) {
+      ++i;
+      continue;
+    }
+    const std::size_t limit = next < given.size() ? given[next].start : records.size();
+    std::size_t run = i;
+    while (run < limit && counts_into_base(code(run))) ++run;
+    std::size_t length = 0;
+    for (std::size_t l = run - i; l >= 2 && length == 0; --l) {
+      surface.clear();
+      for (std::size_t k = i; k < i + l; ++k) surface.push_back(code(k));
+      if (const auto it = readings_.find(surface); it != readings_.end()) {
+        words::GivenWord word;
+        word.start = i;
+        word.length = l;
+        word.reading = it->second;
+        found_.push_back(std::move(word));
+        length = l;
+      }
+    }
+    i += std::max<std::size_t>(length, 1);
+  }
+  if (found_.empty()) return;
+  std::vector<words::GivenWord> all;
+  all.reserve(given.size() + found_.size());
+  std::merge(std::make_move_iterator(given.begin()), std::make_move_iterator(given.end()),
+             std::make_move_iterator(found_.begin()), std::make_move_iterator(found_.end()),
+             std::back_inserter(all),
+             [](const words::GivenWord& a, const words::GivenWord& b) { return a.start < b.start; });
+  given = std::move(all);
 }
 
 }  // namespace qor::detail

@@ -3,6 +3,8 @@
 // ｜ marks where the text the ruby covers starts.
 #pragma once
 
+#include <map>
+#include <span>
 #include <vector>
 
 #include "lib/charset.h"
@@ -23,5 +25,21 @@ void carry_annotations(Line& line, const Charsets& tables);
 
 // `origin`, when given, gets for each record left the index it had before.
 std::vector<words::GivenWord> take_ruby(Line& line, std::vector<std::size_t>* origin = nullptr);
+
+// An e-book glosses a word once, where it first stands (吾輩《わがはい》), and reads it so
+// throughout: the words of two kanji or more that a ruby covered are remembered, and read
+// with that ruby wherever they stand later (吾輩は, 迷亭君), not inside a longer run of kanji
+// (a word of its own there). A later ruby over the same word reads it from then on.
+class RubyMemory {
+ public:
+  // Remembers the line's ruby (`given`, as take_ruby gave them, over the line's records) and
+  // adds to `given` the remembered words the line holds elsewhere, in order.
+  void apply(std::span<const reading::MojiBuf> records, std::vector<words::GivenWord>& given);
+  void clear() { readings_.clear(); }
+
+ private:
+  std::map<formats::Codes, formats::Codes> readings_;  // surface -> ruby
+  std::vector<words::GivenWord> found_;
+};
 
 }  // namespace qor::detail

@@ -70,6 +70,7 @@ std::optional<std::size_t> Worker::analyse_line(std::string_view text, InCode co
   if (layout_.ruby) {
     carry_annotations(line_, charsets_);
     given_ = take_ruby(line_);
+    ruby_.apply(line_.view(), given_);
   }
   if (direct != nullptr && direct_kana_ && line_.carried.empty()) {
     // The kana form carries no label; the form's text of the lines before goes first.

@@ -9,6 +9,7 @@
 #include "lib/chain.h"
 #include "lib/charset.h"
 #include "lib/markup.h"
+#include "lib/ruby.h"
 #include "output/encoder.h"
 #include "output/forms.h"
 #include "output/grades.h"
@@ -52,7 +53,10 @@ class Worker {
                                   std::string_view label, std::string& out);
 
   // The next line starts a text of its own (a file): markup a line before left open is over.
-  void new_text() { markup_ = {}; }
+  void new_text() {
+    markup_ = {};
+    ruby_.clear();
+  }
 
   // Characters written as 〓 or U+FFFD so far (carried ones in Shift-JIS or EUC-JP output).
   unsigned long replaced() const { return replaced_; }
@@ -77,6 +81,7 @@ class Worker {
 
   Line line_;
   std::vector<words::GivenWord> given_;  // the line's words its ruby reads
+  RubyMemory ruby_;                      // and those the lines before read
   MarkupState markup_;  // what markup the lines so far leave open
   std::string head_;
   unsigned long replaced_ = 0;

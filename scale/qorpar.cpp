@@ -632,17 +632,18 @@ int analyse_lines(const Options& o) {
   const std::optional<std::int64_t> size = platform::regular_file_size(input_name);
   const std::int64_t total = size.value_or(0);
   const std::int64_t block = o.block.value_or(default_block(total, o));
-  bool named_code = false, named_output = false, markup = false;
+  bool named_code = false, named_output = false, in_order = false;
   for (const std::string& w : *o.qor) {
     named_code = named_code || (w.starts_with("-i") && w != "-iauto") ||
                  (w.starts_with("--input-code") && w != "--input-code=auto");
     named_output = named_output || w.starts_with("-o") || w.starts_with("--output-code");
-    markup = markup || w == "--markup";
+    in_order = in_order || w == "--markup" || w == "--aozora";
   }
-  // A small file, a terminal (whose charset the jobs would not see), and markup, which a line
-  // may leave open for the next (a comment, a style sheet), so that a job starting at a line
-  // of its own would read it as text: qor itself, which reads markup in order too.
-  if (total <= block || markup ||
+  // A small file, a terminal (whose charset the jobs would not see), markup, which a line may
+  // leave open for the next (a comment, a style sheet), so that a job starting at a line of
+  // its own would read it as text, and an e-book, whose ruby reads its word in the lines after
+  // it: qor itself, which reads both in order too.
+  if (total <= block || in_order ||
       (out->is_terminal() && !named_output && !platform::get_env("QORCODE"))) {
     std::vector<std::string> argv = qor_args;
     argv.push_back(input_name);

@@ -27,7 +27,8 @@ struct Options {
   // The text is marked up as Aozora Bunko's e-books are: a ruby of kana in 《》 reads the run
   // of kanji before it (吾輩《わがはい》) or what follows ｜ (｜振り仮名《ふりがな》), and is no
   // character or word of the text; the spans stay those of the text given, so a word spans
-  // a ruby inside it (承《うけたまわ》る).
+  // a ruby inside it (承《うけたまわ》る). A word of two kanji or more that a ruby covered
+  // reads so wherever it stands later in the same call's text.
   bool aozora = false;
   // The text is HTML or XML: each tag, comment, declaration or character reference (and the
   // content of a title, script, style, textarea or ruby element) is one item of kind 'E' with
