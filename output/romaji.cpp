@@ -482,9 +482,10 @@ class RomajiForm : public FormBase {
                              before == WordClass::auxiliary;
     // An auxiliary but the copula's forms (だ, です, でした, じゃ) after kana is the ending of
     // what the dictionary took for a noun (売り上げ た: 売り上げる is none of its verbs). After
-    // a verb's own forms the switch below says (上がる そう: the hearsay stands apart).
+    // a verb's own forms the switch below says (上がる そう: the hearsay stands apart); after a
+    // particle it is a word of its own (時間が ない).
     if (cls == WordClass::auxiliary && last_kana_end_ && !conjugating &&
-        !word_.starts_with("d") && !word_.starts_with("j")) {
+        before != WordClass::particle && !word_.starts_with("d") && !word_.starts_with("j")) {
       return true;
     }
     // て after the て of a verb is that of いる said short (行ってて, 読んでて: 行って(い)て).

@@ -201,6 +201,7 @@ constexpr int kDictionaryCounter = 10;  // a counter the dictionary gives, again
 constexpr int kRunCost = 10;
 constexpr int kOtherCost = 10;
 constexpr int kBadConnection = 100;
+constexpr int kAuxiliaryAfterParticle = 60;
 constexpr int kInterjectionAfterWord = 60;
 constexpr int kNoDistance = -1;  // a reading the reading stage's rules cannot be near to
 constexpr int kNameOnShare = 4;
@@ -350,6 +351,10 @@ constexpr bool interjection(std::uint8_t left) {
 
 // An edge as the word before another: its form (the low three bits) and what it is.
 constexpr std::uint8_t kRightForm = 0x07;
+// The form bits no conjugated form has: a particle, but for the て that joins a verb's form to
+// what follows (see connect_cost).
+constexpr std::uint8_t kRightParticle = 0x07;
+static_assert(static_cast<std::uint8_t>(WordForm::stem) < kRightParticle);
 enum RightBit : std::uint8_t {
   kRightDictionary = 1 << 3,
   kRightNounLike = 1 << 4,
@@ -400,7 +405,8 @@ std::uint8_t left_bits(Kind kind, WordClass cls, std::uint16_t tags, bool te) {
   return bits;
 }
 
-std::uint8_t right_bits(Kind kind, WordClass cls, WordForm form, std::uint16_t tags, bool wo) {
+std::uint8_t right_bits(Kind kind, WordClass cls, WordForm form, std::uint16_t tags, bool wo,
+                        bool te) {
   if (kind == kKanji || kind == kRun || kind == kNumber || kind == kGiven) return kRightNounLike;
   if (kind != kDictionary) return 0;
   std::uint8_t bits = kRightDictionary | static_cast<std::uint8_t>(form);
@@ -419,6 +425,7 @@ std::uint8_t right_bits(Kind kind, WordClass cls, WordForm form, std::uint16_t t
     case WordClass::adjectival_noun: bits |= kRightAdjectivalNoun; break;
     case WordClass::particle:
       if (wo) bits |= kRightWo;
+      if (!te) bits |= kRightParticle;
       break;
     case WordClass::prefix: bits |= kRightPrefix; break;
     default: break;
@@ -435,6 +442,14 @@ int connect_cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) {
     // a word the kana are likelier another word's (しておいて is して / おい 置い / て, not the
     // call おい).
     if (interjection(left)) c += kInterjectionAfterWord;
+    // Auxiliaries follow the forms of verbs and adjectives, and the copula nouns and particles
+    // too (からだ, のです): after a particle ます, たい or た are no Japanese (散歩をします is
+    // し する's / ます, not the particle し; になりたい なり 成る's). (ない is an adjective's
+    // too, 時間がない; the て of a verb's form takes た, 起きてた.)
+    if ((right & kRightForm) == kRightParticle && (left & kLeftAuxiliary) &&
+        !(left & kLeftVerb) && (next & kNextAfterContinuative) && !(next & kNextDeDa)) {
+      c += kAuxiliaryAfterParticle;
+    }
     // A stem says what must follow it.
     switch (static_cast<WordForm>(right & kRightForm)) {
       case WordForm::irrealis:
@@ -521,7 +536,8 @@ int class_cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) {
 
 // Every cost of a word following another, worked out once from the two functions above: the
 // path asks it for every pair of neighbouring words. The stems' part reads only the low half
-// of `right`, four bits of `left` and six of `next`; the classes' part the high half of
+// of `right`, four bits of `left` and the six low bits of `next` with the copula's; the
+// classes' part the high half of
 // `right`, `left` and the three high bits of `next` (a kanji, する's kana, the copula).
 class ConnectionTable {
  public:
@@ -530,12 +546,12 @@ class ConnectionTable {
                   kLeftIntransitive == 64 && kNextKanji == 32 && kNextSuru == 64 &&
                   kNextDeDa == 128 && kRightNounLike == 16);
     for (unsigned r = 0; r < 16; ++r) {
-      for (unsigned n = 0; n < 64; ++n) {
+      for (unsigned n = 0; n < 128; ++n) {
         for (unsigned l = 0; l < 16; ++l) {
           stems_[(n << 4 | l) << 4 | r] = static_cast<std::int16_t>(connect_cost(
               static_cast<std::uint8_t>(r),
               static_cast<std::uint8_t>((l & 3u) << 2 | (l >> 2 & 1u) << 5 | (l >> 3) << 6),
-              static_cast<std::uint16_t>(n)));
+              static_cast<std::uint16_t>((n & 0x3Fu) | (n >> 6) << 7)));
         }
       }
       for (unsigned l = 0; l < 256; ++l) {
@@ -557,12 +573,13 @@ class ConnectionTable {
     int cost(std::uint8_t right) const { return stems[right & 0x0Fu] + classes[right >> 4]; }
   };
   Rows rows(std::uint8_t left, std::uint16_t next) const {
-    return {&stems_[((next & 0x3Fu) << 4 | (left >> 2 & 3u) | (left >> 5 & 3u) << 2) << 4],
+    const unsigned n = (next & 0x3Fu) | (next >> 7 & 1u) << 6;
+    return {&stems_[(n << 4 | (left >> 2 & 3u) | (left >> 5 & 3u) << 2) << 4],
             &classes_[(unsigned{left} << 3 | (next >> 5 & 7u)) << 4]};
   }
 
  private:
-  std::array<std::int16_t, 16 * 64 * 16> stems_{};
+  std::array<std::int16_t, 16 * 128 * 16> stems_{};
   std::array<std::int16_t, 16 * 256 * 8> classes_{};
 };
 
@@ -958,6 +975,14 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     // for the connection costs: 行う, which takes an object, and 行く, which does not, are
     // not alike) only the cheapest can be on the cheapest path.
     bits_.resize(n);
+    // EDICT tags the common nouns that take する; a rare compound is as likely to take it
+    // untagged (均等割り付けします is 均等割り付け / し / ます). Not where its spelling is a common
+    // noun's or one tagged so, whose tagging tells its readings apart (買い物する かいもの).
+    const bool untagged_compound =
+        kanji >= 2 && std::none_of(entries.begin(), entries.end(), [](const WordEntry& e) {
+          return e.word_class == WordClass::noun &&
+                 ((e.flags & formats::kPriority) || (e.tags & formats::kTakesSuru));
+        });
     for (std::size_t k = 0; k < n; ++k) {
       Edge probe;
       probe.start = static_cast<std::uint32_t>(at);
@@ -965,6 +990,9 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       probe.kind = kDictionary;
       probe.info = info(entries[k]);
       mark(probe);
+      if (untagged_compound && entries[k].word_class == WordClass::noun) {
+        probe.right &= static_cast<std::uint8_t>(~kRightNounWithoutSuru);
+      }
       bits_[k] = static_cast<std::uint16_t>(probe.left << 8 | probe.right);
     }
     // A common word written in kanji, spelt in kana, is a word only of text written in kana:
@@ -1624,10 +1652,10 @@ void Segmenter::add_fallback_edges(std::size_t at) {
   }
   mark(edge);
   // To the kanji after it, a closing quote or bracket is the phrase it closes.
-  if (kClosingMarks.has(c)) edge.right = right_bits(kRun, WordClass::noun, WordForm::base, 0, false);
+  if (kClosingMarks.has(c)) edge.right = right_bits(kRun, WordClass::noun, WordForm::base, 0, false, false);
   // To the kanji after it, a blank that only sets a word of letters apart is that word.
   if (c == ' ' && at + 1 < codes_.size() && word_before(at + 1) != at) {
-    edge.right = right_bits(kRun, WordClass::noun, WordForm::base, 0, false);
+    edge.right = right_bits(kRun, WordClass::noun, WordForm::base, 0, false, false);
   }
   edges_.push_back(edge);
 }
@@ -1707,7 +1735,7 @@ void Segmenter::mark(Edge& edge) const {
   // is 毎 ごと, not the prefix まい).
   const Code first = codes_[edge.start];
   if (kind == kRun && first < 0x80 && !std::isalnum(first)) edge.left = 0;
-  edge.right = right_bits(kind, edge.info.word_class, edge.info.form, edge.info.tags, wo);
+  edge.right = right_bits(kind, edge.info.word_class, edge.info.form, edge.info.tags, wo, te);
   // Nor is one that ends in an opening bracket or quote a word a suffix hangs on: what follows
   // starts anew ("(代わりに" is かわり, not the suffix がわり of 肩代わり).
   const Code last = codes_[edge.start + edge.length - 1];
@@ -1892,6 +1920,64 @@ void share_word(std::span<reading::MojiBuf> word, std::span<const Code> reading,
   }
 }
 
+void Segmenter::split_phrase(const Edge& phrase, std::vector<const WordEntry*>& pieces) {
+  pieces.clear();
+  const WordEntry& e = *phrase.entry;
+  const auto reading = dictionary_.reading(e);
+  const std::size_t length = phrase.length, kana = reading.size();
+  const auto text = std::span<const Code>(codes_).subspan(phrase.start, length);
+  // steps[p * (kana + 1) + r]: the fewest words that spell the first p characters read as the
+  // first r kana of the phrase's reading.
+  std::vector<Step>& steps = steps_of_phrase_;
+  steps.assign((length + 1) * (kana + 1), Step{});
+  const auto at = [&](std::size_t p, std::size_t r) -> Step& { return steps[p * (kana + 1) + r]; };
+  at(0, 0).words = 0;
+  for (std::size_t p = 0; p < length; ++p) {
+    for (std::size_t r = 0; r <= kana; ++r) {
+      if (at(p, r).words < 0) continue;
+      dictionary_.prefixes(text.subspan(p), [&](std::size_t l, std::span<const WordEntry> entries) {
+        // For the last word one of the phrase's form (入れ of 電源を入れ: the stem); a common
+        // entry first; a word of its own rather than an auxiliary (時間がない: the adjective,
+        // after a particle).
+        const WordEntry* chosen = nullptr;
+        int chosen_rank = -1;
+        for (const WordEntry& w : entries) {
+          // Words, not the phrase's own forms nor other phrases.
+          if ((w.flags & formats::kPhrase) || w.word_class == WordClass::expression) continue;
+          const auto said = dictionary_.reading(w);
+          if (r + said.size() > kana ||
+              !std::equal(said.begin(), said.end(),
+                          reading.begin() + static_cast<std::ptrdiff_t>(r))) {
+            continue;
+          }
+          if (p + l == length && r + said.size() != kana) continue;
+          const int rank = (p + l == length && w.form == e.form ? 4 : 0) +
+                           ((w.flags & formats::kPriority) ? 2 : 0) +
+                           (w.word_class != WordClass::auxiliary ? 1 : 0);
+          if (rank > chosen_rank) {
+            chosen = &w;
+            chosen_rank = rank;
+          }
+        }
+        if (chosen == nullptr) return;
+        Step& next = at(p + l, r + dictionary_.reading(*chosen).size());
+        const int words = at(p, r).words + 1;
+        if (next.words < 0 || words < next.words) {
+          next = {words, static_cast<std::uint16_t>(p), static_cast<std::uint16_t>(r), chosen};
+        }
+      }, &steps_);
+    }
+  }
+  if (at(length, kana).words < 0) return;
+  for (std::size_t p = length, r = kana; p > 0;) {
+    const Step& s = at(p, r);
+    pieces.push_back(s.entry);
+    p = s.from_position;
+    r = s.from_reading;
+  }
+  std::reverse(pieces.begin(), pieces.end());
+}
+
 void Segmenter::apply(std::span<reading::MojiBuf> sentence) {
   const std::size_t n = sentence.size();
   stats_.records += n;
@@ -1905,6 +1991,34 @@ void Segmenter::apply(std::span<reading::MojiBuf> sentence) {
     const bool joins_next =
         (e.kind == kKanji || e.kind == kKana) && w + 1 < path_.size() &&
         edges_[static_cast<std::size_t>(path_[w + 1])].kind == e.kind;
+    // A phrase of the dictionary reads as a whole (お腹が空いた すいた, not あいた) but is the
+    // words it is spelt of: the particles in it are words of their own (電源 / を / 入れる).
+    pieces_.clear();
+    const auto spelt = std::span<const Code>(codes_).subspan(e.start, e.length);
+    if (e.kind == kDictionary && std::any_of(spelt.begin(), spelt.end(), takes_reading) &&
+        ((e.entry->flags & formats::kPhrase) || e.info.word_class == WordClass::expression)) {
+      split_phrase(e, pieces_);
+    }
+    if (!pieces_.empty()) {
+      std::size_t at = e.start;
+      for (const WordEntry* piece : pieces_) {
+        if (keep_words_) {
+          formats::FoundWord& f = found_.emplace_back();
+          f.start = static_cast<std::uint32_t>(at);
+          f.word_class = piece->word_class;
+          f.form = piece->form;
+          f.dictionary = true;
+        }
+        at += piece->surface_length;
+        sentence[at - 1].seg = '1';
+        ++stats_.words;
+      }
+      joined = false;
+      ++stats_.dictionary_words;
+      share_word(sentence.subspan(e.start, e.length), e.source->reading(*e.entry),
+                 e.source->shares(*e.entry), stats_, scratch_);
+      continue;
+    }
     if (keep_words_ && !joined) {
       const bool dictionary = e.kind == kDictionary || e.kind == kUser;
       formats::FoundWord& f = found_.emplace_back();

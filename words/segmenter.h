@@ -192,6 +192,10 @@ class Segmenter {
   std::uint32_t following_context(std::size_t end) const;
   void choose_path();
   void apply(std::span<reading::MojiBuf> sentence);
+  // The words a phrase of the dictionary on the path is spelt of (電源を入れる: 電源 / を /
+  // 入れる), read as the phrase reads them, fewest first: into `pieces`, none where they do not
+  // spell it so.
+  void split_phrase(const Edge& phrase, std::vector<const formats::WordEntry*>& pieces);
 
   const formats::WordDictionary& dictionary_;
   const formats::WordDictionary* user_;
@@ -226,6 +230,13 @@ class Segmenter {
   std::vector<int> path_;
   std::vector<formats::FoundWord> found_;
   bool keep_words_ = false;
+  struct Step {
+    int words = -1;  // -1: not reached
+    std::uint16_t from_position = 0, from_reading = 0;
+    const formats::WordEntry* entry = nullptr;
+  };
+  std::vector<Step> steps_of_phrase_;
+  std::vector<const formats::WordEntry*> pieces_;
   struct NumberShares {
     std::vector<formats::Codes> shares;
     std::vector<bool> on;  // per character: an ON reading, written in katakana

@@ -207,6 +207,8 @@ const std::vector<Word>& fixture() {
       {"上", "うえ", {2}},
       {"希望", "きぼう", {1 | kOn, 2 | kOn}},
       {"山の頂", "やまのいただき", {2, 1, 4}, WordClass::expression, formats::kPhrase},
+      {"間隙がな", "ますきがな", {1, 2, 1, 1}, WordClass::expression, formats::kPhrase},
+      {"間隙", "かんげき", {2 | kOn, 2 | kOn}},
       {"街", "がい", {2 | kOn}, WordClass::suffix},
       {"街", "まち", {2}, WordClass::noun, 0},
       {"学生", "がくせい", {2 | kOn, 2 | kOn}},
@@ -512,7 +514,10 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       // A phrase ends with a word: where a word runs on from its last kanji, that word is
       // the likelier.
       {"山の頂上は", {}, "山(やま) / の / 頂(チョウ)上(ジョウ) / は / "},
-      {"山の頂は", {}, "山(やま)の頂(いただき) / は / "},
+      // A phrase reads as a whole but ends words where the words it is spelt of end, read
+      // as it reads them; where no words spell its reading it stays one word.
+      {"山の頂は", {}, "山(やま) / の / 頂(いただき) / は / "},
+      {"間隙がな", {}, "間(ま)隙(すき)がな / "},
       // So does a name.
       {"無通信", {}, "無(ム) / 通(ツウ)信(シン) / "},
       // A blank ends a run: what follows it starts one, and the words after it are found.
