@@ -472,7 +472,7 @@ class RomajiForm : public FormBase {
   // (食べ にくい, 高く ない), a verb after a verb's (読み 始める, 読み きる), a verb or a phrase in
   // kana after a verb's or an auxiliary's (行き なさい; 高く なる stays apart, as an
   // adjective's continuative is an adverb there) and the particles that join clauses to it
-  // (て, たら, たり, ながら, ても, ちゃ).
+  // (て, たら, たり, ながら, ても, ちゃ, ないで: する's し takes ない as its continuative).
   bool continues_found() const {
     using formats::WordClass;
     using formats::WordForm;
@@ -494,6 +494,11 @@ class RomajiForm : public FormBase {
       return true;
     }
     if (!conjugating) return false;
+    // で after the negative ない is the ending ないで (しないで, 言わないで).
+    if (before == WordClass::auxiliary && cls == WordClass::particle && word_ == "de" &&
+        last_text_.ends_with("nai")) {
+      return true;
+    }
     switch (last_word_.form) {
       case WordForm::irrealis:
       case WordForm::sound_change:
@@ -508,7 +513,7 @@ class RomajiForm : public FormBase {
         if (cls == WordClass::particle || cls == WordClass::conjunction) {
           static constexpr std::string_view kJoining[] = {
               "te", "de", "tara", "dara", "tari", "dari", "nagara", "tsutsu",
-              "temo", "demo", "cha", "ja", "ba"};
+              "temo", "demo", "cha", "ja", "ba", "naide"};
           return std::find(std::begin(kJoining), std::end(kJoining), word_) != std::end(kJoining);
         }
         // A verb after a verb's continuative makes a compound verb, kanji or not (読み 始める).

@@ -1920,60 +1920,87 @@ void share_word(std::span<reading::MojiBuf> word, std::span<const Code> reading,
   }
 }
 
-void Segmenter::split_phrase(const Edge& phrase, std::vector<const WordEntry*>& pieces) {
+void Segmenter::split_phrase(const Edge& phrase, std::uint8_t before,
+                             std::vector<const WordEntry*>& pieces) {
   pieces.clear();
   const WordEntry& e = *phrase.entry;
   const auto reading = dictionary_.reading(e);
   const std::size_t length = phrase.length, kana = reading.size();
   const auto text = std::span<const Code>(codes_).subspan(phrase.start, length);
-  // steps[p * (kana + 1) + r]: the fewest words that spell the first p characters read as the
-  // first r kana of the phrase's reading.
+  const ConnectionTable& table = connections();
+  // Paths of words over the phrase's characters that read as its first kana, the cheapest for
+  // each place, kana and connection bits of the last word, as the path weighs words: a word's
+  // cost on the lattice (more for the phrase's last word in another form than the phrase's)
+  // and its connection to the word before (し before ない is する's irrealis; ない after が
+  // the adjective, after a verb's irrealis the auxiliary).
   std::vector<Step>& steps = steps_of_phrase_;
-  steps.assign((length + 1) * (kana + 1), Step{});
-  const auto at = [&](std::size_t p, std::size_t r) -> Step& { return steps[p * (kana + 1) + r]; };
-  at(0, 0).words = 0;
+  steps.clear();
+  steps.push_back({0, 0, 0, before, -1, nullptr});
+  int best = -1;
   for (std::size_t p = 0; p < length; ++p) {
-    for (std::size_t r = 0; r <= kana; ++r) {
-      if (at(p, r).words < 0) continue;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      if (steps[i].position != p) continue;
+      const Step from = steps[i];
       dictionary_.prefixes(text.subspan(p), [&](std::size_t l, std::span<const WordEntry> entries) {
-        // For the last word one of the phrase's form (入れ of 電源を入れ: the stem); a common
-        // entry first; a word of its own rather than an auxiliary (時間がない: the adjective,
-        // after a particle).
-        const WordEntry* chosen = nullptr;
-        int chosen_rank = -1;
         for (const WordEntry& w : entries) {
           // Words, not the phrase's own forms nor other phrases.
           if ((w.flags & formats::kPhrase) || w.word_class == WordClass::expression) continue;
           const auto said = dictionary_.reading(w);
+          const std::size_t r = from.kana;
           if (r + said.size() > kana ||
               !std::equal(said.begin(), said.end(),
                           reading.begin() + static_cast<std::ptrdiff_t>(r))) {
             continue;
           }
-          if (p + l == length && r + said.size() != kana) continue;
-          const int rank = (p + l == length && w.form == e.form ? 4 : 0) +
-                           ((w.flags & formats::kPriority) ? 2 : 0) +
-                           (w.word_class != WordClass::auxiliary ? 1 : 0);
-          if (rank > chosen_rank) {
-            chosen = &w;
-            chosen_rank = rank;
+          const bool last = p + l == length;
+          if (last && r + said.size() != kana) continue;
+          Edge probe;
+          probe.start = static_cast<std::uint32_t>(phrase.start + p);
+          probe.length = static_cast<std::uint32_t>(l);
+          probe.kind = kDictionary;
+          probe.info = {w.word_class, w.form, w.tags};
+          mark(probe);
+          // What the path weighed the word at, where it is on the lattice (or a word of its
+          // class and form that beat it there); none for one the lattice left out (a kana
+          // spelling of text written in kana).
+          const Edge* weighed = nullptr;
+          for (auto k = std::lower_bound(edges_.begin(), edges_.end(), probe.start,
+                                         [](const Edge& a, std::uint32_t at) { return a.start < at; });
+               k != edges_.end() && k->start == probe.start; ++k) {
+            if (k->kind != kDictionary || k->length != l) continue;
+            if (k->entry == &w) {
+              weighed = &*k;
+              break;
+            }
+            if (k->info.word_class == w.word_class && k->info.form == w.form) weighed = &*k;
           }
-        }
-        if (chosen == nullptr) return;
-        Step& next = at(p + l, r + dictionary_.reading(*chosen).size());
-        const int words = at(p, r).words + 1;
-        if (next.words < 0 || words < next.words) {
-          next = {words, static_cast<std::uint16_t>(p), static_cast<std::uint16_t>(r), chosen};
+          if (weighed == nullptr) continue;
+          const int cost = from.cost + weighed->cost +
+                           (last && w.form != e.form ? kBadConnection : 0) +
+                           table.rows(probe.left, next_bits_[probe.start]).cost(from.right);
+          const auto position = static_cast<std::uint16_t>(p + l);
+          const auto read = static_cast<std::uint16_t>(r + said.size());
+          const auto held = std::find_if(steps.begin(), steps.end(), [&](const Step& s) {
+            return s.position == position && s.kana == read && s.right == probe.right;
+          });
+          const Step step{position, read, cost, probe.right, static_cast<int>(i), &w};
+          if (held == steps.end()) {
+            steps.push_back(step);
+          } else if (cost < held->cost) {
+            *held = step;
+          }
         }
       }, &steps_);
     }
   }
-  if (at(length, kana).words < 0) return;
-  for (std::size_t p = length, r = kana; p > 0;) {
-    const Step& s = at(p, r);
-    pieces.push_back(s.entry);
-    p = s.from_position;
-    r = s.from_reading;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    if (steps[i].position == length && steps[i].kana == kana &&
+        (best < 0 || steps[i].cost < steps[static_cast<std::size_t>(best)].cost)) {
+      best = static_cast<int>(i);
+    }
+  }
+  for (int i = best; i > 0; i = steps[static_cast<std::size_t>(i)].from) {
+    pieces.push_back(steps[static_cast<std::size_t>(i)].entry);
   }
   std::reverse(pieces.begin(), pieces.end());
 }
@@ -1997,7 +2024,7 @@ void Segmenter::apply(std::span<reading::MojiBuf> sentence) {
     const auto spelt = std::span<const Code>(codes_).subspan(e.start, e.length);
     if (e.kind == kDictionary && std::any_of(spelt.begin(), spelt.end(), takes_reading) &&
         ((e.entry->flags & formats::kPhrase) || e.info.word_class == WordClass::expression)) {
-      split_phrase(e, pieces_);
+      split_phrase(e, w > 0 ? edges_[static_cast<std::size_t>(path_[w - 1])].right : 0, pieces_);
     }
     if (!pieces_.empty()) {
       std::size_t at = e.start;

@@ -193,9 +193,11 @@ class Segmenter {
   void choose_path();
   void apply(std::span<reading::MojiBuf> sentence);
   // The words a phrase of the dictionary on the path is spelt of (電源を入れる: 電源 / を /
-  // 入れる), read as the phrase reads them, fewest first: into `pieces`, none where they do not
-  // spell it so.
-  void split_phrase(const Edge& phrase, std::vector<const formats::WordEntry*>& pieces);
+  // 入れる), read as the phrase reads them and weighed as the path weighs words (`before`: the
+  // connection bits of the word before the phrase): into `pieces`, none where no words spell
+  // it so.
+  void split_phrase(const Edge& phrase, std::uint8_t before,
+                    std::vector<const formats::WordEntry*>& pieces);
 
   const formats::WordDictionary& dictionary_;
   const formats::WordDictionary* user_;
@@ -230,10 +232,12 @@ class Segmenter {
   std::vector<int> path_;
   std::vector<formats::FoundWord> found_;
   bool keep_words_ = false;
-  struct Step {
-    int words = -1;  // -1: not reached
-    std::uint16_t from_position = 0, from_reading = 0;
-    const formats::WordEntry* entry = nullptr;
+  struct Step {  // a path of split_phrase
+    std::uint16_t position, kana;  // the characters and kana it covers
+    int cost;
+    std::uint8_t right;            // the connection bits of its last word
+    int from;                      // the step before, -1 at the start
+    const formats::WordEntry* entry;
   };
   std::vector<Step> steps_of_phrase_;
   std::vector<const formats::WordEntry*> pieces_;
