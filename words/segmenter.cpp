@@ -367,6 +367,8 @@ constexpr std::uint8_t kRightMark = 3 << 6;
 constexpr std::uint8_t kRightWo = 1 << 6;      // the particle を
 constexpr std::uint8_t kRightPrefix = 2 << 6;
 constexpr std::uint8_t kRightPlainNoun = 3 << 6;  // a noun, name or pronoun that is no adverb
+// The same bits on an adjectival noun, which is no noun: one that takes する.
+constexpr std::uint8_t kRightAdjectivalSuru = 3 << 6;
 
 // `te`: the particle て, which joins the forms of verbs and adjectives as the auxiliaries do
 // (下りて is 下り おり / て; after the noun 下り くだり a て is no Japanese).
@@ -422,7 +424,10 @@ std::uint8_t right_bits(Kind kind, WordClass cls, WordForm form, std::uint16_t t
     case WordClass::numeral:
     case WordClass::suffix:
     case WordClass::counter: bits |= kRightNounLike; break;
-    case WordClass::adjectival_noun: bits |= kRightAdjectivalNoun; break;
+    // One EDICT tags vs takes する as a noun does (無理する, 安心する).
+    case WordClass::adjectival_noun:
+      bits |= kRightAdjectivalNoun | ((tags & formats::kTakesSuru) ? kRightAdjectivalSuru : 0);
+      break;
     case WordClass::particle:
       if (wo) bits |= kRightWo;
       if (!te) bits |= kRightParticle;
@@ -496,12 +501,18 @@ int class_cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) {
   if (left & kLeftDictionary) {
     // する and its forms follow nouns that take する (勉強した); after another noun the same
     // kana are likelier the end of a verb (話 / した is 話し / た).
-    if ((left & kLeftVerb) && (next & kNextSuru) && (right & kRightNounWithoutSuru)) c += 30;
+    const bool adjectival_suru =
+        (right & (kRightNounLike | kRightAdjectivalNoun | kRightMark)) ==
+        (kRightAdjectivalNoun | kRightAdjectivalSuru);
+    if ((left & kLeftVerb) && (next & kNextSuru) && (right & kRightNounWithoutSuru) &&
+        !adjectival_suru) {
+      c += 30;
+    }
     // After one that does, the two are one verb of the dictionary's (表示する, vs) that the
     // convention writes as two words: they cost no more than one would (一覧 / 表示 / し, not
     // 一覧表 / 示し).
     const bool suru = (left & kLeftVerb) && (left & kLeftAuxiliary);
-    if (suru && noun_like && !(right & kRightNounWithoutSuru)) {
+    if (suru && ((noun_like && !(right & kRightNounWithoutSuru)) || adjectival_suru)) {
       c -= kSuruAfterNoun;
     }
     // An object with を goes with a verb that takes one: を行った is おこなった (行う, vt),
@@ -510,7 +521,8 @@ int class_cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) {
     // A verb of kanji right after a noun is no Japanese but for the nouns that stand as
     // adverbs (今来た, 毎日使う): a noun takes a particle before its verb, and what is written
     // together is one word (一覧表示し is 一覧 / 表示 / し, not 一覧表 / 示し).
-    if ((left & kLeftVerb) && (next & kNextKanji) && (right & kRightMark) == kRightPlainNoun) {
+    if ((left & kLeftVerb) && (next & kNextKanji) && noun_like &&
+        (right & kRightMark) == kRightPlainNoun) {
       c += kVerbAfterNoun;
     }
     // A suffix needs a word to hang on; after a noun it is the likelier reading of a single
