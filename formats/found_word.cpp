@@ -16,8 +16,8 @@ const char* word_class_name(WordClass c) {
 }
 
 const char* form_name(WordForm f) {
-  static constexpr const char* kNames[] = {"base",      "irrealis",     "continuative", "conditional",
-                                           "volitional", "sound change", "stem"};
+  static constexpr const char* kNames[] = {"base",       "irrealis",     "continuative",
+                                           "conditional", "volitional", "sound change", "stem"};
   static_assert(std::size(kNames) == static_cast<std::size_t>(WordForm::stem) + 1);
   return kNames[static_cast<std::size_t>(f)];
 }

@@ -127,7 +127,9 @@ void RubyMemory::apply(std::span<const reading::MojiBuf> records,
     if (g.length < 2 || g.start + g.length > records.size()) continue;
     surface.clear();
     for (std::size_t k = g.start; k < g.start + g.length; ++k) surface.push_back(code(k));
-    if (std::all_of(surface.begin(), surface.end(), counts_into_base)) readings_[surface] = g.reading;
+    if (std::all_of(surface.begin(), surface.end(), counts_into_base)) {
+      readings_[surface] = g.reading;
+    }
   }
   if (readings_.empty()) return;
   found_.clear();
@@ -168,7 +170,9 @@ void RubyMemory::apply(std::span<const reading::MojiBuf> records,
   std::merge(std::make_move_iterator(given.begin()), std::make_move_iterator(given.end()),
              std::make_move_iterator(found_.begin()), std::make_move_iterator(found_.end()),
              std::back_inserter(all),
-             [](const words::GivenWord& a, const words::GivenWord& b) { return a.start < b.start; });
+             [](const words::GivenWord& a, const words::GivenWord& b) {
+               return a.start < b.start;
+             });
   given = std::move(all);
 }
 

@@ -1664,7 +1664,9 @@ void Segmenter::add_fallback_edges(std::size_t at) {
   }
   mark(edge);
   // To the kanji after it, a closing quote or bracket is the phrase it closes.
-  if (kClosingMarks.has(c)) edge.right = right_bits(kRun, WordClass::noun, WordForm::base, 0, false, false);
+  if (kClosingMarks.has(c)) {
+    edge.right = right_bits(kRun, WordClass::noun, WordForm::base, 0, false, false);
+  }
   // To the kanji after it, a blank that only sets a word of letters apart is that word.
   if (c == ' ' && at + 1 < codes_.size() && word_before(at + 1) != at) {
     edge.right = right_bits(kRun, WordClass::noun, WordForm::base, 0, false, false);
@@ -1943,8 +1945,8 @@ void Segmenter::split_phrase(const Edge& phrase, std::uint8_t before,
   // Paths of words over the phrase's characters that read as its first kana, the cheapest for
   // each place, kana and connection bits of the last word, as the path weighs words: a word's
   // cost on the lattice (more for the phrase's last word in another form than the phrase's)
-  // and its connection to the word before (し before ない is する's irrealis; ない after が
-  // the adjective, after a verb's irrealis the auxiliary).
+  // and its connection to the word before (ない after が is the adjective, after a verb's
+  // form the auxiliary; し after 無理, which takes する, is する's).
   std::vector<Step>& steps = steps_of_phrase_;
   steps.clear();
   steps.push_back({0, 0, 0, before, -1, nullptr});
@@ -1976,8 +1978,8 @@ void Segmenter::split_phrase(const Edge& phrase, std::uint8_t before,
           // class and form that beat it there); none for one the lattice left out (a kana
           // spelling of text written in kana).
           const Edge* weighed = nullptr;
-          for (auto k = std::lower_bound(edges_.begin(), edges_.end(), probe.start,
-                                         [](const Edge& a, std::uint32_t at) { return a.start < at; });
+          const auto before_start = [](const Edge& a, std::uint32_t at) { return a.start < at; };
+          for (auto k = std::lower_bound(edges_.begin(), edges_.end(), probe.start, before_start);
                k != edges_.end() && k->start == probe.start; ++k) {
             if (k->kind != kDictionary || k->length != l) continue;
             if (k->entry == &w) {
