@@ -486,6 +486,9 @@ int connect_cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) {
         // pause or the end of a line (用い、 もちい); before a kanji it makes no word. (An
         // adjective's stem takes only its endings: see kBeforeAdjectiveEnding.)
         if (!(next & kNextHiragana)) c += (next & kNextKanji) ? kBadConnection : 20;
+        // As the continuative it is, it takes a noun seldom (されていない is され / て / い /
+        // ない, not the noun てい).
+        if (left & kLeftNounOrName) c += 20;
         break;
       case WordForm::base:
         break;
