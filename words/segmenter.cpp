@@ -265,6 +265,10 @@ constexpr std::uint32_t kBeforeKatakana = 16777216;
 // A surface of kana right after て or で, the particle that joins a verb's form to what follows
 // (only asked of kana surfaces).
 constexpr std::uint32_t kAfterTe = 33554432;
+// A surface of kana that starts with て or で right after a verb's stem or continuative as a
+// kanji writes it (寝, 慣れ, 震え): there the kana are the particle that joins it (only set for
+// such surfaces).
+constexpr std::uint32_t kTeAfterStem = 67108864;
 
 // A set of hiragana, spelt in the source as a UTF-8 list so that it can be read, made into a
 // bit mask by their place in the hiragana row when the program is compiled (U+3041 + k is
@@ -743,6 +747,9 @@ int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji,
       !(e.flags & (formats::kKanaSpelling | formats::kUsuallyKana))) {
     const bool conjugates = e.word_class == WordClass::verb || e.word_class == WordClass::adjective;
     c += len == 2 && !conjugates ? 2 * kRareKanaWord : kRareKanaWord;
+    // Most of all one that would take the て after a verb's stem (慣れていない, 寝ていない: not
+    // the noun てい).
+    if (!conjugates && (context & kTeAfterStem)) c += kRareKanaWord;
   }
   // Nor, right after a kanji or a katakana word, a rare word usually written in kana that
   // starts with a particle's kana: 外はもう is 外 / は / もう, not 食む's はもう; デフォルトは
@@ -801,6 +808,10 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
   const bool kana_after_katakana =
       at > 0 && kParticleKana.has(codes_[at]) && is_katakana(codes_[at - 1]);
   const bool kana_after_te = at > 0 && (codes_[at - 1] == kTe || codes_[at - 1] == kDe);
+  const bool te_after_stem =
+      (codes_[at] == kTe || codes_[at] == kDe) && at > 0 &&
+      (takes_reading(codes_[at - 1]) ||
+       (at > 1 && is_continuative_ending(codes_[at - 1]) && takes_reading(codes_[at - 2])));
   CostMemo::Key key{};
   // The entries of the surface one character shorter (劇作 of 劇作家), kept unread: whether
   // one is a common word is asked only where a surface is weighed, so that a surface met
@@ -824,6 +835,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
         kanji == 0 ? (kana_after_kanji ? kAfterKanji : 0u) |
                          (kana_after_katakana && length > 1 ? kAfterKatakana : 0u) |
                          (kana_after_te ? kAfterTe : 0u) |
+                         (te_after_stem && length > 1 ? kTeAfterStem : 0u) |
                          (kana_text_ ? kInKanaText | (takes_ending(at) ? kTakesEnding : 0u) : 0u)
                    : (length == 1 ? single_kanji_context(at, after_word) : 1u) | inside_kanji |
                          (after_word ? kAfterWord : 0u) | following_context(at + length);
