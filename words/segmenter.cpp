@@ -1027,8 +1027,9 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     // and endings (していない人 is し / て / い / ない / 人, not し and 邸内 ていない).
     // Nor, in such text, are kana that spell a particle or an auxiliary (ます is the ending, not
     // 増す).
-    // But a verb's or an adjective's form of four kana or more is as often written so in any
-    // text (うれしかった, にぎわって, うなずいた), though not right after a kanji, whose okurigana
+    // But a verb's or an adjective's form of four kana or more, or such an adverb, is as often
+    // written so in any text (うれしかった, にぎわって, うなずいた, ぜんぜん), though not right
+    // after a kanji, whose okurigana
     // or particle the kana far likelier start (問いあわせ is 問い / あわせ, not 問 / 居合わせ;
     // 議論はやめよう is 議論 / は / やめよう, not 早める's はやめよう), nor starting with a
     // particle's kana after a katakana word.
@@ -1036,7 +1037,8 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     for (std::size_t k = 0; k < n && !has_kanji; ++k) {
       const bool long_form = length >= 4 && !after_kanji &&
                              (entries[k].word_class == WordClass::verb ||
-                              entries[k].word_class == WordClass::adjective);
+                              entries[k].word_class == WordClass::adjective ||
+                              entries[k].word_class == WordClass::adverb);
       if ((entries[k].tags & formats::kKanaText) &&
           ((!kana_context && !long_form) || spells_ending)) {
         cost_[k] = std::numeric_limits<int>::max();
