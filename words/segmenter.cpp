@@ -1029,10 +1029,9 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     // 増す).
     // But a verb's or an adjective's form of four kana or more, or such an adverb, is as often
     // written so in any text (うれしかった, にぎわって, うなずいた, ぜんぜん), though not right
-    // after a kanji, whose okurigana
-    // or particle the kana far likelier start (問いあわせ is 問い / あわせ, not 問 / 居合わせ;
-    // 議論はやめよう is 議論 / は / やめよう, not 早める's はやめよう), nor starting with a
-    // particle's kana after a katakana word.
+    // after a kanji, whose okurigana or particle the kana far likelier start (問いあわせ is 問い
+    // / あわせ, not 問 / 居合わせ; 議論はやめよう is 議論 / は / やめよう, not 早める's はやめよう),
+    // nor starting with a particle's kana after a katakana word.
     const bool after_kanji = (key.context & (kAfterKanji | kAfterKatakana)) != 0;
     for (std::size_t k = 0; k < n && !has_kanji; ++k) {
       const bool long_form = length >= 4 && !after_kanji &&
