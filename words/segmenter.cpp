@@ -202,6 +202,7 @@ constexpr int kRunCost = 10;
 constexpr int kOtherCost = 10;
 constexpr int kBadConnection = 100;
 constexpr int kAuxiliaryAfterParticle = 60;
+constexpr int kNounAfterStemTaTe = 40;
 constexpr int kInterjectionAfterWord = 60;
 constexpr int kNoDistance = -1;  // a reading the reading stage's rules cannot be near to
 constexpr int kNameOnShare = 4;
@@ -467,7 +468,7 @@ int connect_cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) {
       case WordForm::continuative:
         // ます た て ..., a verb after it, or a pause
         if ((next & kNextHiragana) && !(next & kNextAfterContinuative)) c += 40;
-        if (left & kLeftNounOrName) c += 20;
+        if (left & kLeftNounOrName) c += (next & kNextTaTe) ? kNounAfterStemTaTe : 20;
         // A verb after a stem makes a compound verb (読み始める), never with する's forms
         // written in kana (話し / した is 話し / た: した is する's, which follows nouns). Other
         // verbs in kana follow it as the auxiliaries do (行きなさい, 読みきる, 食べすぎる).
@@ -491,8 +492,9 @@ int connect_cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) {
         // adjective's stem takes only its endings: see kBeforeAdjectiveEnding.)
         if (!(next & kNextHiragana)) c += (next & kNextKanji) ? kBadConnection : 20;
         // As the continuative it is, it takes a noun seldom (されていない is され / て / い /
-        // ない, not the noun てい).
-        if (left & kLeftNounOrName) c += 20;
+        // ない, not the noun てい), least of all one in the kana of た or て, which are its
+        // endings (震えていたが is い / た / が, not the noun たが).
+        if (left & kLeftNounOrName) c += (next & kNextTaTe) ? kNounAfterStemTaTe : 20;
         break;
       case WordForm::base:
         break;
