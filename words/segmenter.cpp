@@ -1281,9 +1281,24 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t kanji,
   // What the reading stage's rules chose says nothing where they chose nothing, nor of a suffix
   // after a word that is no kanji (読み込み中, `%s' 中): the rules read a kanji from the kanji
   // beside it, and here none stands before it.
+  // Nor between a compound's common reading of its kanji's Chinese readings and one that mixes
+  // in a native one (毎月 まいげつ and まいつき, 寒気 かんき and さむけ): the rules compose the
+  // Chinese readings of any compound, and the mixed one is a word's own they cannot give.
+  bool all_on = false, mixed = false;
+  for (std::size_t k = 0; k < n && kanji > 1; ++k) {
+    if (!twin_[k] || !(entries[k].flags & formats::kPriority)) continue;
+    const auto shares = dic.shares(entries[k]);
+    const bool on = std::all_of(shares.begin(), shares.end(),
+                                [](std::uint8_t sh) { return (sh & formats::kOnShare) != 0; });
+    all_on = all_on || on;
+    mixed = mixed || (!on && std::any_of(shares.begin(), shares.end(), [](std::uint8_t sh) {
+              return (sh & formats::kOnShare) != 0;
+            }));
+  }
   const bool rules_say_nothing =
       own_.empty() ||
-      ((context & kSingleKanji) && (context & kAfterWord) && !(context & kInsideKanji));
+      ((context & kSingleKanji) && (context & kAfterWord) && !(context & kInsideKanji)) ||
+      (all_on && mixed);
   for (std::size_t k = 0; k < n; ++k) {
     if (!twin_[k]) continue;
     const WordEntry& e = entries[k];
