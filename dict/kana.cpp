@@ -1,4 +1,4 @@
-// Shift-JIS bytes to character codes and back, katakana to hiragana.
+// Shift-JIS bytes to character codes, katakana to hiragana.
 #include "dict/kana.h"
 
 #include <string>
@@ -23,11 +23,6 @@ Codes to_hiragana(const Codes& kana) {
   out.reserve(kana.size());
   for (std::uint16_t c : kana) out.push_back(kata_to_hira(c));
   return out;
-}
-
-void put_code(std::string& s, std::uint16_t c) {
-  if (c > 0xFF) s.push_back(static_cast<char>(c >> 8));
-  s.push_back(static_cast<char>(c & 0xFF));
 }
 
 }  // namespace dict

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -93,6 +94,9 @@ inline bool can_start(std::uint16_t c) {
 Codes decode(std::string_view sjis);
 Codes to_hiragana(const Codes& kana);
 // Codes back to Shift-JIS bytes.
-void put_code(std::string& s, std::uint16_t c);
+inline void put_code(std::string& s, std::uint16_t c) {
+  if (c > 0xFF) s.push_back(static_cast<char>(c >> 8));
+  s.push_back(static_cast<char>(c & 0xFF));
+}
 
 }  // namespace dict

@@ -3,7 +3,9 @@
 // it starts among the line's records, and what the dictionary says it is.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "formats/word_dictionary.h"
 
@@ -21,6 +23,15 @@ struct FoundWord {
   // for (see the chain's keep_words).
   Codes lemma, lemma_reading;
 };
+
+// The word of `found` (in order of their starts) that starts at record `at`, none where none
+// does; `next` is where the search goes on, moved past the words that start before `at`, so
+// that records asked in order walk the words once.
+inline const FoundWord* found_at(std::span<const FoundWord> found, std::size_t& next,
+                                 std::size_t at) {
+  while (next < found.size() && found[next].start < at) ++next;
+  return next < found.size() && found[next].start == at ? &found[next] : nullptr;
+}
 
 // The names the words are listed under: "noun", "adjectival noun", ...; "base", "sound
 // change", ...

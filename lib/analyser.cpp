@@ -1,15 +1,12 @@
 // The library's face: Analyser over the chain and the forms.
 #include <algorithm>
-#include <cctype>
 #include <cstring>
-#include <iterator>
 #include <optional>
 #include <span>
 #include <utility>
 
 #include <qor/qor.h>
 #include "dict/kana.h"
-#include "dict/lemma.h"
 #include "lib/chain.h"
 #include "lib/markup.h"
 #include "lib/ruby.h"
@@ -165,13 +162,15 @@ Result<std::vector<Word>> Analyser::words(std::string_view text) const {
     transcoder.encode(detail::OutCode::kUtf8, sjis, {}, out, replaced);
     return out;
   };
-  // What the word stage says of the word of `found` that opens `word`.
-  const auto describe = [&](Word& word, const LineRecords& line, std::size_t index) {
-    const formats::FoundWord& f = line.found[index];
+  // What the word stage says of its word `f` of the line, which opens `word`.
+  const auto describe = [&](Word& word, const LineRecords& line, const formats::FoundWord& f) {
+    const auto index = static_cast<std::size_t>(&f - line.found.data());
     const std::size_t end = std::min<std::size_t>(
         index + 1 < line.found.size() ? line.found[index + 1].start : line.records.size(),
         line.records.size());
-    word.word_class = output::found_class(f, line.records.subspan(f.start, end - f.start));
+    const auto records = line.records.subspan(f.start, end - f.start);
+    word.word_class = output::found_class(
+        f, !records.empty() && std::all_of(records.begin(), records.end(), output::is_mark));
     word.form = formats::form_name(f.form);
     word.lemma = utf8_of(f.lemma);
     word.lemma_reading = utf8_of(f.lemma_reading);
@@ -198,9 +197,8 @@ Result<std::vector<Word>> Analyser::words(std::string_view text) const {
       if (open && output::word_ends_before(r, marked)) close();
       if (!open) {
         open = Word{{}, {}, ' ', ' ', line.number, line.offsets[k], 0, {}, {}, {}, {}};
-        while (next_found < line.found.size() && line.found[next_found].start < k) ++next_found;
-        if (next_found < line.found.size() && line.found[next_found].start == k) {
-          describe(*open, line, next_found);
+        if (const formats::FoundWord* f = formats::found_at(line.found, next_found, k)) {
+          describe(*open, line, *f);
         }
       }
       open->text += line.texts[k];

@@ -340,10 +340,9 @@ class RomajiForm : public FormBase {
   }
   void put(const reading::MojiBuf& r, std::string& text) {
     if (by_found_) {
-      if (next_found_ < found_.size() && found_[next_found_].start == record_) {
-        const formats::FoundWord& f = found_[next_found_++];
-        if (kana_.empty() && word_.empty() && marks_.empty()) first_ = f;
-        last_found_ = f;
+      if (const formats::FoundWord* f = formats::found_at(found_, next_found_, record_)) {
+        if (kana_.empty() && word_.empty() && marks_.empty()) first_ = *f;
+        last_found_ = *f;
       }
       ++record_;
     }

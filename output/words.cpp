@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "dict/kana.h"
 #include "output/escape.h"
 #include "output/kana.h"
 
@@ -60,8 +61,11 @@ class WordsForm final : public Formatter {
  private:
   void put(const reading::MojiBuf& r) {
     if (word_ends_before(r, words_)) end_word();
-    if (count_ == 0) open_word();
-    word_records_.push_back(r);
+    if (count_ == 0) {
+      found_word_ = formats::found_at(found_, next_found_, record_);
+      marks_only_ = true;
+    }
+    marks_only_ = marks_only_ && is_mark(r);
     ++record_;
     append_character(r, surface_);
     if (has_reading(r)) {
@@ -74,32 +78,19 @@ class WordsForm final : public Formatter {
     ++offset_;
     if (word_ends_after(r, words_)) end_word();
   }
-  // The word the stage found where this one starts, if any.
-  void open_word() {
-    word_records_.clear();
-    found_word_ = nullptr;
-    while (next_found_ < found_.size() && found_[next_found_].start < record_) ++next_found_;
-    if (next_found_ < found_.size() && found_[next_found_].start == record_) {
-      found_word_ = &found_[next_found_];
-    }
-  }
-  // Its class, form and dictionary form (the word itself where it is its own), or nothing
-  // where the stage found no word here.
+  // The open word's class, form and dictionary form (the word itself where it is its own), or
+  // nothing where the stage found no word where it starts.
   void describe(std::string& cls, std::string& form, std::string& lemma, std::string& said) const {
     if (found_word_ == nullptr) return;
-    cls = found_class(*found_word_, word_records_);
+    cls = found_class(*found_word_, marks_only_);
     form = formats::form_name(found_word_->form);
     if (found_word_->lemma.empty()) {
       lemma = surface_;
       said = reading_;
       return;
     }
-    for (const formats::Code c : found_word_->lemma) append_code(c, lemma);
-    for (const formats::Code c : found_word_->lemma_reading) append_code(c, said);
-  }
-  static void append_code(formats::Code c, std::string& out) {
-    if (c > 0xFF) out += static_cast<char>(c >> 8);
-    out += static_cast<char>(c & 0xFF);
+    for (const formats::Code c : found_word_->lemma) dict::put_code(lemma, c);
+    for (const formats::Code c : found_word_->lemma_reading) dict::put_code(said, c);
   }
   void end_word() {
     if (count_ == 0) return;
@@ -167,7 +158,7 @@ class WordsForm final : public Formatter {
   std::vector<formats::FoundWord> found_;  // the line's
   std::size_t next_found_ = 0;
   const formats::FoundWord* found_word_ = nullptr;  // the open word's
-  std::vector<reading::MojiBuf> word_records_;      // the open word's records
+  bool marks_only_ = true;                          // the open word's records are all marks
   std::size_t record_ = 0;                          // records of the line so far
   long line_ = 0;
   std::string file_;

@@ -1,10 +1,8 @@
 // words-tsv and words-json: one row or object per word.
 #pragma once
 
-#include <algorithm>
 #include <cctype>
 #include <memory>
-#include <span>
 #include <string_view>
 
 #include "output/encoder.h"
@@ -24,17 +22,17 @@ inline bool word_ends_after(const reading::MojiBuf& r, bool marked) {
   return marked ? r.seg == '1' : (r.p_o_s != ' ' || reading::ends_sentence(r));
 }
 
+// Whether a record holds punctuation or another mark (a symbol of CP932, a character it
+// cannot hold, ASCII but letters, digits and _).
+inline bool is_mark(const reading::MojiBuf& r) {
+  const formats::Code c = reading::character_code(r);
+  return c < 0x80 ? !std::isalnum(c) && c != '_' : r.k_c == 'E';
+}
+
 // The class a found word is listed under: its class, but "symbol" for punctuation and other
-// marks no dictionary holds (`records`: the word's).
-inline const char* found_class(const formats::FoundWord& f,
-                               std::span<const reading::MojiBuf> records) {
-  const auto symbol = [](const reading::MojiBuf& r) {
-    const formats::Code c = reading::character_code(r);
-    return c < 0x80 ? !std::isalnum(c) && c != '_' : r.k_c == 'E';
-  };
-  const bool marks =
-      !f.dictionary && !records.empty() && std::all_of(records.begin(), records.end(), symbol);
-  return marks ? "symbol" : formats::word_class_name(f.word_class);
+// marks no dictionary holds (`marks_only`: every record of the word is_mark()).
+inline const char* found_class(const formats::FoundWord& f, bool marks_only) {
+  return !f.dictionary && marks_only ? "symbol" : formats::word_class_name(f.word_class);
 }
 
 // surface, reading (the kana form of the word), the p_o_s and conj of its last record, and
