@@ -1080,7 +1080,12 @@ std::uint32_t Segmenter::following_context(std::size_t end) const {
 }
 
 bool Segmenter::after_noun_no(std::size_t at) const {
-  if (at < 2 || codes_[at - 1] != kNo) return false;
+  // Not one a particle of place or comparison does not follow (会員の方は かた; 上の方に,
+  // 電車の方が ほう).
+  if (at < 2 || codes_[at - 1] != kNo || at + 1 >= codes_.size() ||
+      !kPlaceParticles.has(codes_[at + 1])) {
+    return false;
+  }
   // The noun: a run of kanji or of katakana, or a pronoun spelt in hiragana (あちらの方へ,
   // あなたの方が ほう).
   std::size_t begin = at - 1;
@@ -1098,14 +1103,11 @@ bool Segmenter::after_noun_no(std::size_t at) const {
                 (length == kana.size() && std::any_of(entries.begin(), entries.end(), pronoun));
       });
     }
-    if (!found) return false;
-    begin = 0;  // no prefix before a pronoun
+    return found;  // no honorific prefix stands before a pronoun
   }
-  // Not one an honorific prefix makes a person's (ご希望の方 かた), nor one a particle of place
-  // or comparison does not follow (会員の方は かた; 上の方に, 電車の方が ほう).
+  // Nor one an honorific prefix makes a person's (ご希望の方 かた).
   constexpr Code kGo = 0x82B2, kO = 0x82A8;  // ご お
-  if (begin > 0 && (codes_[begin - 1] == kGo || codes_[begin - 1] == kO)) return false;
-  return at + 1 < codes_.size() && kPlaceParticles.has(codes_[at + 1]);
+  return begin == 0 || (codes_[begin - 1] != kGo && codes_[begin - 1] != kO);
 }
 
 std::size_t Segmenter::before_blank(std::size_t at) const {
@@ -2073,39 +2075,35 @@ void Segmenter::apply(std::span<reading::MojiBuf> sentence) {
         ((e.entry->flags & formats::kPhrase) || e.info.word_class == WordClass::expression)) {
       split_phrase(e, w > 0 ? edges_[static_cast<std::size_t>(path_[w - 1])].right : 0, pieces_);
     }
+    const auto found_word = [&](std::size_t start, formats::WordClass cls, formats::WordForm form,
+                                bool dictionary) {
+      if (!keep_words_) return;
+      formats::FoundWord& f = found_.emplace_back();
+      f.start = static_cast<std::uint32_t>(start);
+      f.word_class = cls;
+      f.form = form;
+      f.dictionary = dictionary;
+    };
     if (!pieces_.empty()) {
       std::size_t at = e.start;
       for (const WordEntry* piece : pieces_) {
-        if (keep_words_) {
-          formats::FoundWord& f = found_.emplace_back();
-          f.start = static_cast<std::uint32_t>(at);
-          f.word_class = piece->word_class;
-          f.form = piece->form;
-          f.dictionary = true;
-        }
+        found_word(at, piece->word_class, piece->form, true);
         at += piece->surface_length;
         sentence[at - 1].seg = '1';
         ++stats_.words;
       }
-      joined = false;
-      ++stats_.dictionary_words;
-      share_word(sentence.subspan(e.start, e.length), e.source->reading(*e.entry),
-                 e.source->shares(*e.entry), stats_, scratch_);
-      continue;
-    }
-    if (keep_words_ && !joined) {
-      const bool dictionary = e.kind == kDictionary || e.kind == kUser;
-      formats::FoundWord& f = found_.emplace_back();
-      f.start = e.start;
-      f.word_class = dictionary ? e.info.word_class : formats::WordClass::noun;
-      f.form = dictionary ? e.info.form : formats::WordForm::base;
-      f.dictionary = dictionary;
+    } else {
+      if (!joined) {
+        const bool dictionary = e.kind == kDictionary || e.kind == kUser;
+        found_word(e.start, dictionary ? e.info.word_class : formats::WordClass::noun,
+                   dictionary ? e.info.form : formats::WordForm::base, dictionary);
+      }
+      if (!joins_next) {
+        sentence[last].seg = '1';
+        ++stats_.words;
+      }
     }
     joined = joins_next;
-    if (!joins_next) {
-      sentence[last].seg = '1';
-      ++stats_.words;
-    }
     if (e.kind == kNumber) {
       ++stats_.numbers;
       const auto& number = numbers_[e.number];
