@@ -545,16 +545,15 @@ void WordBuilder::add_word(const EdictLine& line) {
   word_surfaces_.insert(bytes_of(line.surface));
   if (t.flags & formats::kPriority) common_surfaces_.insert(bytes_of(line.surface));
   add_spelling(line.surface, reading, t, 0);
+  const bool kana_surface = std::all_of(line.surface.begin(), line.surface.end(), is_hiragana);
   constexpr std::uint16_t kTa = 0x82BD, kDa = 0x82BE;
   if (!line.senses.empty() && line.senses.front().has("prt") && line.surface.size() >= 2 &&
-      line.surface.front() == kTa &&
-      std::all_of(line.surface.begin(), line.surface.end(), is_hiragana)) {
+      line.surface.front() == kTa && kana_surface) {
     Codes voiced = line.surface;
     voiced.front() = kDa;
     voiced_endings_.emplace_back(std::move(voiced), t);
   }
   // The kana a polite phrase is spelt in: its own, or its reading where it is usually written so.
-  const bool kana_surface = std::all_of(line.surface.begin(), line.surface.end(), is_hiragana);
   const Codes& polite = kana_surface ? line.surface : reading;
   constexpr std::uint16_t kI = 0x82A2, kMa = 0x82DC, kSu = 0x82B7;
   if (line.has("exp") && line.has("pol") && (kana_surface || line.has("uk")) &&
