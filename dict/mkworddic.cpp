@@ -426,7 +426,8 @@ std::size_t WordBuilder::split_noun_adverbs() {
   }
   std::size_t marked = 0;
   for (WordSpec& w : words_) {
-    if (w.word_class != WordClass::adverb || w.surface.size() < 2 || w.reading.size() < 2 ||
+    if ((w.word_class != WordClass::adverb && w.word_class != WordClass::conjunction) ||
+        w.surface.size() < 2 || w.reading.size() < 2 ||
         w.surface.back() != kNi || w.reading.back() != kNi ||
         !holds_kanji(w.surface)) {
       continue;

@@ -61,10 +61,11 @@ class WordBuilder {
   // in.
   std::size_t yield_potentials();
 
-  // Marks as phrases the adverbs spelt and read as a noun of the dictionary and the particle
-  // に (外に ほかに is 外 ほか and に): such an adverb says nothing the two words do not, and
-  // must not make the noun's rarer reading the cheaper one (外に出た is そと). Gives how
-  // many; call once every word is in.
+  // Marks as phrases the adverbs and conjunctions spelt and read as a noun of the dictionary
+  // and the particle に (外に ほかに is 外 ほか and に; 時に ときに): such a word says nothing
+  // the two words do not, and must not make the noun's rarer reading the cheaper one (外に出た
+  // is そと), nor take the noun and its particle for one word after の (八歳の時に is 時 / に).
+  // Gives how many; call once every word is in.
   std::size_t split_noun_adverbs();
 
   // Makes suffixes of the nouns of one kanji read as KANJIDIC reads the kanji only in a suffix

@@ -811,7 +811,7 @@ TEST(WordBuilder, SpellsNounsOfVerbStemsWithoutTheirOkuriganaToo) {
                                               "食歩き base たべ|ある|き"}));
 }
 
-TEST(WordBuilder, AdverbsSpeltAsANounAndNiArePhrases) {
+TEST(WordBuilder, AdverbsAndConjunctionsSpeltAsANounAndNiArePhrases) {
   const KanjiTable kanji = fixture_kanji();
   WordBuilder b(kanji, kanji, nullptr);
   b.add_word(line("外 [ほか] /(n) other/(P)/"));
@@ -820,12 +820,16 @@ TEST(WordBuilder, AdverbsSpeltAsANounAndNiArePhrases) {
   b.add_word(line("特に [とくに] /(adv) especially/(P)/"));  // no noun 特 とく: stays
   b.add_word(line("今に [いまに] /(exp) soon/"));           // no adverb
   b.add_word(line("今 [いま] /(n) now/(P)/"));
-  EXPECT_EQ(b.split_noun_adverbs(), 1u);
+  b.add_word(line("時 [とき] /(n) time/(P)/"));
+  b.add_word(line("時に [ときに] /(conj) by the way/(adv) sometimes/"));  // 時 とき and に
+  EXPECT_EQ(b.split_noun_adverbs(), 2u);
   std::vector<std::string> phrases;
   for (const formats::WordSpec& w : b.words()) {
-    if (w.word_class == WordClass::adverb && (w.flags & formats::kPhrase)) phrases.push_back(shown(w));
+    const bool adverb_or_conjunction =
+        w.word_class == WordClass::adverb || w.word_class == WordClass::conjunction;
+    if (adverb_or_conjunction && (w.flags & formats::kPhrase)) phrases.push_back(shown(w));
   }
-  EXPECT_EQ(phrases, (std::vector<std::string>{"外に base ほか|に"}));
+  EXPECT_EQ(phrases, (std::vector<std::string>{"外に base ほか|に", "時に base とき|に"}));
 }
 
 TEST(WordBuilder, TakesNamesWhereTheWordsLackTheSurfaceAndPersonsNamesBesideThem) {
