@@ -203,6 +203,7 @@ constexpr int kOtherCost = 10;
 constexpr int kBadConnection = 100;
 constexpr int kAuxiliaryAfterParticle = 60;
 constexpr int kNounAfterStemTaTe = 40;
+constexpr int kStemBeforeParticle = 40;
 constexpr int kInterjectionAfterWord = 60;
 constexpr int kNoDistance = -1;  // a reading the reading stage's rules cannot be near to
 constexpr int kNameOnShare = 4;
@@ -270,6 +271,10 @@ constexpr std::uint32_t kAfterTe = 33554432;
 // kanji writes it (寝, 慣れ, 震え): there the kana are the particle that joins it (only set for
 // such surfaces).
 constexpr std::uint32_t kTeAfterStem = 67108864;
+// A surface that a hiragana follows that starts none of the endings a verb's irrealis or
+// continuative takes, nor a particle a noun takes (the か of 強いか, not the の of お降りの際):
+// no ichidan verb's stem stands there, neither as a verb nor as the noun it makes.
+constexpr std::uint32_t kBeforeNoStemEnding = 134217728;
 
 // A set of hiragana, spelt in the source as a UTF-8 list so that it can be read, made into a
 // bit mask by their place in the hiragana row when the program is compiled (U+3041 + k is
@@ -938,6 +943,12 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
         cost_[k] += kConjunctionAfterWord;
       }
 
+      // An ichidan verb's stem takes the endings of its irrealis and its continuative (強いる's
+      // 強い before ない or ます), never a particle such as か: どちらが強いか is the adjective.
+      if (entries[k].word_class == WordClass::verb && entries[k].form == WordForm::stem &&
+          (key.context & kBeforeNoStemEnding)) {
+        cost_[k] += kStemBeforeParticle;
+      }
       // An adjective's bare stem takes its endings, never a particle (熱が is ねつ).
       if (entries[k].word_class == WordClass::adjective && entries[k].form == WordForm::stem &&
           !(key.context & kBeforeAdjectiveEnding)) {
@@ -1076,7 +1087,11 @@ std::uint32_t Segmenter::following_context(std::size_t end) const {
   return (title ? kBeforeTitle : 0u) | (kAdjectiveEndings.has(c) ? kBeforeAdjectiveEnding : 0u) |
          (c == kGa || c == kWo ? kBeforeGaWo : 0u) | (across_[end] ? kWordAcross : 0u) |
          (c == kNi || c == kNo || c == kDe || is_katakana(c) ? kBeforeNounsNext : 0u) |
-         (kDentals.has(c) || is_katakana(c) ? kBeforeDental : 0u);
+         (kDentals.has(c) || is_katakana(c) ? kBeforeDental : 0u) |
+         (is_hiragana(c) && !kAfterIrrealis.has(c) && !kAfterContinuative.has(c) &&
+                  !kParticleKana.has(c)
+              ? kBeforeNoStemEnding
+              : 0u);
 }
 
 bool Segmenter::after_noun_no(std::size_t at) const {
