@@ -624,7 +624,9 @@ void WordBuilder::add_name(const EdictLine& line) {
   // A man's or a woman's name; enamdict's given names of neither (g) are mostly rare
   // readings of other names (中山 ちゅうざん, 石田 せきでん).
   const bool given = line.has("m") || line.has("f");
-  const bool place = !person && (line.has("p") || line.has("st"));
+  // A place's name, whether or not a family bears it too (新宿 しんじゅく, p and s): its
+  // readings are a place's, as often Chinese as native.
+  const bool place = line.has("p") || line.has("st");
   const std::size_t at =
       add({line.surface, reading, shares.share, WordClass::name, flags, WordForm::base,
            skk_ ? skk_->rank(line.surface, reading) : std::uint8_t{0}, 0, 0,

@@ -839,6 +839,7 @@ TEST(WordBuilder, TakesNamesWhereTheWordsLackTheSurfaceAndPersonsNamesBesideThem
   b.add_name(line("山 [さん] /(s) San/"));                         // EDICT has 山: left out
   b.add_name(line("山田 [やまだ] /(s) Yamada/"));                  // a surname
   b.add_name(line("山田 [やまた] /(p) Yamata/"));                  // a place, another reading
+  b.add_name(line("田山 [たやま] /(p,s) Tayama/"));  // a place a family is named after too
   b.add_name(line("山田太郎 [やまだたろう] /(h) Yamada Tarou/"));  // a person's full name
   b.add_name(line("山太 [やまふとし] /(h) Yama Futoshi/"));         // too short: left out
   b.add_name(line("山田商事 [やまだしょうじ] /(c) Yamada Trading/"));  // a company: taken
@@ -862,16 +863,17 @@ TEST(WordBuilder, TakesNamesWhereTheWordsLackTheSurfaceAndPersonsNamesBesideThem
     names.push_back(shown(w));
     if (w.tags & formats::kPlaceName) places.push_back(shown(w));
   }
-  // A place's name is marked as one where no person bears it (the company is no place).
-  EXPECT_EQ(places, (std::vector<std::string>{"山田 base やま|た", "やまだ山 base や|ま|だ|さん*"}));
+  // A place's name is marked as one, whether or not a family bears it (the company is no place).
+  EXPECT_EQ(places, (std::vector<std::string>{"山田 base やま|た", "田山 base た|やま",
+                                              "やまだ山 base や|ま|だ|さん*"}));
   // (The fixture's kanji table lacks 太, 郎, 商 and 事: the readings of the full name and the
   // company are front-loaded.)
   EXPECT_EQ(names, (std::vector<std::string>{"山田 base やま|だ", "山田 base やま|た",
-                                             "山田太郎 base やまだ|た|ろ|う",
+                                             "田山 base た|やま", "山田太郎 base やまだ|た|ろ|う",
                                              "山田商事 base やまだ|しょ|う|じ", "平野 base ひら|の",
                                              "平野 base へい|や", "野 base のの",
                                              "やまだ山 base や|ま|だ|さん*"}));
-  EXPECT_EQ(b.names(), 8u);
+  EXPECT_EQ(b.names(), 9u);
 }
 
 // enamdict writes romanised names with macrons, which only JIS X 0212 has: the entry is kept

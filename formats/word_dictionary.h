@@ -81,8 +81,9 @@ enum WordTag : std::uint16_t {
                       // only of text written in kana, as for children and learners
   kHonorific = 2048,  // a sense of the word is honorific (EDICT hon): 方 かた, a person
   kCounterSense = 4096,  // a sense of the word is a counter (EDICT ctr): 棟 とう, 隻 せき, 基 き
-  kPlaceName = 8192,  // a name enamdict gives as a place's or a station's only, no person's:
-                      // 甲信 こうしん, read by its kanji's Chinese readings as often as not
+  kPlaceName = 8192,  // a name enamdict gives as a place's or a station's, a family's or not:
+                      // 甲信 こうしん, 新宿 しんじゅく, read by its kanji's Chinese readings as
+                      // often as not
 };
 
 // The conjugated form an entry stands for; kBase for words that do not conjugate and for the
