@@ -1349,6 +1349,13 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t kanji,
     // person's own name mixes the two freely (太郎 たろう, 次郎 じろう, 健一 けんいち), and a
     // place no person is named after is as often read by the Chinese readings (甲信 こうしん,
     // 萩市 はぎし beside the name しゅういち).
+    // A reading that does not split over the kanji and only drops a kana of one that does is
+    // that one said faster (大根おろし だいこおろし beside だいこんおろし): the full reading is
+    // the word's.
+    if (e.word_class != WordClass::name && (e.flags & formats::kSpecialReading) &&
+        shortened(dic, entries, k)) {
+      rank_[k] += kNameOnShare;
+    }
     if (e.word_class == WordClass::name) {
       near_[k] = kNoDistance;
       std::size_t on = special ? kanji : 0;
