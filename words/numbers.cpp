@@ -1071,13 +1071,14 @@ bool range_begins(std::span<const Code> before) {
   return d >= 1 && d <= 8;
 }
 
-std::size_t kana_counter(std::span<const Code> digits, std::span<const Code> kana) {
+std::size_t kana_counter(std::span<const Code> digits, std::span<const Code> kana,
+                         NumberReading* counted) {
   std::size_t best = 0;
   Codes text;
   // How many kana the counter (with its suffix) of `text` is said in after the digits, when
-  // `kana` starts with exactly those.
+  // `kana` starts with exactly those; the longest so far is kept in `counted`.
   const auto spelt = [&]() -> std::size_t {
-    const auto n = read_number(text, 0);
+    auto n = read_number(text, 0);
     if (!n || n->counter == 0 || n->length != text.size()) return 0;
     Codes said;
     for (std::size_t k = digits.size(); k < n->shares.size(); ++k) {
@@ -1085,7 +1086,9 @@ std::size_t kana_counter(std::span<const Code> digits, std::span<const Code> kan
     }
     const bool starts = !said.empty() && said.size() <= kana.size() &&
                         std::equal(said.begin(), said.end(), kana.begin());
-    return starts ? said.size() : 0;
+    if (!starts) return 0;
+    if (counted != nullptr && said.size() > best) *counted = std::move(*n);
+    return said.size();
   };
   if (kana.empty()) return 0;
   // A counter's first kana changes only its voicing after a number (本 ほん, ぽん, ぼん), but

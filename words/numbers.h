@@ -69,9 +69,11 @@ std::optional<NumberReading> read_number(std::span<const formats::Code> text, st
 
 // A counter written in kana after digits, as text for children and casual text write it
 // (3がつ, 10ぷん, 2じはん): how many of `kana` spell a counter, with its suffix when it has
-// one, as it is said after `digits` (half- or full-width); 0 when they spell none. The longest
-// such spelling counts.
+// one, as it is said after `digits` (half- or full-width, or kanji numerals: 三びき); 0 when
+// they spell none. The longest such spelling counts. `counted`, when given, receives the
+// reading of the numerals with that counter's kanji, whose shares of the numerals are said as
+// before the counter (一 いっ of 一ぽん).
 std::size_t kana_counter(std::span<const formats::Code> digits,
-                         std::span<const formats::Code> kana);
+                         std::span<const formats::Code> kana, NumberReading* counted = nullptr);
 
 }  // namespace words

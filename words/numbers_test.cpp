@@ -489,4 +489,32 @@ TEST(KanaCounter, SpellsTheCounterAsSaidAfterTheDigits) {
   }
 }
 
+TEST(KanaCounter, GivesTheNumeralsAsSaidBeforeTheCounter) {
+  struct Case {
+    const char* numerals;
+    const char* kana;
+    std::size_t length;
+    const char* said;  // the numerals' shares, joined
+  };
+  const Case cases[] = {
+      {"三", "びきの", 2, "さん"},    // 匹
+      {"一", "ぽんの", 2, "いっ"},    // 本, with the sound change of 一
+      {"六", "ぴゃく", 0, ""},        // 百 is a numeral, no counter
+      {"八", "ひきの", 0, ""},        // 八匹 is said はっぴき
+      {"二十", "にんで", 2, "にじゅう"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.numerals) + c.kana);
+    const auto numerals = codes(c.numerals);
+    NumberReading counted;
+    ASSERT_EQ(kana_counter(numerals, codes(c.kana), &counted), c.length);
+    if (c.length == 0) continue;
+    formats::Codes said;
+    for (std::size_t k = 0; k < numerals.size(); ++k) {
+      said.insert(said.end(), counted.shares[k].begin(), counted.shares[k].end());
+    }
+    EXPECT_EQ(said, codes(c.said));
+  }
+}
+
 }  // namespace words

@@ -1487,6 +1487,27 @@ void Segmenter::add_number_edges(std::size_t at) {
   if (!digits && number->counter != 0 && ordinal) cost -= kOrdinalCount;
   if (dictionary_counter) cost += kDictionaryCounter;
   push_number_edge(at, number->length, cost, {number->shares, number->on});
+  // Kanji numerals and a counter written in kana (三びき, 五ほん, as stories for children write
+  // them) are a count as the counter's kanji would make: the numerals read as before that
+  // counter (一ぽん いっ), the kana as written. Not a counter of one kana (一ど, 七いろ), which
+  // the kana of other words start too often.
+  if (!digits && number->counter == 0 && !number->code && !number->range && end < codes_.size() &&
+      classes_[end] == kClassHiragana) {
+    std::size_t stop = end;
+    while (stop < codes_.size() && stop < end + 8 && classes_[stop] == kClassHiragana) ++stop;
+    NumberReading counted;
+    const std::size_t kana =
+        kana_counter(std::span<const Code>(codes_).subspan(at, number->length),
+                     std::span<const Code>(codes_).subspan(end, stop - end), &counted);
+    if (kana < 2 || counted.shares.size() < number->length) return;
+    NumberShares shares{{counted.shares.begin(), counted.shares.begin() + length},
+                        {counted.on.begin(), counted.on.begin() + length}};
+    shares.shares.resize(number->length + kana);
+    shares.on.resize(number->length + kana, false);
+    const int covered = length + static_cast<int>(kana);
+    push_number_edge(at, number->length + kana, kWordBase - kCommon - kPerCharacter * covered - 10,
+                     std::move(shares));
+  }
 }
 
 std::optional<DictionaryCounter> Segmenter::counter_of(Code c) const {
