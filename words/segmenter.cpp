@@ -1033,6 +1033,17 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       if (untagged_compound && entries[k].word_class == WordClass::noun) {
         probe.right &= static_cast<std::uint8_t>(~kRightNounWithoutSuru);
       }
+      // A suffix read by its Chinese readings ends the noun of Chinese words it makes (影響下,
+      // ポイント下), which takes a particle before a verb as any such noun does (３ポイント下回った
+      // is 下回っ したまわっ, not the suffix 下 か and 回っ). A native one may stand as an adverb
+      // (予定通り行われた どおり), as may one EDICT says so of.
+      if (entries[k].word_class == WordClass::suffix && !(entries[k].tags & formats::kAdverbial)) {
+        const auto shares = dic.shares(entries[k]);
+        if (std::all_of(shares.begin(), shares.end(),
+                        [](std::uint8_t sh) { return (sh & formats::kOnShare) != 0; })) {
+          probe.right |= kRightPlainNoun;
+        }
+      }
       bits_[k] = static_cast<std::uint16_t>(probe.left << 8 | probe.right);
     }
     // A common word written in kanji, spelt in kana, is a word only of text written in kana:
