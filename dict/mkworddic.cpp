@@ -356,7 +356,37 @@ std::size_t WordBuilder::suffix_readings() {
     // Voiced, it is the plain reading's word in a compound, and as common.
     if (plain_word != nouns.end()) w.flags |= plain_word->second & formats::kPriority;
   }
-  return marked;
+  // A reading KANJIDIC gives a kanji only as a suffix, the voiced reading of a noun of the
+  // kanji that EDICT has (日 -び beside 日 ひ), is that noun as compounds say it after another
+  // word (更新日 こうしんび, 特売日 とくばいび), as common as the noun, where EDICT lacks it.
+  std::vector<WordSpec> voiced_nouns;
+  for (const WordSpec& w : words_) {
+    if (w.word_class != WordClass::noun || w.form != WordForm::base || w.surface.size() != 1 ||
+        w.reading.empty() || (w.flags & formats::kFromNames)) {
+      continue;
+    }
+    const KanjiReadings* known = kanji_(w.surface.front());
+    if (known == nullptr) continue;
+    for (const Codes& suffix : known->suffix_only) {
+      if (suffix.size() != w.reading.size() || unvoiced(suffix.front()) != w.reading.front() ||
+          !std::equal(suffix.begin() + 1, suffix.end(), w.reading.begin() + 1) ||
+          nouns.count(spelling_key(w.surface, suffix)) != 0 ||
+          suffixes.count(spelling_key(w.surface, suffix)) != 0) {
+        continue;
+      }
+      WordSpec voiced = w;
+      voiced.reading = suffix;
+      voiced.word_class = WordClass::suffix;
+      voiced.flags = static_cast<std::uint8_t>(w.flags & formats::kPriority);
+      voiced.rank = 0;
+      voiced.senses = 0;
+      voiced.tags = formats::kSuffixSense | formats::kCompoundVoicing;
+      suffixes.insert(spelling_key(w.surface, suffix));
+      voiced_nouns.push_back(std::move(voiced));
+    }
+  }
+  for (WordSpec& w : voiced_nouns) add(std::move(w));
+  return marked + voiced_nouns.size();
 }
 
 std::size_t WordBuilder::voiced_suffixes() {

@@ -71,7 +71,9 @@ class WordBuilder {
   // Makes suffixes of the nouns of one kanji read as KANJIDIC reads the kanji only in a suffix
   // (型 -がた: 関数型 かんすうがた, while 型 alone is かた), or read with a voiced first kana
   // KANJIDIC does not give beside a reading without it (版 ばん beside はん: 訂正版): the
-  // voicing is a compound's, and the word is the plain reading's, as common. Gives how many;
+  // voicing is a compound's, and the word is the plain reading's, as common. Enters the voiced
+  // readings KANJIDIC gives only as suffixes of a noun EDICT lacks them for (日 -び beside 日
+  // ひ: 更新日 こうしんび) as such suffixes, marked formats::kCompoundVoicing. Gives how many;
   // call once every word is in.
   std::size_t suffix_readings();
   // Makes common the suffixes of two characters or more read with a voiced first kana, as a

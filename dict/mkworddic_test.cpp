@@ -704,6 +704,28 @@ TEST(WordBuilder, ReadingsSaidOnlyAfterAnotherWordAreSuffixes) {
   EXPECT_EQ(suffixes, (std::vector<std::string>{"型 base がた common", "版 base ばん* common"}));
 }
 
+TEST(WordBuilder, EntersTheVoicedSuffixKanjidicGivesANoun) {
+  KanjiTable kanji = fixture_kanji();
+  add_kanji(kanji, "日", "ニチ ジツ ひ");
+  kanji[sj("日")[0]].suffix_only = {sj("び"), sj("か")};
+  add_kanji(kanji, "型", "ケイ かた");
+  kanji[sj("型")[0]].suffix_only = {sj("がた")};
+  WordBuilder b(kanji, kanji, nullptr);
+  b.add_word(line("日 [ひ] /(n) day/(P)/"));
+  b.add_word(line("日 [にち] /(n) day/(P)/"));
+  b.add_word(line("型 [かた] /(n) model/(P)/"));
+  b.add_word(line("型 [がた] /(n) model/"));  // EDICT has it already: made a suffix, not entered
+  EXPECT_EQ(b.suffix_readings(), 2u);
+  std::vector<std::string> suffixes;
+  for (const formats::WordSpec& w : b.words()) {
+    if (w.word_class != WordClass::suffix) continue;
+    suffixes.push_back(shown(w) + ((w.flags & formats::kPriority) ? " common" : "") +
+                       ((w.tags & formats::kCompoundVoicing) ? " voiced" : ""));
+  }
+  // び is ひ voiced; か is no voicing of a reading EDICT gives 日.
+  EXPECT_EQ(suffixes, (std::vector<std::string>{"型 base がた common", "日 base び common voiced"}));
+}
+
 TEST(WordBuilder, SuffixesVoicedAsCompoundsSayThemAreAsCommonAsTheirPlainWord) {
   KanjiTable kanji = fixture_kanji();
   add_kanji(kanji, "付", "フ つ.ける");

@@ -84,6 +84,8 @@ enum WordTag : std::uint16_t {
   kPlaceName = 8192,  // a name enamdict gives as a place's or a station's, a family's or not:
                       // 甲信 こうしん, 新宿 しんじゅく, read by its kanji's Chinese readings as
                       // often as not
+  kCompoundVoicing = 16384,  // a suffix that is a noun said with a compound's voicing (日 び of
+                             // 更新日): said so only after a word of kanji or katakana
 };
 
 // The conjugated form an entry stands for; kBase for words that do not conjugate and for the

@@ -275,6 +275,10 @@ constexpr std::uint32_t kTeAfterStem = 67108864;
 // continuative takes, nor a particle a noun takes (the か of 強いか, not the の of お降りの際):
 // no ichidan verb's stem stands there, neither as a verb nor as the noun it makes.
 constexpr std::uint32_t kBeforeNoStemEnding = 134217728;
+// A single kanji right after a kanji or a katakana, the word of a compound it may end with a
+// compound's voicing (更新日 こうしんび), but for a kanji with which it spells a common word;
+// after letters or digits it counts what they stand for (n 日 にち, 2 組 くみ).
+constexpr std::uint32_t kAfterKanjiOrKatakana = 268435456;
 
 // A set of hiragana, spelt in the source as a UTF-8 list so that it can be read, made into a
 // bit mask by their place in the hiragana row when the program is compiled (U+3041 + k is
@@ -949,6 +953,9 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
           (key.context & kBeforeNoStemEnding)) {
         cost_[k] += kStemBeforeParticle;
       }
+      if ((entries[k].tags & formats::kCompoundVoicing) && !(key.context & kAfterKanjiOrKatakana)) {
+        cost_[k] += kBadConnection;
+      }
       // An adjective's bare stem takes its endings, never a particle (熱が is ねつ).
       if (entries[k].word_class == WordClass::adjective && entries[k].form == WordForm::stem &&
           !(key.context & kBeforeAdjectiveEnding)) {
@@ -1189,6 +1196,22 @@ std::uint32_t Segmenter::single_kanji_context(std::size_t at, bool after_word) c
     context |= kAfterParticle;
   }
   if (after_noun_no(at)) context |= kAfterNounNo;
+  // (Not where the kanji before and this one spell a common word themselves: 矢印 is やじるし,
+  // not the suffix 印 じるし after a name 張矢.)
+  if (at > 0 && (takes_reading(codes_[at - 1]) || is_katakana(codes_[at - 1]))) {
+    bool pair = false;
+    if (takes_reading(codes_[at - 1])) {
+      dictionary_.prefixes(
+          std::span<const Code>(codes_).subspan(at - 1, 2),
+          [&](std::size_t length, std::span<const WordEntry> entries) {
+            pair = pair || (length == 2 && std::any_of(entries.begin(), entries.end(),
+                                                       [](const WordEntry& e) {
+                                                         return (e.flags & formats::kPriority) != 0;
+                                                       }));
+          });
+    }
+    if (!pair) context |= kAfterKanjiOrKatakana;
+  }
   if (!after_word && before != kNoWord && is_hiragana(codes_[before]) &&
       !kParticleKana.has(codes_[before])) {
     context |= kAfterKana;
