@@ -1069,8 +1069,11 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
                              (entries[k].word_class == WordClass::verb ||
                               entries[k].word_class == WordClass::adjective ||
                               entries[k].word_class == WordClass::adverb);
+      // So is a pronoun (なに, だれ, どこ, written in kana as often as not), but right after a
+      // kanji.
+      const bool pronoun = !after_kanji && entries[k].word_class == WordClass::pronoun;
       if ((entries[k].tags & formats::kKanaText) &&
-          ((!kana_context && !long_form) || spells_ending)) {
+          ((!kana_context && !long_form && !pronoun) || spells_ending)) {
         cost_[k] = std::numeric_limits<int>::max();
       }
     }
