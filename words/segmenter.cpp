@@ -279,6 +279,9 @@ constexpr std::uint32_t kBeforeNoStemEnding = 134217728;
 // compound's voicing (更新日 こうしんび), but for a kanji with which it spells a common word;
 // after letters or digits it counts what they stand for (n 日 にち, 2 組 くみ).
 constexpr std::uint32_t kAfterKanjiOrKatakana = 268435456;
+// A surface of kana that starts what is said: the sentence, or right after a pause or an opening
+// bracket, where no word stands before it to take its kana as a particle or an ending.
+constexpr std::uint32_t kStartsClause = 536870912;
 
 // A set of hiragana, spelt in the source as a UTF-8 list so that it can be read, made into a
 // bit mask by their place in the hiragana row when the program is compiled (U+3041 + k is
@@ -819,6 +822,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
   const bool kana_after_katakana =
       at > 0 && kParticleKana.has(codes_[at]) && is_katakana(codes_[at - 1]);
   const bool kana_after_te = at > 0 && (codes_[at - 1] == kTe || codes_[at - 1] == kDe);
+  const bool starts_clause = at == 0 || kPauses.has(codes_[at - 1]) || codes_[at - 1] == ' ';
   const bool te_after_stem =
       (codes_[at] == kTe || codes_[at] == kDe) && at > 0 &&
       (takes_reading(codes_[at - 1]) ||
@@ -847,6 +851,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
                          (kana_after_katakana && length > 1 ? kAfterKatakana : 0u) |
                          (kana_after_te ? kAfterTe : 0u) |
                          (te_after_stem && length > 1 ? kTeAfterStem : 0u) |
+                         (starts_clause ? kStartsClause : 0u) |
                          (kana_text_ ? kInKanaText | (takes_ending(at) ? kTakesEnding : 0u) : 0u)
                    : (length == 1 ? single_kanji_context(at, after_word) : 1u) | inside_kanji |
                          (after_word ? kAfterWord : 0u) | following_context(at + length);
@@ -1070,10 +1075,18 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
                               entries[k].word_class == WordClass::adjective ||
                               entries[k].word_class == WordClass::adverb);
       // So is a pronoun (なに, だれ, どこ, written in kana as often as not), but right after a
-      // kanji.
+      // kanji; and where it starts what is said, where its kana can be no particle nor ending
+      // of a word before, a conjunction, an adverb or a noun that stands as one (および, not お /
+      // よび; あとは、 is あと / は, not あ / とは). (Not other nouns, verbs and the like: there the
+      // kana far likelier start a word of kana and its endings, and a noun of kana would take the
+      // kanji after it for its suffix: その店 is その / 店 みせ, not 園 その and てん.)
       const bool pronoun = !after_kanji && entries[k].word_class == WordClass::pronoun;
+      const WordClass cls = entries[k].word_class;
+      const bool first = (key.context & kStartsClause) &&
+                         (cls == WordClass::conjunction || cls == WordClass::adverb ||
+                          (cls == WordClass::noun && (entries[k].tags & formats::kAdverbial)));
       if ((entries[k].tags & formats::kKanaText) &&
-          ((!kana_context && !long_form && !pronoun) || spells_ending)) {
+          ((!kana_context && !long_form && !pronoun && !first) || spells_ending)) {
         cost_[k] = std::numeric_limits<int>::max();
       }
     }
