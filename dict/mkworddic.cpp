@@ -358,7 +358,10 @@ std::size_t WordBuilder::suffix_readings() {
   }
   // A reading KANJIDIC gives a kanji only as a suffix, the voiced reading of a noun of the
   // kanji that EDICT has (日 -び beside 日 ひ), is that noun as compounds say it after another
-  // word (更新日 こうしんび, 特売日 とくばいび), as common as the noun, where EDICT lacks it.
+  // word (更新日 こうしんび, 特売日 とくばいび), as common as the noun, where EDICT lacks it and
+  // its compounds of a word and the kanji say it so more often than by the kanji's Chinese
+  // readings (誕生日 たんじょうび, 記念日 きねんび beside 休業日: 91 to 42 in EDICT; not 金 がね,
+  // 26 to 163 against 料金 and 賞金's きん).
   std::vector<WordSpec> voiced_nouns;
   for (const WordSpec& w : words_) {
     if (w.word_class != WordClass::noun || w.form != WordForm::base || w.surface.size() != 1 ||
@@ -385,6 +388,41 @@ std::size_t WordBuilder::suffix_readings() {
       voiced_nouns.push_back(std::move(voiced));
     }
   }
+  if (voiced_nouns.empty()) return marked;
+  std::unordered_map<std::string, std::vector<const Codes*>> readings;  // of the words, by surface
+  for (const WordSpec& w : words_) {
+    if (w.form == WordForm::base && !(w.flags & formats::kFromNames)) {
+      readings[bytes_of(w.surface)].push_back(&w.reading);
+    }
+  }
+  const auto ends_with = [](const Codes& r, const Codes& end) {
+    return r.size() >= end.size() && std::equal(end.begin(), end.end(), r.end() - static_cast<long>(end.size()));
+  };
+  std::erase_if(voiced_nouns, [&](const WordSpec& v) {
+    const KanjiReadings* known = kanji_(v.surface.front());
+    int voiced = 0, chinese = 0;
+    for (const WordSpec& w : words_) {
+      if (w.form != WordForm::base || (w.flags & formats::kFromNames) || w.surface.size() < 3 ||
+          w.surface.back() != v.surface.front()) {
+        continue;
+      }
+      const auto word = readings.find(bytes_of(Codes(w.surface.begin(), w.surface.end() - 1)));
+      if (word == readings.end() ||
+          std::none_of(word->second.begin(), word->second.end(), [&](const Codes* r) {
+            return r->size() < w.reading.size() && std::equal(r->begin(), r->end(), w.reading.begin());
+          })) {
+        continue;
+      }
+      if (ends_with(w.reading, v.reading)) {
+        ++voiced;
+      } else if (std::any_of(known->on.begin(), known->on.end(), [&](const Reading& r) {
+                   return ends_with(w.reading, to_hiragana(r.kana));
+                 })) {
+        ++chinese;
+      }
+    }
+    return voiced <= chinese;
+  });
   for (WordSpec& w : voiced_nouns) add(std::move(w));
   return marked + voiced_nouns.size();
 }

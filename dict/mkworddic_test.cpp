@@ -704,17 +704,29 @@ TEST(WordBuilder, ReadingsSaidOnlyAfterAnotherWordAreSuffixes) {
   EXPECT_EQ(suffixes, (std::vector<std::string>{"型 base がた common", "版 base ばん* common"}));
 }
 
-TEST(WordBuilder, EntersTheVoicedSuffixKanjidicGivesANoun) {
+TEST(WordBuilder, EntersTheVoicedSuffixKanjidicGivesANounWhereItsCompoundsSayIt) {
   KanjiTable kanji = fixture_kanji();
   add_kanji(kanji, "日", "ニチ ジツ ひ");
   kanji[sj("日")[0]].suffix_only = {sj("び"), sj("か")};
   add_kanji(kanji, "型", "ケイ かた");
   kanji[sj("型")[0]].suffix_only = {sj("がた")};
+  add_kanji(kanji, "金", "キン かね");
+  kanji[sj("金")[0]].suffix_only = {sj("がね")};
+  add_kanji(kanji, "記", "キ");
+  add_kanji(kanji, "念", "ネン");
+  add_kanji(kanji, "奨", "ショウ");
+  add_kanji(kanji, "学", "ガク");
   WordBuilder b(kanji, kanji, nullptr);
   b.add_word(line("日 [ひ] /(n) day/(P)/"));
   b.add_word(line("日 [にち] /(n) day/(P)/"));
   b.add_word(line("型 [かた] /(n) model/(P)/"));
   b.add_word(line("型 [がた] /(n) model/"));  // EDICT has it already: made a suffix, not entered
+  b.add_word(line("金 [かね] /(n) money/(P)/"));
+  // The compounds of a word and the kanji: 記念日 says び; 奨学金 says きん, not がね.
+  b.add_word(line("記念 [きねん] /(n) memory/(P)/"));
+  b.add_word(line("記念日 [きねんび] /(n) anniversary/(P)/"));
+  b.add_word(line("奨学 [しょうがく] /(n) encouragement of learning/"));
+  b.add_word(line("奨学金 [しょうがくきん] /(n) scholarship/(P)/"));
   EXPECT_EQ(b.suffix_readings(), 2u);
   std::vector<std::string> suffixes;
   for (const formats::WordSpec& w : b.words()) {
