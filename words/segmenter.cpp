@@ -1382,6 +1382,16 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t kanji,
         !(e.flags & formats::kUsuallyKana) && !shortened(dic, entries, k)) {
       rank_[k] -= 20;
     }
+    // So, by a little, is a common reading that mixes a native reading in beside one of Chinese
+    // readings alone (毎月 まいつき beside まいげつ): the mixed one is the compound's own, the
+    // other what any reader composes; where the rest is even, the word's own is said.
+    if (all_on && mixed && (e.flags & formats::kPriority) && kanji > 1) {
+      const auto shares = dic.shares(e);
+      if (std::all_of(shares.begin(), shares.end(),
+                      [](std::uint8_t sh) { return (sh & formats::kOnShare) != 0; })) {
+        rank_[k] += 1;
+      }
+    }
     // The rules can only compose a word's reading from its kanji's: the distance says
     // nothing of a reading that does not split over them, for it or against it (kNoDistance).
     const bool special = (e.flags & formats::kSpecialReading) != 0;
