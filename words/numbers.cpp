@@ -91,6 +91,7 @@ enum Suffix : std::uint16_t {
   kMae = 64, kGo = 128,  // a span of time before now or after: 三年前 まえ, 二時間後 ご
   kDate = 256,           // the storeys a building has: 三階建て だて
   kInning = 512,         // the halves of an inning: 九回裏 うら, 一回表 おもて
+  kDated = 1024,         // the date a paper bears: 四月一日付 づけ, 1日付けで
 };
 constexpr std::uint16_t kAgo = kMae | kGo;
 
@@ -198,7 +199,7 @@ constexpr Element kCounters[] = {
      .seven = "しち"_k,
      .nine = "く"_k,  // 日
      .special = Special::kDays,
-     .suffixes = kMe | kKan | kHan | kAgo},
+     .suffixes = kMe | kKan | kHan | kAgo | kDated},
     {.surface = {0x8E9E},
      .reading = {"じ"_k},
      .four = "よ"_k,
@@ -342,6 +343,8 @@ constexpr SuffixEntry kSuffixes[] = {
     {0x8C9A, "だ"_k, kDate, true, 0x82C4},  // 建て
     {0x955C, "おもて"_k, kInning, true},     // 表, not starting a word of its own (三回表示)
     {0x97A0, "うら"_k, kInning, true},       // 裏
+    {0x9574, "づ"_k, kDated, true, 0x82AF},  // 付け
+    {0x9574, "づけ"_k, kDated, true},        // 付, without its kana
 };
 
 // The forms of small numbers before 日 (days of the month and days counted) and つ, each
@@ -936,13 +939,15 @@ std::optional<NumberReading> read_number_with(std::span<const Code> text, std::s
           // in it (一日三回): a date does neither.
           // In running text 一日 is the first only of a month named before it (四月一日,
           // 来月の一日); elsewhere it is a day (一日も休まず). Standing alone it is a date.
+          // (付 after it dates a paper: 一日付で ついたちづけ.)
           constexpr Code kNo = 0x82CC;  // の
+          const bool dated = suffix != nullptr && suffix->bit == kDated;
           const bool date =
               (start >= 1 && text[start - 1] == kMonth) ||
               (start >= 2 && text[start - 1] == kNo && text[start - 2] == kMonth) ||
-              (start == 0 && after == text.size());
+              (start == 0 && after == text.size()) || dated;
           const bool counted =
-              value == 1 && (suffix != nullptr || !date ||
+              value == 1 && ((suffix != nullptr && !dated) || !date ||
                              (after < text.size() && (digit_value(text[after]) >= 0 ||
                                                       kanji_digit(text[after]) >= 0)));
           if (single && value >= 1 && value <= 10 && !counted) {

@@ -1678,6 +1678,11 @@ void Segmenter::add_counter_edge(std::size_t at) {
   const auto number = read_number(said, 0);
   if (!number || number->counter == 0 || number->length != numerals + number->counter) return;
   if (number->ordinal && !after_ordinal(end - numerals)) return;
+  // Digits set apart by a blank date no paper: 日付 after them is the word (ISO 8601 日付
+  // ひづけ, not 1日付 にちづけ).
+  constexpr Code kDated = 0x9574;  // 付
+  const auto counter = std::span<const Code>(codes_).subspan(at, number->counter);
+  if (end != at && std::find(counter.begin(), counter.end(), kDated) != counter.end()) return;
   // As digits and a counter cost; only the counter's shares are this edge's.
   const auto skip = static_cast<long>(numerals);
   push_number_edge(at, number->counter, -kPerCharacter * static_cast<int>(number->counter) - 10,
