@@ -271,9 +271,11 @@ constexpr std::uint32_t kAfterTe = 33554432;
 // kanji writes it (寝, 慣れ, 震え): there the kana are the particle that joins it (only set for
 // such surfaces).
 constexpr std::uint32_t kTeAfterStem = 67108864;
-// A surface that a hiragana follows that starts none of the endings a verb's irrealis or
-// continuative takes, nor a particle a noun takes (the か of 強いか, not the の of お降りの際):
-// no ichidan verb's stem stands there, neither as a verb nor as the noun it makes.
+// A surface ending in hiragana that a hiragana follows that starts none of the endings a verb's
+// irrealis or continuative takes, nor a particle a noun takes (the か of 強いか, not the の of
+// お降りの際): no ichidan verb's stem stands there, neither as a verb nor as the noun it makes.
+// (Only asked of surfaces that end in their okurigana, as the stems of kanji do: the costs
+// remembered for the others stay shared.)
 constexpr std::uint32_t kBeforeNoStemEnding = 134217728;
 // A single kanji right after a kanji or a katakana, the word of a compound it may end with a
 // compound's voicing (更新日 こうしんび), but for a kanji with which it spells a common word;
@@ -853,7 +855,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
                          (te_after_stem && length > 1 ? kTeAfterStem : 0u) |
                          (starts_clause ? kStartsClause : 0u) |
                          (kana_text_ ? kInKanaText | (takes_ending(at) ? kTakesEnding : 0u) : 0u)
-                   : (length == 1 ? single_kanji_context(at, after_word) : 1u) | inside_kanji |
+                   : (length == 1 ? single_kanji_context(at, after_word, entries) : 1u) | inside_kanji |
                          (after_word ? kAfterWord : 0u) | following_context(at + length);
     key = {entries, context, kanji > 0 ? std::span<const Code>(own_) : std::span<const Code>()};
     std::span<const CostMemo::Kept> known;
@@ -1122,8 +1124,8 @@ std::uint32_t Segmenter::following_context(std::size_t end) const {
          (c == kGa || c == kWo ? kBeforeGaWo : 0u) | (across_[end] ? kWordAcross : 0u) |
          (c == kNi || c == kNo || c == kDe || is_katakana(c) ? kBeforeNounsNext : 0u) |
          (kDentals.has(c) || is_katakana(c) ? kBeforeDental : 0u) |
-         (is_hiragana(c) && !kAfterIrrealis.has(c) && !kAfterContinuative.has(c) &&
-                  !kParticleKana.has(c)
+         (end > 0 && is_hiragana(codes_[end - 1]) && is_hiragana(c) && !kAfterIrrealis.has(c) &&
+                  !kAfterContinuative.has(c) && !kParticleKana.has(c)
               ? kBeforeNoStemEnding
               : 0u);
 }
@@ -1198,7 +1200,8 @@ bool Segmenter::digit_at(std::size_t i) const {
   return classes_[i] == kClassDigit || (codes_[i] >= '0' && codes_[i] <= '9');
 }
 
-std::uint32_t Segmenter::single_kanji_context(std::size_t at, bool after_word) const {
+std::uint32_t Segmenter::single_kanji_context(std::size_t at, bool after_word,
+                                              std::span<const WordEntry> entries) const {
   if (!takes_reading(codes_[at])) return 0;
   std::uint32_t context = kSingleKanji;
   const std::size_t before = word_before(at);
@@ -1213,14 +1216,17 @@ std::uint32_t Segmenter::single_kanji_context(std::size_t at, bool after_word) c
   }
   if (after_noun_no(at)) context |= kAfterNounNo;
   // (Not where the kanji before and this one spell a common word themselves: 矢印 is やじるし,
-  // not the suffix 印 じるし after a name 張矢.)
-  if (at > 0 && (takes_reading(codes_[at - 1]) || is_katakana(codes_[at - 1]))) {
+  // not the suffix 印 じるし after a name 張矢.) Asked only of a kanji that has such a reading,
+  // so that the costs remembered for the others stay shared.
+  const auto voiced = [](const WordEntry& e) { return (e.tags & formats::kCompoundVoicing) != 0; };
+  if (at > 0 && (takes_reading(codes_[at - 1]) || is_katakana(codes_[at - 1])) &&
+      std::any_of(entries.begin(), entries.end(), voiced)) {
     bool pair = false;
     if (takes_reading(codes_[at - 1])) {
       dictionary_.prefixes(
           std::span<const Code>(codes_).subspan(at - 1, 2),
-          [&](std::size_t length, std::span<const WordEntry> entries) {
-            pair = pair || (length == 2 && std::any_of(entries.begin(), entries.end(),
+          [&](std::size_t length, std::span<const WordEntry> words) {
+            pair = pair || (length == 2 && std::any_of(words.begin(), words.end(),
                                                        [](const WordEntry& e) {
                                                          return (e.flags & formats::kPriority) != 0;
                                                        }));

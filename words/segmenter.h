@@ -169,8 +169,10 @@ class Segmenter {
   int word_cost(const formats::WordEntry& e, std::size_t at, bool has_kanji,
                 std::uint32_t context, bool derived) const;
   void mark(Edge& edge) const;
-  // `after_word`: after_word_at(at), which the caller has asked already.
-  std::uint32_t single_kanji_context(std::size_t at, bool after_word) const;
+  // `after_word`: after_word_at(at), which the caller has asked already; `entries`: the
+  // kanji's own.
+  std::uint32_t single_kanji_context(std::size_t at, bool after_word,
+                                     std::span<const formats::WordEntry> entries) const;
   // The character the word starting at `at` hangs on: the one before it, or the word of
   // letters or digits before a blank (kNoWord at the start).
   static constexpr std::size_t kNoWord = static_cast<std::size_t>(-1);
