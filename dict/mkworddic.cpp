@@ -726,14 +726,20 @@ void WordBuilder::add_table_word(const TableWord& w) {
        formats::kPriority, WordForm::base, 0, 0});
   // The polite ます conjugates in a class of its own, which EDICT tags no conjugation of: its
   // stems are the auxiliary's forms, as common (まし of ましたら, ましたり, まして; ませ of
-  // ませば). The table's ました and ません stay words of their own.
-  constexpr std::uint16_t kMa = 0x82DC, kSu = 0x82B7, kShi = 0x82B5, kSe = 0x82B9;
+  // ませば), and so is its volitional (ましょう, which EDICT has as a phrase only: しましょう is
+  // する's し and ましょう, which no particle takes). The table's ました and ません stay words of
+  // their own.
+  constexpr std::uint16_t kMa = 0x82DC, kSu = 0x82B7, kShi = 0x82B5, kSe = 0x82B9,
+                          kSmallYo = 0x82E5, kU = 0x82A4;
   if (w.word_class == WordClass::auxiliary && w.word == Codes{kMa, kSu}) {
     for (const auto& [last, form] : {std::pair{kShi, WordForm::continuative},
                                      std::pair{kSe, WordForm::irrealis}}) {
       const Codes stem{kMa, last};
       add({stem, stem, {1, 1}, WordClass::auxiliary, formats::kPriority, form, 0, 0});
     }
+    const Codes volitional{kMa, kShi, kSmallYo, kU};
+    add({volitional, volitional, {1, 1, 1, 1}, WordClass::auxiliary, formats::kPriority,
+         WordForm::volitional, 0, 0});
   }
 }
 

@@ -63,8 +63,8 @@ inline std::string sources_summary(std::size_t kanji, std::size_t table_words, s
                                    std::size_t shorter) {
   return format(
       "mkworddic: %zu kanji; %zu words of segment.tbl; %zu entries ranked by skkdic; %zu rare "
-      "words spelt as verb forms; %zu adverbs spelt as a noun and ni; %zu nouns spelt without "
-      "okurigana\n",
+      "words spelt as verb forms; %zu adverbs and conjunctions spelt as a noun and ni; %zu "
+      "nouns spelt without okurigana\n",
       kanji, table_words, ranked, yielded, split, shorter);
 }
 

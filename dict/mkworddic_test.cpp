@@ -574,8 +574,9 @@ TEST(WordBuilder, TableWordsMakeTheirEdictSpellingAndItsFormsCommon) {
                         "れる base れ|る " + aux, "れ stem れ " + aux,
                         "れれ conditional れ|れ " + aux, "れよう volitional れ|よ|う " + aux,
                         "れろ volitional れ|ろ " + aux, "ます base ま|す " + aux,
-                        // ます's own class: its stems
-                        "まし continuative ま|し " + aux, "ませ irrealis ま|せ " + aux}));
+                        // ます's own class: its stems and its volitional
+                        "まし continuative ま|し " + aux, "ませ irrealis ま|せ " + aux,
+                        "ましょう volitional ま|し|ょ|う " + aux}));
 }
 
 TEST(WordBuilder, TheFormsOfSuruItselfAreMarked) {
