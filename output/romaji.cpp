@@ -515,11 +515,13 @@ class RomajiForm : public FormBase {
               "temo", "demo", "cha", "ja", "ba", "naide"};
           return std::find(std::begin(kJoining), std::end(kJoining), word_) != std::end(kJoining);
         }
-        // A verb after a verb's continuative makes a compound verb, kanji or not (読み 始める).
-        if (cls == WordClass::verb && before == WordClass::verb) return true;
+        // A verb after a verb's continuative makes a compound verb, kanji or not (読み 始める);
+        // not after the honorific prefix, which makes a noun of it (お 伝え ください, お かけ
+        // します).
+        if (cls == WordClass::verb && before == WordClass::verb) return !after_prefix_;
         if (!kana_only_) return false;
         return cls == WordClass::adjective ||
-               (before != WordClass::adjective &&
+               (before != WordClass::adjective && !after_prefix_ &&
                 (cls == WordClass::verb || cls == WordClass::expression));
       }
       case WordForm::base:
@@ -547,6 +549,7 @@ class RomajiForm : public FormBase {
     last_ = Last::kWord;
     last_pos_ = pos_;
     last_conj_ = conj_;
+    after_prefix_ = last_word_.word_class == formats::WordClass::prefix;
     last_word_ = last_found_;
     last_kana_end_ = kana_end_;
     kana_only_ = true;
@@ -593,6 +596,7 @@ class RomajiForm : public FormBase {
   // the next: 帰っ た), the last of the word written before it, and whether the open word's
   // records are all kana.
   formats::FoundWord first_, last_found_, last_word_;
+  bool after_prefix_ = false;  // the word before last_word_ is a prefix
   std::string last_text_;  // the romaji of the word written before (marks of long vowels out)
   bool kana_only_ = true;
   // Whether the open word's last record, and the last of the word before, is a kana.

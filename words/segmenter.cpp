@@ -391,7 +391,7 @@ constexpr std::uint8_t kRightAdjectivalSuru = 3 << 6;
 
 // `te`: the particle て, which joins the forms of verbs and adjectives as the auxiliaries do
 // (下りて is 下り おり / て; after the noun 下り くだり a て is no Japanese).
-std::uint8_t left_bits(Kind kind, WordClass cls, std::uint16_t tags, bool te) {
+std::uint8_t left_bits(Kind kind, WordClass cls, WordForm form, std::uint16_t tags, bool te) {
   std::uint8_t bits = 0;
   const bool dictionary = kind == kDictionary;
   if (kind == kKanji || kind == kRun || kind == kNumber || kind == kGiven) bits |= kLeftNounNext;
@@ -412,6 +412,11 @@ std::uint8_t left_bits(Kind kind, WordClass cls, std::uint16_t tags, bool te) {
     case WordClass::verb:
       // する's forms join nouns as the auxiliaries join verbs.
       bits |= kLeftVerb | ((tags & formats::kSuru) ? kLeftAuxiliary : 0);
+      // Another verb's continuative stands as a noun after the honorific prefix (お待ちください,
+      // お手数をおかけします is お / かけ / し / ます).
+      if (!(tags & formats::kSuru) && (form == WordForm::continuative || form == WordForm::stem)) {
+        bits |= kLeftNounNext;
+      }
       if ((tags & formats::kIntransitive) && !(tags & formats::kTransitive)) {
         bits |= kLeftIntransitive;
       }
@@ -1084,11 +1089,17 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       // kanji after it for its suffix: その店 is その / 店 みせ, not 園 その and てん.)
       const bool pronoun = !after_kanji && entries[k].word_class == WordClass::pronoun;
       const WordClass cls = entries[k].word_class;
+      // A suffix so spelt of three kana or more hangs on the word of kanji or katakana right
+      // before it, as it is written in kana as often as not (予定どおり, 通常どおり: not ど and
+      // 居る's おり); shorter kana there far likelier start the okurigana of a verb (行くんだ is
+      // 行く / ん, not 行 and くん 君).
+      const bool suffix = cls == WordClass::suffix && length >= 3 &&
+                          (key.context & (kAfterKanji | kAfterKatakana));
       const bool first = (key.context & kStartsClause) &&
                          (cls == WordClass::conjunction || cls == WordClass::adverb ||
                           (cls == WordClass::noun && (entries[k].tags & formats::kAdverbial)));
       if ((entries[k].tags & formats::kKanaText) &&
-          ((!kana_context && !long_form && !pronoun && !first) || spells_ending)) {
+          ((!kana_context && !long_form && !pronoun && !first && !suffix) || spells_ending)) {
         cost_[k] = std::numeric_limits<int>::max();
       }
     }
@@ -1893,7 +1904,7 @@ void Segmenter::mark(Edge& edge) const {
   const auto kind = static_cast<Kind>(edge.kind);
   const bool wo = edge.length == 1 && codes_[edge.start] == kWo;
   const bool te = edge.length == 1 && codes_[edge.start] == kTe;
-  edge.left = left_bits(kind, edge.info.word_class, edge.info.tags, te);
+  edge.left = left_bits(kind, edge.info.word_class, edge.info.form, edge.info.tags, te);
   // A run that starts with a mark of ASCII (")", "%s") is no noun a prefix stands before (秒毎)
   // is 毎 ごと, not the prefix まい).
   const Code first = codes_[edge.start];
