@@ -943,7 +943,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       // だち.)
       if (common_as_affix && !common_entry(entries[k]) && !affix(entries[k]) &&
           !(entries[k].flags & formats::kUsuallyKana)) {
-        cost_[k] -= kRareSingleKanji;
+        cost_[k] -= kRareSingleKanji + kCommon;
       }
       // An adverb does not start inside a run of kanji (行末に is 行末 / に, not 行 / 末に):
       // adverbs follow particles and pauses, and a kanji after a kanji belongs to its word.
