@@ -347,6 +347,8 @@ TEST(Tagging, MapsEdictTagsToClassAndFlags) {
        kPriority | kUsuallyKana,
        {}},
       {"独逸 [どいつ] /(iK) (n) Germany/", WordClass::noun, kIrregular, {}},
+      // an okurigana left out, as official and technical writing leaves it out: no odd spelling
+      {"済 [ずみ] /(io) (n-suf,n) finished/", WordClass::suffix, 0, {}},
       {"外 [と] /(n) (1) (arch) outside/(2) (obs) other/", WordClass::noun, kIrregular, {}},
       {"外 [と] /(n) (1) (arch) outside/(2) other/", WordClass::noun, 0, {}},
   };

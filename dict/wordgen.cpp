@@ -143,7 +143,9 @@ WordTagging tagging(const EdictLine& line) {
           std::find(out.conjugations.begin(), out.conjugations.end(), t) == out.conjugations.end())
         out.conjugations.push_back(t);
       if (t == "ik" || t == "ok") odd_kana = true;
-      if (t == "oK" || t == "iK" || t == "io") odd_kanji = true;
+      // (Not io, an okurigana left out: 済 of インストール済, 取扱 are the spellings of official
+      // and technical writing, which leaves them out by rule.)
+      if (t == "oK" || t == "iK") odd_kanji = true;
       if (t == "arch" || t == "obs" || t == "obsc" || t == "rare") old = true;
       // Like a phrase, a word is usually written in kana when its first sense is: 人 ひと is
       // written so only as the name of the species, its third sense.
