@@ -284,6 +284,11 @@ constexpr std::uint32_t kAfterKanjiOrKatakana = 268435456;
 // A surface of kana that starts what is said: the sentence, or right after a pause or an opening
 // bracket, where no word stands before it to take its kana as a particle or an ending.
 constexpr std::uint32_t kStartsClause = 536870912;
+// A surface ending in the last kana of a godan verb's continuative but し that た or て follows,
+// but for the た of たい (only asked of such surfaces, as those continuatives end: 下り before
+// て). (だ and で after a continuative are the copula and the particle after the noun it makes:
+// 割引きで.)
+constexpr std::uint32_t kBeforeTaTe = 1073741824;
 
 // A set of hiragana, spelt in the source as a UTF-8 list so that it can be read, made into a
 // bit mask by their place in the hiragana row when the program is compiled (U+3041 + k is
@@ -308,6 +313,8 @@ struct KanaSet {
 };
 
 constexpr KanaSet kParticleKana(u8"のがはにをでともへや");
+// The last kana of a godan verb's continuative that no た or て follows: all but し (話して).
+constexpr KanaSet kGodanContinuative(u8"いきぎちにびみり");
 // ... and the kana that start the endings of a verb's forms (て, た, だ).
 constexpr KanaSet kParticleOrEnding(u8"のがはにをでともへやてただ");
 // The same but for に and で, which are okurigana too (死に, 出で).
@@ -772,6 +779,9 @@ int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji,
     // the noun てい).
     if (!conjugates && (context & kTeAfterStem)) c += kRareKanaWord;
   }
+  // So does a rare word of one kana that would be that て itself (坂道を下りて is 下り おり / て,
+  // not the noun 下り and a verb's stem て).
+  if (!common && !has_kanji && len == 1 && (context & kTeAfterStem)) c += kRareKanaWord;
   // Nor, right after a kanji or a katakana word, a rare word usually written in kana that
   // starts with a particle's kana: 外はもう is 外 / は / もう, not 食む's はもう; デフォルトは
   // いずれか, not 這いずる's はいずれ.
@@ -853,15 +863,29 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     if (user) return false;
     // Only a surface with kanji is weighed by what stands around it (see prefer()), and one
     // of kana by whether a kanji stands before it (see word_cost() and below).
-    const std::uint32_t context =
+    std::uint32_t context =
         kanji == 0 ? (kana_after_kanji ? kAfterKanji : 0u) |
                          (kana_after_katakana && length > 1 ? kAfterKatakana : 0u) |
                          (kana_after_te ? kAfterTe : 0u) |
-                         (te_after_stem && length > 1 ? kTeAfterStem : 0u) |
-                         (starts_clause ? kStartsClause : 0u) |
+                         (te_after_stem ? kTeAfterStem : 0u) |
+                         (starts_clause && !kana_text_ ? kStartsClause : 0u) |
                          (kana_text_ ? kInKanaText | (takes_ending(at) ? kTakesEnding : 0u) : 0u)
                    : (length == 1 ? single_kanji_context(at, after_word, entries) : 1u) | inside_kanji |
                          (after_word ? kAfterWord : 0u) | following_context(at + length);
+    // What only some entries are weighed by is kept in the context only where the surface has
+    // such entries, so that the costs remembered for the rest stay shared.
+    if (context & (kStartsClause | kBeforeNoStemEnding | kBeforeTaTe)) {
+      bool spelt = false, stem = false, continuative = false;
+      for (const WordEntry& e : entries) {
+        spelt = spelt || (e.tags & formats::kKanaText);
+        stem = stem || (e.word_class == WordClass::verb && e.form == WordForm::stem);
+        continuative =
+            continuative || (e.word_class == WordClass::verb && e.form == WordForm::continuative);
+      }
+      if (!spelt) context &= ~kStartsClause;
+      if (!stem) context &= ~kBeforeNoStemEnding;
+      if (!continuative) context &= ~kBeforeTaTe;
+    }
     key = {entries, context, kanji > 0 ? std::span<const Code>(own_) : std::span<const Code>()};
     std::span<const CostMemo::Kept> known;
     if (!memo_.find(key, known)) return false;
@@ -966,6 +990,13 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
         cost_[k] += kStemBeforeParticle;
       }
       if ((entries[k].tags & formats::kCompoundVoicing) && !(key.context & kAfterKanjiOrKatakana)) {
+        cost_[k] += kBadConnection;
+      }
+      // A godan verb's continuative takes no た or て: they follow its sound change (下って), but
+      // for a verb in す, whose continuative is the form (話して). 坂道を下りて is 下りる's
+      // おり / て, not 下る's くだり.
+      if (has_kanji && entries[k].word_class == WordClass::verb &&
+          entries[k].form == WordForm::continuative && (key.context & kBeforeTaTe)) {
         cost_[k] += kBadConnection;
       }
       // An adjective's bare stem takes its endings, never a particle (熱が is ねつ).
@@ -1135,6 +1166,10 @@ std::uint32_t Segmenter::following_context(std::size_t end) const {
          (c == kGa || c == kWo ? kBeforeGaWo : 0u) | (across_[end] ? kWordAcross : 0u) |
          (c == kNi || c == kNo || c == kDe || is_katakana(c) ? kBeforeNounsNext : 0u) |
          (kDentals.has(c) || is_katakana(c) ? kBeforeDental : 0u) |
+         (end > 0 && kGodanContinuative.has(codes_[end - 1]) && (c == 0x82BD || c == kTe) &&
+                  !(c == 0x82BD && kNegativeSecond.has(d))  // た before い く か け: たい
+              ? kBeforeTaTe
+              : 0u) |
          (end > 0 && is_hiragana(codes_[end - 1]) && is_hiragana(c) && !kAfterIrrealis.has(c) &&
                   !kAfterContinuative.has(c) && !kParticleKana.has(c)
               ? kBeforeNoStemEnding
