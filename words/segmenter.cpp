@@ -289,6 +289,10 @@ constexpr std::uint32_t kStartsClause = 536870912;
 // て). (だ and で after a continuative are the copula and the particle after the noun it makes:
 // 割引きで.)
 constexpr std::uint32_t kBeforeTaTe = 1073741824;
+// A surface of kana right after を, which a verb's object takes: there a verb spelt in kana is as
+// likely as in text written in kana (具をのせて, 水にさらします; only set where the surface has
+// such a verb).
+constexpr std::uint32_t kAfterWo = 2147483648;
 
 // A set of hiragana, spelt in the source as a UTF-8 list so that it can be read, made into a
 // bit mask by their place in the hiragana row when the program is compiled (U+3041 + k is
@@ -869,20 +873,23 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
                          (kana_after_te ? kAfterTe : 0u) |
                          (te_after_stem ? kTeAfterStem : 0u) |
                          (starts_clause && !kana_text_ ? kStartsClause : 0u) |
+                         (at > 0 && codes_[at - 1] == kWo && !kana_text_ ? kAfterWo : 0u) |
                          (kana_text_ ? kInKanaText | (takes_ending(at) ? kTakesEnding : 0u) : 0u)
                    : (length == 1 ? single_kanji_context(at, after_word, entries) : 1u) | inside_kanji |
                          (after_word ? kAfterWord : 0u) | following_context(at + length);
     // What only some entries are weighed by is kept in the context only where the surface has
     // such entries, so that the costs remembered for the rest stay shared.
-    if (context & (kStartsClause | kBeforeNoStemEnding | kBeforeTaTe)) {
-      bool spelt = false, stem = false, continuative = false;
+    if (context & (kStartsClause | kAfterWo | kBeforeNoStemEnding | kBeforeTaTe)) {
+      bool spelt = false, spelt_verb = false, stem = false, continuative = false;
       for (const WordEntry& e : entries) {
         spelt = spelt || (e.tags & formats::kKanaText);
+        spelt_verb = spelt_verb || ((e.tags & formats::kKanaText) && e.word_class == WordClass::verb);
         stem = stem || (e.word_class == WordClass::verb && e.form == WordForm::stem);
         continuative =
             continuative || (e.word_class == WordClass::verb && e.form == WordForm::continuative);
       }
       if (!spelt) context &= ~kStartsClause;
+      if (!spelt_verb || length < 2) context &= ~kAfterWo;
       if (!stem) context &= ~kBeforeNoStemEnding;
       if (!continuative) context &= ~kBeforeTaTe;
     }
@@ -1126,11 +1133,14 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       // 行く / ん, not 行 and くん 君).
       const bool suffix = cls == WordClass::suffix && length >= 3 &&
                           (key.context & (kAfterKanji | kAfterKatakana));
+      // A verb after を, the object it takes.
+      const bool object_taken = (key.context & kAfterWo) && cls == WordClass::verb;
       const bool first = (key.context & kStartsClause) &&
                          (cls == WordClass::conjunction || cls == WordClass::adverb ||
                           (cls == WordClass::noun && (entries[k].tags & formats::kAdverbial)));
       if ((entries[k].tags & formats::kKanaText) &&
-          ((!kana_context && !long_form && !pronoun && !first && !suffix) || spells_ending)) {
+          ((!kana_context && !long_form && !pronoun && !first && !suffix && !object_taken) ||
+           spells_ending)) {
         cost_[k] = std::numeric_limits<int>::max();
       }
     }
