@@ -289,9 +289,10 @@ constexpr std::uint32_t kStartsClause = 536870912;
 // て). (だ and で after a continuative are the copula and the particle after the noun it makes:
 // 割引きで.)
 constexpr std::uint32_t kBeforeTaTe = 1073741824;
-// A surface of kana right after を, which a verb's object takes: there a verb spelt in kana is as
-// likely as in text written in kana (具をのせて, 水にさらします; only set where the surface has
-// such a verb).
+// A surface of kana right after を or が, which a verb's object and subject take: there a verb
+// spelt in kana is as likely as in text written in kana (具をのせて, 気がすすまない; only set
+// where the surface has such a verb). (Not after に, where the kana far likelier start a
+// particle: にのみ, にはなれません.)
 constexpr std::uint32_t kAfterWo = 2147483648;
 
 // A set of hiragana, spelt in the source as a UTF-8 list so that it can be read, made into a
@@ -873,7 +874,9 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
                          (kana_after_te ? kAfterTe : 0u) |
                          (te_after_stem ? kTeAfterStem : 0u) |
                          (starts_clause && !kana_text_ ? kStartsClause : 0u) |
-                         (at > 0 && codes_[at - 1] == kWo && !kana_text_ ? kAfterWo : 0u) |
+                         (at > 0 && (codes_[at - 1] == kWo || codes_[at - 1] == kGa) && !kana_text_
+                              ? kAfterWo
+                              : 0u) |
                          (kana_text_ ? kInKanaText | (takes_ending(at) ? kTakesEnding : 0u) : 0u)
                    : (length == 1 ? single_kanji_context(at, after_word, entries) : 1u) | inside_kanji |
                          (after_word ? kAfterWord : 0u) | following_context(at + length);
@@ -1133,7 +1136,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       // 行く / ん, not 行 and くん 君).
       const bool suffix = cls == WordClass::suffix && length >= 3 &&
                           (key.context & (kAfterKanji | kAfterKatakana));
-      // A verb after を, the object it takes.
+      // A verb after を or が, the object or subject it takes.
       const bool object_taken = (key.context & kAfterWo) && cls == WordClass::verb;
       const bool first = (key.context & kStartsClause) &&
                          (cls == WordClass::conjunction || cls == WordClass::adverb ||
