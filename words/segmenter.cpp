@@ -760,7 +760,10 @@ int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji,
   if (codes_[at] == kSmallTsu || codes_[at] == kN) {
     c += kContraction + ((context & kAfterKanji) ? kContraction : 0);
   }
-  if (e.flags & formats::kKanaSpelling) c += kKanaSpellingCost;
+  // (Not a particle's: kana are how particles are written, 等 など as much as any.)
+  if ((e.flags & formats::kKanaSpelling) && e.word_class != WordClass::particle) {
+    c += kKanaSpellingCost;
+  }
   // In text written in kana a word written in kanji is spelt out, but its run of hiragana holds
   // the particles and endings as before: one that would take a particle or the て or た of a
   // verb's form away from the word before it (破壊 はかい of おとうさんはかいしゃに, 体 てい of
