@@ -381,8 +381,8 @@ TEST(Tagging, MarksSuffixesAndInterjectionsThatAreNounsToo) {
 }
 
 // An honorific word of its own, but not a suffix that makes one; a word with a sense of a
-// counter.
-TEST(Tagging, MarksHonorificWordsAndCounters) {
+// counter; a noun that stands as an adverb.
+TEST(Tagging, MarksHonorificWordsCountersAndAdverbialNouns) {
   struct Case {
     const char* edict;
     formats::WordTag tag;
@@ -397,6 +397,10 @@ TEST(Tagging, MarksHonorificWordsAndCounters) {
        formats::kCounterSense, true},
       {"隻 [せき] /(ctr) counter for ships/", formats::kCounterSense, true},
       {"基 [もと] /(n) (1) origin/(n) (2) base/", formats::kCounterSense, false},
+      // A noun that may stand as an adverb: tagged so, or with an adverb's sense.
+      {"毎日 [まいにち] /(n-adv,n-t) every day/(P)/", formats::kAdverbial, true},
+      {"余り [あまり] /(n) (1) remainder/(adv) (2) (not) very/(P)/", formats::kAdverbial, true},
+      {"余り [あまり] /(n) remainder/", formats::kAdverbial, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.edict));

@@ -178,7 +178,11 @@ WordTagging tagging(const EdictLine& line) {
     out.tags |= formats::kAlsoNoun;
   }
   if (line.has("vs")) out.tags |= formats::kTakesSuru;
-  if (line.has("n-adv") || line.has("n-t")) out.tags |= formats::kAdverbial;
+  // (So may a noun with a sense of an adverb: 余り あまり, (not) very.)
+  if (line.has("n-adv") || line.has("n-t") ||
+      (out.word_class == formats::WordClass::noun && line.has("adv"))) {
+    out.tags |= formats::kAdverbial;
+  }
   out.senses = static_cast<std::uint8_t>(std::min<std::size_t>(line.senses.size(), 255));
   return out;
 }
