@@ -396,7 +396,8 @@ std::size_t WordBuilder::suffix_readings() {
     }
   }
   const auto ends_with = [](const Codes& r, const Codes& end) {
-    return r.size() >= end.size() && std::equal(end.begin(), end.end(), r.end() - static_cast<long>(end.size()));
+    return r.size() >= end.size() &&
+           std::equal(end.begin(), end.end(), r.end() - static_cast<long>(end.size()));
   };
   std::erase_if(voiced_nouns, [&](const WordSpec& v) {
     const KanjiReadings* known = kanji_(v.surface.front());
@@ -409,7 +410,8 @@ std::size_t WordBuilder::suffix_readings() {
       const auto word = readings.find(bytes_of(Codes(w.surface.begin(), w.surface.end() - 1)));
       if (word == readings.end() ||
           std::none_of(word->second.begin(), word->second.end(), [&](const Codes* r) {
-            return r->size() < w.reading.size() && std::equal(r->begin(), r->end(), w.reading.begin());
+            return r->size() < w.reading.size() &&
+                   std::equal(r->begin(), r->end(), w.reading.begin());
           })) {
         continue;
       }

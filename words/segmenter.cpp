@@ -881,15 +881,17 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
                               ? kAfterWo
                               : 0u) |
                          (kana_text_ ? kInKanaText | (takes_ending(at) ? kTakesEnding : 0u) : 0u)
-                   : (length == 1 ? single_kanji_context(at, after_word, entries) : 1u) | inside_kanji |
-                         (after_word ? kAfterWord : 0u) | following_context(at + length);
+                   : (length == 1 ? single_kanji_context(at, after_word, entries) : 1u) |
+                         inside_kanji | (after_word ? kAfterWord : 0u) |
+                         following_context(at + length);
     // What only some entries are weighed by is kept in the context only where the surface has
     // such entries, so that the costs remembered for the rest stay shared.
     if (context & (kStartsClause | kAfterWo | kBeforeNoStemEnding | kBeforeTaTe)) {
       bool spelt = false, spelt_verb = false, stem = false, continuative = false;
       for (const WordEntry& e : entries) {
         spelt = spelt || (e.tags & formats::kKanaText);
-        spelt_verb = spelt_verb || ((e.tags & formats::kKanaText) && e.word_class == WordClass::verb);
+        spelt_verb =
+            spelt_verb || ((e.tags & formats::kKanaText) && e.word_class == WordClass::verb);
         stem = stem || (e.word_class == WordClass::verb && e.form == WordForm::stem);
         continuative =
             continuative || (e.word_class == WordClass::verb && e.form == WordForm::continuative);
@@ -1002,7 +1004,9 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
           (key.context & kBeforeNoStemEnding)) {
         cost_[k] += kStemBeforeParticle;
       }
-      if ((entries[k].tags & formats::kCompoundVoicing) && !(key.context & kAfterKanjiOrKatakana)) {
+      // A compound's voicing is said inside a compound only (see kAfterKanjiOrKatakana).
+      if ((entries[k].tags & formats::kCompoundVoicing) &&
+          !(key.context & kAfterKanjiOrKatakana)) {
         cost_[k] += kBadConnection;
       }
       // A godan verb's continuative takes no た or て: they follow its sound change (下って), but
@@ -1470,13 +1474,6 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t kanji,
     near_[k] = rules_say_nothing || conjugates ? 0
                : special                  ? kNoDistance
                                           : 3 * std::min(distance(dic.reading(e), own_), 5);
-    // Family names and places are read by their kanji's native readings far more than by the
-    // Chinese ones the rules give compounds (中山 なかやま, 石田 いしだ, not ちゅうざん,
-    // せきでん): for a name the rules' distance says nothing, and each ON share counts
-    // against it, as does each kanji of a reading that does not split over them at all. A
-    // person's own name mixes the two freely (太郎 たろう, 次郎 じろう, 健一 けんいち), and a
-    // place no person is named after is as often read by the Chinese readings (甲信 こうしん,
-    // 萩市 はぎし beside the name しゅういち).
     // A reading that does not split over the kanji and only drops a kana of one that does is
     // that one said faster (大根おろし だいこおろし beside だいこんおろし): the full reading is
     // the word's.
@@ -1484,6 +1481,13 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t kanji,
         shortened(dic, entries, k)) {
       rank_[k] += kNameOnShare;
     }
+    // Family names and places are read by their kanji's native readings far more than by the
+    // Chinese ones the rules give compounds (中山 なかやま, 石田 いしだ, not ちゅうざん,
+    // せきでん): for a name the rules' distance says nothing, and each ON share counts
+    // against it, as does each kanji of a reading that does not split over them at all. A
+    // person's own name mixes the two freely (太郎 たろう, 次郎 じろう, 健一 けんいち), and a
+    // place no person is named after is as often read by the Chinese readings (甲信 こうしん,
+    // 萩市 はぎし beside the name しゅういち).
     if (e.word_class == WordClass::name) {
       near_[k] = kNoDistance;
       std::size_t on = special ? kanji : 0;
