@@ -959,6 +959,9 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
           return e.word_class == WordClass::particle || e.word_class == WordClass::auxiliary;
         });
     const bool ending_after_kanji = spells_ending && (key.context & kAfterKanji);
+    const bool common_noun = std::any_of(entries.begin(), entries.end(), [](const WordEntry& e) {
+      return e.word_class == WordClass::noun && (e.flags & formats::kPriority);
+    });
     const bool noun_after_kana =
         (key.context & kAfterKana) &&
         std::any_of(entries.begin(), entries.end(), [](const WordEntry& e) {
@@ -1060,8 +1063,10 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       if (noun_after_kana && entries[k].word_class == WordClass::suffix) {
         cost_[k] += kSuffixAfterKana;
       }
-      // A title of address follows a name (平野さん ひらのさん).
-      if ((key.context & kBeforeTitle) && entries[k].word_class == WordClass::name) {
+      // A title of address follows a name (平野さん ひらのさん), or a common noun for a person
+      // spelt alike where few people bear the name (新人さん しんじん, not the name あらと).
+      if ((key.context & kBeforeTitle) && entries[k].word_class == WordClass::name &&
+          (!common_noun || entries[k].bias <= kWellBorne)) {
         cost_[k] -= kNameBeforeTitle;
       }
     }

@@ -70,7 +70,10 @@ const std::vector<Word>& fixture() {
       {"風", "ふう", {2 | kOn}, WordClass::adjectival_noun, formats::kPriority, WordForm::base,
        formats::kSuffixSense},
       {"平野", "へいや", {2 | kOn, 1 | kOn}},
-      {"平野", "ひらの", {2, 1}, WordClass::name, formats::kFromNames},
+      // a name many full names hold (the builder's bias), and one few do
+      {"平野", "ひらの", {2, 1}, WordClass::name, formats::kFromNames, WordForm::base, 0, -6},
+      {"新人", "しんじん", {2 | kOn, 2 | kOn}},
+      {"新人", "あらと", {2, 1}, WordClass::name, formats::kFromNames},
       {"さん", "さん", {1, 1}, WordClass::suffix},
       {"田中", "たなか", {1, 2}, WordClass::name, formats::kFromNames},
       {"田中", "たなた", {1, 2}, WordClass::name, formats::kFromNames | formats::kSpecialReading},
@@ -388,6 +391,7 @@ TEST_F(SegmenterTest, WordsEndWhereTheDictionarySays) {
       {"呼び出し中", {{4, "なか"}}, "呼(よ)び出(だ)し / 中(チュウ) / "},
       // A title of address follows a name.
       {"平野さん", {{0, "ヘイ"}, {1, "ヤ"}}, "平(ひら)野(の) / さん / "},
+      {"新人さん", {{0, "シン"}, {1, "ジン"}}, "新(シン)人(ジン) / さん / "},
       {"平野は", {{0, "ヘイ"}, {1, "ヤ"}}, "平(ヘイ)野(ヤ) / は / "},
       // A man's or a woman's own name mixes ON and KUN readings freely: its ON shares do not
       // count against it as a family name's do. Of equal paths, the one of fewer words.
