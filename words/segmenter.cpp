@@ -277,9 +277,10 @@ constexpr std::uint32_t kTeAfterStem = 67108864;
 // (Only asked of surfaces that end in their okurigana, as the stems of kanji do: the costs
 // remembered for the others stay shared.)
 constexpr std::uint32_t kBeforeNoStemEnding = 134217728;
-// A single kanji right after a kanji or a katakana, the word of a compound it may end with a
-// compound's voicing (更新日 こうしんび), but for a kanji with which it spells a common word;
-// after letters or digits it counts what they stand for (n 日 にち, 2 組 くみ).
+// A single kanji right after a kanji, a katakana or a noun of verbs' stems, the word of a
+// compound it may end with a compound's voicing (更新日 こうしんび), but for a kanji with which it
+// spells a common word; after letters or digits it counts what they stand for (n 日 にち, 2 組
+// くみ).
 constexpr std::uint32_t kAfterKanjiOrKatakana = 268435456;
 // A surface of kana that starts what is said: the sentence, or right after a pause or an opening
 // bracket, where no word stands before it to take its kana as a particle or an ending.
@@ -1290,7 +1291,8 @@ std::uint32_t Segmenter::single_kanji_context(std::size_t at, bool after_word,
   // not the suffix 印 じるし after a name 張矢.) Asked only of a kanji that has such a reading,
   // so that the costs remembered for the others stay shared.
   const auto voiced = [](const WordEntry& e) { return (e.tags & formats::kCompoundVoicing) != 0; };
-  if (at > 0 && (takes_reading(codes_[at - 1]) || is_katakana(codes_[at - 1])) &&
+  // (A noun of verbs' stems ends a compound's first word too: お買い上げ日 び.)
+  if (at > 0 && (takes_reading(codes_[at - 1]) || is_katakana(codes_[at - 1]) || noun_ends_[at]) &&
       std::any_of(entries.begin(), entries.end(), voiced)) {
     bool pair = false;
     if (takes_reading(codes_[at - 1])) {
