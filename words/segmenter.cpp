@@ -673,6 +673,16 @@ std::optional<std::size_t> longer_reading(const formats::WordDictionary& dic,
   return std::nullopt;
 }
 
+// Whether a word's shares are all its kanji's Chinese readings, and whether any is.
+bool all_chinese(std::span<const std::uint8_t> shares) {
+  return std::all_of(shares.begin(), shares.end(),
+                     [](std::uint8_t sh) { return (sh & formats::kOnShare) != 0; });
+}
+bool any_chinese(std::span<const std::uint8_t> shares) {
+  return std::any_of(shares.begin(), shares.end(),
+                     [](std::uint8_t sh) { return (sh & formats::kOnShare) != 0; });
+}
+
 // Whether entry k's reading is another entry's of the same word with one kana left out (see
 // longer_reading()).
 bool shortened(const formats::WordDictionary& dic, std::span<const WordEntry> entries,
@@ -1036,11 +1046,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       if (entries[k].word_class == WordClass::adjectival_noun &&
           (key.context & (kBeforeKanji | kBeforeKatakana)) &&
           !(entries[k].flags & formats::kSpecialReading)) {
-        const auto shares = dic.shares(entries[k]);
-        if (std::none_of(shares.begin(), shares.end(),
-                         [](std::uint8_t sh) { return (sh & formats::kOnShare) != 0; })) {
-          cost_[k] += kAdjectivalNounAsSubject;
-        }
+        if (!any_chinese(dic.shares(entries[k]))) cost_[k] += kAdjectivalNounAsSubject;
       }
       // One of a kanji that is a suffix too (風 ふう, 的 てき) hangs on what qualifies it (日本風,
       // こんな風に, 言った風に): after a particle or a pause the kanji is a word of its own, the
@@ -1110,12 +1116,9 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       // ポイント下), which takes a particle before a verb as any such noun does (３ポイント下回った
       // is 下回っ したまわっ, not the suffix 下 か and 回っ). A native one may stand as an adverb
       // (予定通り行われた どおり), as may one EDICT says so of.
-      if (entries[k].word_class == WordClass::suffix && !(entries[k].tags & formats::kAdverbial)) {
-        const auto shares = dic.shares(entries[k]);
-        if (std::all_of(shares.begin(), shares.end(),
-                        [](std::uint8_t sh) { return (sh & formats::kOnShare) != 0; })) {
-          probe.right |= kRightPlainNoun;
-        }
+      if (entries[k].word_class == WordClass::suffix && !(entries[k].tags & formats::kAdverbial) &&
+          all_chinese(dic.shares(entries[k]))) {
+        probe.right |= kRightPlainNoun;
       }
       bits_[k] = static_cast<std::uint16_t>(probe.left << 8 | probe.right);
     }
@@ -1434,12 +1437,9 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t kanji,
   for (std::size_t k = 0; k < n && kanji > 1; ++k) {
     if (!twin_[k] || !(entries[k].flags & formats::kPriority)) continue;
     const auto shares = dic.shares(entries[k]);
-    const bool on = std::all_of(shares.begin(), shares.end(),
-                                [](std::uint8_t sh) { return (sh & formats::kOnShare) != 0; });
+    const bool on = all_chinese(shares);
     all_on = all_on || on;
-    mixed = mixed || (!on && std::any_of(shares.begin(), shares.end(), [](std::uint8_t sh) {
-              return (sh & formats::kOnShare) != 0;
-            }));
+    mixed = mixed || (!on && any_chinese(shares));
   }
   const bool rules_say_nothing =
       own_.empty() ||
@@ -1464,12 +1464,9 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t kanji,
     // So, by a little, is a common reading that mixes a native reading in beside one of Chinese
     // readings alone (毎月 まいつき beside まいげつ): the mixed one is the compound's own, the
     // other what any reader composes; where the rest is even, the word's own is said.
-    if (all_on && mixed && (e.flags & formats::kPriority) && kanji > 1) {
-      const auto shares = dic.shares(e);
-      if (std::all_of(shares.begin(), shares.end(),
-                      [](std::uint8_t sh) { return (sh & formats::kOnShare) != 0; })) {
-        rank_[k] += 1;
-      }
+    if (all_on && mixed && (e.flags & formats::kPriority) && kanji > 1 &&
+        all_chinese(dic.shares(e))) {
+      rank_[k] += 1;
     }
     // The rules can only compose a word's reading from its kanji's: the distance says
     // nothing of a reading that does not split over them, for it or against it (kNoDistance).
