@@ -970,9 +970,12 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
           return e.word_class == WordClass::particle || e.word_class == WordClass::auxiliary;
         });
     const bool ending_after_kanji = spells_ending && (key.context & kAfterKanji);
-    const bool common_noun = std::any_of(entries.begin(), entries.end(), [](const WordEntry& e) {
-      return e.word_class == WordClass::noun && (e.flags & formats::kPriority);
-    });
+    // (Asked only before a title of address, where the names' bonus needs it.)
+    const bool common_noun =
+        (key.context & kBeforeTitle) &&
+        std::any_of(entries.begin(), entries.end(), [](const WordEntry& e) {
+          return e.word_class == WordClass::noun && (e.flags & formats::kPriority);
+        });
     const bool noun_after_kana =
         (key.context & kAfterKana) &&
         std::any_of(entries.begin(), entries.end(), [](const WordEntry& e) {
