@@ -1,6 +1,7 @@
 // Words: the records cut at their word ends, one row or JSON object each.
 #include "output/words.h"
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,22 +109,23 @@ class WordsForm final : public Formatter {
           t += "\",";
         }
       }
-      const std::pair<const char*, const std::string*> members[] = {
-          {"\"surface\":\"", &surface_}, {"\",\"reading\":\"", &reading_},
-          {"\",\"pos\":\"", &pos},       {"\",\"conj\":\"", &conj}};
-      for (const auto& [name, value] : members) {
-        t += name;
-        append_escaped(*value, Quoting::kJson, t);
-      }
-      t += "\",\"offset\":" + std::to_string(start_) + ",\"length\":" + std::to_string(count_);
-      if (described_) {
-        const std::pair<const char*, const std::string*> info[] = {
-            {",\"class\":\"", &cls}, {"\",\"form\":\"", &form},
-            {"\",\"lemma\":\"", &lemma}, {"\",\"lemma_reading\":\"", &said}};
-        for (const auto& [name, value] : info) {
+      using Member = std::pair<const char*, const std::string*>;
+      const auto append_members = [&](std::initializer_list<Member> members) {
+        for (const auto& [name, value] : members) {
           t += name;
           append_escaped(*value, Quoting::kJson, t);
         }
+      };
+      append_members({{"\"surface\":\"", &surface_},
+                      {"\",\"reading\":\"", &reading_},
+                      {"\",\"pos\":\"", &pos},
+                      {"\",\"conj\":\"", &conj}});
+      t += "\",\"offset\":" + std::to_string(start_) + ",\"length\":" + std::to_string(count_);
+      if (described_) {
+        append_members({{",\"class\":\"", &cls},
+                        {"\",\"form\":\"", &form},
+                        {"\",\"lemma\":\"", &lemma},
+                        {"\",\"lemma_reading\":\"", &said}});
         t += '"';
       }
       t += '}';
