@@ -389,42 +389,62 @@ std::size_t WordBuilder::suffix_readings() {
     }
   }
   if (voiced_nouns.empty()) return marked;
-  std::unordered_map<std::string, std::vector<const Codes*>> readings;  // of the words, by surface
+  // One pass over the compounds of a word and one of these kanji, each counted for the kanji's
+  // voiced reading or for its Chinese readings as the compound's reading ends.
+  std::unordered_map<std::uint16_t, std::vector<std::size_t>> by_kanji;  // into voiced_nouns
+  for (std::size_t i = 0; i < voiced_nouns.size(); ++i) {
+    by_kanji[voiced_nouns[i].surface.front()].push_back(i);
+  }
+  const auto counted = [](const WordSpec& w) {
+    return w.form == WordForm::base && !(w.flags & formats::kFromNames);
+  };
+  const auto first_word = [](const WordSpec& w) {
+    return bytes_of(Codes(w.surface.begin(), w.surface.end() - 1));
+  };
+  std::vector<const WordSpec*> compounds;
+  std::unordered_set<std::string> firsts;
   for (const WordSpec& w : words_) {
-    if (w.form == WordForm::base && !(w.flags & formats::kFromNames)) {
-      readings[bytes_of(w.surface)].push_back(&w.reading);
+    if (counted(w) && w.surface.size() >= 3 && by_kanji.count(w.surface.back()) != 0) {
+      compounds.push_back(&w);
+      firsts.insert(first_word(w));
     }
+  }
+  std::unordered_map<std::string, std::vector<const Codes*>> readings;  // of those first words
+  for (const WordSpec& w : words_) {
+    if (!counted(w)) continue;
+    std::string key = bytes_of(w.surface);
+    if (firsts.count(key) != 0) readings[std::move(key)].push_back(&w.reading);
   }
   const auto ends_with = [](const Codes& r, const Codes& end) {
     return r.size() >= end.size() &&
            std::equal(end.begin(), end.end(), r.end() - static_cast<long>(end.size()));
   };
-  std::erase_if(voiced_nouns, [&](const WordSpec& v) {
-    const KanjiReadings* known = kanji_(v.surface.front());
-    int voiced = 0, chinese = 0;
-    for (const WordSpec& w : words_) {
-      if (w.form != WordForm::base || (w.flags & formats::kFromNames) || w.surface.size() < 3 ||
-          w.surface.back() != v.surface.front()) {
-        continue;
-      }
-      const auto word = readings.find(bytes_of(Codes(w.surface.begin(), w.surface.end() - 1)));
-      if (word == readings.end() ||
-          std::none_of(word->second.begin(), word->second.end(), [&](const Codes* r) {
-            return r->size() < w.reading.size() &&
-                   std::equal(r->begin(), r->end(), w.reading.begin());
-          })) {
-        continue;
-      }
-      if (ends_with(w.reading, v.reading)) {
-        ++voiced;
+  std::vector<int> voiced(voiced_nouns.size(), 0), chinese(voiced_nouns.size(), 0);
+  for (const WordSpec* w : compounds) {
+    const auto word = readings.find(first_word(*w));
+    if (word == readings.end() ||
+        std::none_of(word->second.begin(), word->second.end(), [&](const Codes* r) {
+          return r->size() < w->reading.size() &&
+                 std::equal(r->begin(), r->end(), w->reading.begin());
+        })) {
+      continue;
+    }
+    for (const std::size_t i : by_kanji[w->surface.back()]) {
+      const KanjiReadings* known = kanji_(voiced_nouns[i].surface.front());
+      if (ends_with(w->reading, voiced_nouns[i].reading)) {
+        ++voiced[i];
       } else if (std::any_of(known->on.begin(), known->on.end(), [&](const Reading& r) {
-                   return ends_with(w.reading, to_hiragana(r.kana));
+                   return ends_with(w->reading, to_hiragana(r.kana));
                  })) {
-        ++chinese;
+        ++chinese[i];
       }
     }
-    return voiced <= chinese;
-  });
+  }
+  std::vector<WordSpec> kept;
+  for (std::size_t i = 0; i < voiced_nouns.size(); ++i) {
+    if (voiced[i] > chinese[i]) kept.push_back(std::move(voiced_nouns[i]));
+  }
+  voiced_nouns.swap(kept);
   for (WordSpec& w : voiced_nouns) add(std::move(w));
   return marked + voiced_nouns.size();
 }
