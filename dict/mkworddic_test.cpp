@@ -9,6 +9,7 @@
 
 #include <map>
 #include <set>
+#include <optional>
 #include <string>
 
 namespace dict::worddic {
@@ -485,13 +486,20 @@ TEST(WordBuilder, AGodanVerbsPotentialFillsOnlyAGapAndIsNoCommonWord) {
   c.add_word(line("開く [ひらく] /(v5k) to open/"));
   c.add_word(line("開ける [あける] /(v1,vt) to open/"));
   EXPECT_GT(c.yield_potentials(), 0u);
-  std::vector<std::string> odd;
-  for (const formats::WordSpec& w : c.words()) {
-    if (w.surface == sj("開け") && w.form == WordForm::stem && !(w.tags & formats::kKanaText)) {
-      odd.push_back(shown(w) + ((w.flags & formats::kIrregular) ? " odd" : ""));
+  // The entries of a spelling in kanji, each marked where it is an odd spelling.
+  const auto marked = [](const WordBuilder& builder, const char* surface,
+                         std::optional<WordForm> form) {
+    std::vector<std::string> out;
+    for (const formats::WordSpec& w : builder.words()) {
+      if (w.surface == sj(surface) && (!form || w.form == *form) &&
+          !(w.tags & formats::kKanaText)) {
+        out.push_back(shown(w) + ((w.flags & formats::kIrregular) ? " odd" : ""));
+      }
     }
-  }
-  EXPECT_EQ(odd, (std::vector<std::string>{"開け stem ひら|け odd", "開け stem あ|け"}));
+    return out;
+  };
+  EXPECT_EQ(marked(c, "開け", WordForm::stem),
+            (std::vector<std::string>{"開け stem ひら|け odd", "開け stem あ|け"}));
   // The potential of a verb in る whose stem before it is another verb's irrealis is spelt as
   // that verb's passive (包まれ: 包む's 包ま and れ), which the text far likelier holds; the
   // verb's own forms stay (包まれ, 包まる's imperative).
@@ -499,12 +507,7 @@ TEST(WordBuilder, AGodanVerbsPotentialFillsOnlyAGapAndIsNoCommonWord) {
   e.add_word(line("包む [つつむ] /(v5m,vt) to wrap/(P)/"));
   e.add_word(line("包まる [くるまる] /(v5r,vi) to be wrapped up/"));
   EXPECT_GT(e.yield_potentials(), 0u);
-  std::vector<std::string> wrapped;
-  for (const formats::WordSpec& w : e.words()) {
-    if (w.surface == sj("包まれ") && !(w.tags & formats::kKanaText)) {
-      wrapped.push_back(shown(w) + ((w.flags & formats::kIrregular) ? " odd" : ""));
-    }
-  }
+  std::vector<std::string> wrapped = marked(e, "包まれ", std::nullopt);
   std::sort(wrapped.begin(), wrapped.end());
   EXPECT_EQ(wrapped, (std::vector<std::string>{"包まれ conditional くる|ま|れ",
                                                "包まれ stem くる|ま|れ odd"}));
