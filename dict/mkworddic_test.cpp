@@ -402,6 +402,7 @@ TEST(Tagging, MarksHonorificWordsCountersAndAdverbialNouns) {
       {"毎日 [まいにち] /(n-adv,n-t) every day/(P)/", formats::kAdverbial, true},
       {"余り [あまり] /(n) (1) remainder/(adv) (2) (not) very/(P)/", formats::kAdverbial, true},
       {"余り [あまり] /(n) remainder/", formats::kAdverbial, false},
+      {"程 [ほど] /(n) (1) (uk) extent/(prt) (2) (uk) about/", formats::kAdverbial, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.edict));

@@ -178,9 +178,10 @@ WordTagging tagging(const EdictLine& line) {
     out.tags |= formats::kAlsoNoun;
   }
   if (line.has("vs")) out.tags |= formats::kTakesSuru;
-  // (So may a noun with a sense of an adverb: 余り あまり, (not) very.)
+  // (So may a noun with a sense of an adverb: 余り あまり, (not) very; or of a particle that
+  // says how much, which stands between a count and its verb: 二度ほど回して.)
   if (line.has("n-adv") || line.has("n-t") ||
-      (out.word_class == formats::WordClass::noun && line.has("adv"))) {
+      (out.word_class == formats::WordClass::noun && (line.has("adv") || line.has("prt")))) {
     out.tags |= formats::kAdverbial;
   }
   out.senses = static_cast<std::uint8_t>(std::min<std::size_t>(line.senses.size(), 255));

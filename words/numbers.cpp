@@ -911,7 +911,10 @@ std::optional<NumberReading> read_number_with(std::span<const Code> text, std::s
   const bool kanji = !n.digits && !n.positional && !n.question && text[start] != kGen && !range_end;
   if (n.positional && !range && counter != nullptr && kanji_digit(text[start]) > 0 &&
       value < 10000000000000000u) {
-    if (auto said = read_positional(text, start, number_length, value)) return said;
+    if (auto said = read_positional(text, start, number_length, value)) {
+      said->places = true;
+      return said;
+    }
   }
   if (counter != nullptr && counter->special == Special::kNative) {
     // 一つ .. 九つ: a single numeral.

@@ -29,6 +29,9 @@ struct NumberReading {
   bool ordinal = false;     // the counter counts only after the ordinal prefix 第 (第2版
                             // にはん; after other numbers it is a name's suffix: 2.74版 ばん),
                             // which the text before the number shows
+  bool places = false;      // kanji digits in a row read by their places before the counter
+                            // (一九八五年 せんきゅうひゃくはちじゅうごねん): how years are
+                            // written, rarely anything else
 };
 
 // The number that starts at text[start], with the counter after it when there is one; none

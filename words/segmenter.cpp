@@ -186,6 +186,7 @@ constexpr int kSuruAfterNoun = 50;
 constexpr int kVerbAfterNoun = 40;
 constexpr int kSingleBeforeKanji = 20;
 constexpr int kNameBeforeTitle = 60;
+constexpr int kNameAfterHonorific = 200;  // dearer than reading each kanji on its own
 constexpr int kAdjectivalNounAsSubject = 20;
 constexpr int kStemAsNoun = 10;
 constexpr int kEuphony = 10;
@@ -459,8 +460,13 @@ std::uint8_t right_bits(Kind kind, WordClass cls, WordForm form, std::uint16_t t
     // A pronoun takes する as its object, the を that speech drops (何する, 何しよう なに).
     case WordClass::pronoun: bits |= kRightNounLike | kRightPlainNoun; break;
     case WordClass::numeral:
-    case WordClass::suffix:
-    case WordClass::counter: bits |= kRightNounLike; break;
+    case WordClass::suffix: bits |= kRightNounLike; break;
+    // A counter counts what is done, it is no deed to do: する after it is no verb of it
+    // (ほど回して is 回し まわし / て, not 回 かい and して). (Suffixes make nouns that take
+    // する: 問題視する, 自動化する.)
+    case WordClass::counter:
+      bits |= kRightNounLike | ((tags & formats::kTakesSuru) ? 0 : kRightNounWithoutSuru);
+      break;
     // One EDICT tags vs takes する as a noun does (無理する, 安心する).
     case WordClass::adjectival_noun:
       bits |= kRightAdjectivalNoun | ((tags & formats::kTakesSuru) ? kRightAdjectivalSuru : 0);
@@ -582,8 +588,13 @@ int class_cost(std::uint8_t right, std::uint8_t left, std::uint16_t next) {
     // (た, ない, ます after a noun are no Japanese: 今来た is 今 / 来 き / た).
     if ((left & kLeftAuxiliary) && !(left & kLeftVerb) && noun_like && !(next & kNextDeDa)) c += 60;
   }
-  // A prefix stands before a noun, a name or a number.
-  if ((right & kRightMark) == kRightPrefix && !(left & kLeftNounNext)) c += 40;
+  // A prefix stands before a noun, a name or a number, never a suffix, which hangs on a word
+  // (お越しください is お / 越し こし, not the suffix 越し ごし).
+  if ((right & kRightMark) == kRightPrefix &&
+      (!(left & kLeftNounNext) ||
+       (left & (kLeftSuffix | kLeftParticleOrSuffix)) == (kLeftSuffix | kLeftParticleOrSuffix))) {
+    c += 40;
+  }
   return c;
 }
 
@@ -832,6 +843,22 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     edge.source = &dic;
     edge.kind = user ? kUser : kDictionary;
     edge.cost = cost;
+    // The honorific ご makes polite words of Chinese ones (ご盛栄, ご注文): it never stands
+    // before a name, whose reading would take the kanji's away (ご盛栄 is no ご and the name
+    // もりひで). (Asked here, apart from the costs remembered by context, which do not hold
+    // the character before the surface.)
+    constexpr Code kGo = 0x82B2, kO = 0x82A8;  // ご お
+    if (!user && entry->word_class == WordClass::name && at > 0 && codes_[at - 1] == kGo) {
+      edge.cost += kNameAfterHonorific;
+    }
+    // Nor does a rare word of kana end in the honorific's kana right before a kanji: there they
+    // are the honorific (早めにお越し is に / お / 越し, not the bird にお and the suffix ごし).
+    const std::size_t end_at = at + length;
+    if (!user && !(entry->flags & formats::kPriority) && length >= 2 && end_at < codes_.size() &&
+        (codes_[end_at - 1] == kO || codes_[end_at - 1] == kGo) && takes_reading(codes_[end_at]) &&
+        is_hiragana(codes_[at])) {
+      edge.cost += kParticleFirst;
+    }
     // A noun made of verbs' stems (読み込み, 割り当て: two kanji or more and one kana of a
     // continuative after the last) is a word before what follows it, as one that ends in a
     // kanji is; 同じ, 全て and 両方とも are not such nouns.
@@ -1092,7 +1119,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
         }
       }
     }
-    if (has_kanji) prefer(dic, kanji, entries, key.context);
+    if (has_kanji) prefer(dic, at, kanji, entries, key.context);
     // Of the entries of one class and form that meet their neighbours alike (the same bits
     // for the connection costs: 行う, which takes an object, and 行く, which does not, are
     // not alike) only the cheapest can be on the cheapest path.
@@ -1331,7 +1358,7 @@ std::uint32_t Segmenter::single_kanji_context(std::size_t at, bool after_word,
   return context;
 }
 
-void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t kanji,
+void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t at, std::size_t kanji,
                        std::span<const WordEntry> entries, std::uint32_t context) {
   const std::size_t n = entries.size();
   // A single kanji right after another word-forming character is a suffix of the word
@@ -1448,6 +1475,15 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t kanji,
       own_.empty() ||
       ((context & kSingleKanji) && (context & kAfterWord) && !(context & kInsideKanji)) ||
       (all_on && mixed);
+  // A numeral standing alone is a number, said as numbers are counted (三、四年 さん, not the
+  // み of ひ、ふ、み, which lives on in the compounds that hold it: 三日月 みかづき).
+  formats::Codes counted;
+  if (kanji == 1 && entries[0].surface_length == 1 && number_char(codes_[at])) {
+    if (const auto number = read_number(std::span<const Code>(codes_).subspan(at, 1), 0);
+        number && number->shares.size() == 1) {
+      counted = number->shares[0];
+    }
+  }
   for (std::size_t k = 0; k < n; ++k) {
     if (!twin_[k]) continue;
     const WordEntry& e = entries[k];
@@ -1456,6 +1492,10 @@ void Segmenter::prefer(const formats::WordDictionary& dic, std::size_t kanji,
     // (入って はいって).
     const bool verb = e.word_class == WordClass::verb;
     rank_[k] = (e.rank == 0 ? 8 : std::min(2 * (e.rank - 1), 8)) + (verb ? 1 : 3) * e.bias;
+    if (!counted.empty() && e.word_class == WordClass::numeral) {
+      const auto r = dic.reading(e);
+      if (!std::equal(r.begin(), r.end(), counted.begin(), counted.end())) rank_[k] += kEuphony;
+    }
     // A compound's own reading (熟字訓) is its ordinary spelling; a single kanji's reading
     // that KANJIDIC lacks, okurigana or not, or one of a word usually written in kana, is not
     // (彼 あれ, 言う ゆう); nor is a reading that only drops a kana of one that splits over
@@ -1594,10 +1634,13 @@ void Segmenter::add_number_edges(std::size_t at) {
   // minutes and cups are written with digits.
   // Kanji digits in a row without a counter are no count but a code, read digit by digit:
   // where the dictionary has a word of just those numerals (五七五 ごしちご), it is that word.
+  // (But right after a count of hours numerals and 分 are its minutes: 二時十分 じゅっぷん.)
+  constexpr Code kHour = 0x8E9E;  // 時
+  const bool after_hours = at >= 2 && codes_[at - 1] == kHour && number_char(codes_[at - 2]);
   if (takes_reading(codes_[at])) {
     for (auto e = edges_.rbegin(); e != edges_.rend() && e->start == at; ++e) {
       if (e->kind == kDictionary && e->length == number->length &&
-          (number->code || ((e->entry->flags & formats::kPriority) &&
+          (number->code || (!after_hours && (e->entry->flags & formats::kPriority) &&
                     (e->info.word_class == WordClass::adjectival_noun ||
                      e->info.word_class == WordClass::adverb)))) {
         return;
@@ -1608,6 +1651,10 @@ void Segmenter::add_number_edges(std::size_t at) {
         spells_other_word(at, *number, false)) {
       return;
     }
+    // Digits in a row read by their places are how a year is written; a word the dictionary
+    // spells with them and the counter is no such number, whatever its reading (三三九度
+    // さんさんくど, not a count of 339).
+    if (number->places && spells_other_word(at, *number, true)) return;
   }
   // A number with its counter is a word as sure as any: digits and a counter always, kanji
   // numerals and a counter against the dictionary's words of numerals (一緒 and 一方 are
@@ -2060,6 +2107,45 @@ void Segmenter::choose_path() {
   path_.clear();
   for (int p = best; p >= 0; p = edges_[static_cast<std::size_t>(p)].previous) path_.push_back(p);
   std::reverse(path_.begin(), path_.end());
+  read_prefixes();
+}
+
+void Segmenter::read_prefixes() {
+  // A prefix of one kanji is read as the word after it is: by its Chinese reading before a
+  // compound of Chinese readings, by its native one before native words (大声援 だいせいえん,
+  // 大行列 だいぎょうれつ; 大雨 おおあめ). The dictionary lists the common compounds of both kinds
+  // whole (大掃除 おおそうじ); this reads the ones it lacks. Only the prefix's reading changes:
+  // it stays the prefix it was found as, whatever class the dictionary gives that reading.
+  for (std::size_t w = 0; w + 1 < path_.size(); ++w) {
+    Edge& e = edges_[static_cast<std::size_t>(path_[w])];
+    const Edge& next = edges_[static_cast<std::size_t>(path_[w + 1])];
+    if (e.kind != kDictionary || e.info.word_class != WordClass::prefix || e.length != 1 ||
+        e.source != &dictionary_ || !takes_reading(codes_[e.start]) ||
+        any_chinese(dictionary_.shares(*e.entry)) || next.kind != kDictionary || next.length < 2) {
+      continue;
+    }
+    const auto spelt = std::span<const Code>(codes_).subspan(next.start, next.length);
+    if (!std::all_of(spelt.begin(), spelt.end(), takes_reading) ||
+        !all_chinese(next.source->shares(*next.entry))) {
+      continue;
+    }
+    const WordEntry* chinese = nullptr;
+    dictionary_.prefixes(std::span<const Code>(codes_).subspan(e.start, 1),
+                         [&](std::size_t, std::span<const WordEntry> entries) {
+                           for (const WordEntry& o : entries) {
+                             if (!(o.tags & formats::kPrefixSense) ||
+                                 (o.flags & formats::kFromNames) ||
+                                 !all_chinese(dictionary_.shares(o))) {
+                               continue;
+                             }
+                             if (chinese == nullptr || ((o.flags & formats::kPriority) &&
+                                                        !(chinese->flags & formats::kPriority))) {
+                               chinese = &o;
+                             }
+                           }
+                         });
+    if (chinese != nullptr) e.entry = chinese;
+  }
 }
 
 namespace {

@@ -161,9 +161,9 @@ class Segmenter {
   bool digit_at(std::size_t i) const;
   // Whether the unit of a hiragana no word covers, at i, takes the small kana after it (しゅ).
   bool unit_takes_next(std::size_t i) const;
-  // `kanji` counts the surface's kanji; `context` is the surface's as its costs are remembered
-  // under (see segmenter.cpp).
-  void prefer(const formats::WordDictionary& dic, std::size_t kanji,
+  // `at` is where the surface starts, `kanji` counts its kanji; `context` is the surface's as
+  // its costs are remembered under (see segmenter.cpp).
+  void prefer(const formats::WordDictionary& dic, std::size_t at, std::size_t kanji,
               std::span<const formats::WordEntry> entries, std::uint32_t context);
   // `derived`: a rare compound of a common word and one kanji more (see add_dictionary_edges).
   int word_cost(const formats::WordEntry& e, std::size_t at, bool has_kanji,
@@ -193,6 +193,8 @@ class Segmenter {
   // running on from the surface's last kanji (kWordAcross).
   std::uint32_t following_context(std::size_t end) const;
   void choose_path();
+  // The reading of a prefix of one kanji on the path, as the word after it is read.
+  void read_prefixes();
   void apply(std::span<reading::MojiBuf> sentence);
   // The words a phrase of the dictionary on the path is spelt of (電源を入れる: 電源 / を /
   // 入れる), read as the phrase reads them and weighed as the path weighs words (`before`: the
