@@ -848,22 +848,21 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     // もりひで). (Asked here, apart from the costs remembered by context, which do not hold
     // the character before the surface.)
     constexpr Code kGo = 0x82B2, kO = 0x82A8;  // ご お
-    if (!user && entry->word_class == WordClass::name && at > 0 && codes_[at - 1] == kGo) {
+    if (!user && at > 0 && codes_[at - 1] == kGo && info.word_class == WordClass::name) {
       edge.cost += kNameAfterHonorific;
     }
     // Nor does a rare word of kana end in the honorific's kana right before a kanji: there they
     // are the honorific (早めにお越し is に / お / 越し, not the bird にお and the suffix ごし).
-    const std::size_t end_at = at + length;
-    if (!user && !(entry->flags & formats::kPriority) && length >= 2 && end_at < codes_.size() &&
-        (codes_[end_at - 1] == kO || codes_[end_at - 1] == kGo) && takes_reading(codes_[end_at]) &&
-        is_hiragana(codes_[at])) {
+    const std::size_t end = at + length;
+    if (!user && length >= 2 && end < codes_.size() &&
+        (codes_[end - 1] == kO || codes_[end - 1] == kGo) && takes_reading(codes_[end]) &&
+        is_hiragana(codes_[at]) && !(entry->flags & formats::kPriority)) {
       edge.cost += kParticleFirst;
     }
     // A noun made of verbs' stems (読み込み, 割り当て: two kanji or more and one kana of a
     // continuative after the last) is a word before what follows it, as one that ends in a
     // kanji is; 同じ, 全て and 両方とも are not such nouns.
-    const std::size_t end = at + length;
-    if (!user && entry->word_class == WordClass::noun && length > 2 &&
+    if (!user && info.word_class == WordClass::noun && length > 2 &&
         is_continuative_ending(codes_[end - 1]) && takes_reading(codes_[end - 2]) &&
         takes_reading(codes_[at])) {
       std::size_t kanji = 0;
