@@ -353,8 +353,10 @@ std::size_t WordBuilder::suffix_readings() {
     if (!only_as_suffix && !voiced) continue;
     w.word_class = WordClass::suffix;
     ++marked;
-    // Voiced, it is the plain reading's word in a compound, and as common.
+    // Voiced, it is the plain reading's word in a compound, and as common; and only after a
+    // word is it said so (同じ服 is ふく, not ぶく).
     if (plain_word != nouns.end()) w.flags |= plain_word->second & formats::kPriority;
+    if (voiced) w.tags |= formats::kVoicedSuffix;
   }
   // A reading KANJIDIC gives a kanji only as a suffix, the voiced reading of a noun of the
   // kanji that EDICT has (日 -び beside 日 ひ), is that noun as compounds say it after another

@@ -709,10 +709,13 @@ TEST(WordBuilder, ReadingsSaidOnlyAfterAnotherWordAreSuffixes) {
   std::vector<std::string> suffixes;
   for (const formats::WordSpec& w : b.words()) {
     if (w.word_class == WordClass::suffix) {
-      suffixes.push_back(shown(w) + ((w.flags & formats::kPriority) ? " common" : ""));
+      suffixes.push_back(shown(w) + ((w.flags & formats::kPriority) ? " common" : "") +
+                         ((w.tags & formats::kVoicedSuffix) ? " voiced" : ""));
     }
   }
-  EXPECT_EQ(suffixes, (std::vector<std::string>{"型 base がた common", "版 base ばん* common"}));
+  // Both voice a noun's reading, and are said so only after a word (新しい型 かた).
+  EXPECT_EQ(suffixes, (std::vector<std::string>{"型 base がた common voiced",
+                                                "版 base ばん* common voiced"}));
 }
 
 TEST(WordBuilder, EntersTheVoicedSuffixKanjidicGivesANounWhereItsCompoundsSayIt) {

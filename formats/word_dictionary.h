@@ -86,6 +86,9 @@ enum WordTag : std::uint16_t {
                       // often as not
   kCompoundVoicing = 16384,  // a suffix that is a noun said with a compound's voicing (日 び of
                              // 更新日): said so only after a word of kanji or katakana
+  kVoicedSuffix = 32768,  // a suffix EDICT gives as a noun in the voiced reading of another
+                          // (版 ばん beside はん, 服 ぶく beside ふく): said so after a word
+                          // (GNU 版 ばん), never after kana (同じ服 ふく)
 };
 
 // The conjugated form an entry stands for; kBase for words that do not conjugate and for the

@@ -1047,9 +1047,13 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
           (key.context & kBeforeNoStemEnding)) {
         cost_[k] += kStemBeforeParticle;
       }
-      // A compound's voicing is said inside a compound only (see kAfterKanjiOrKatakana).
+      // A compound's voicing is said inside a compound only (see kAfterKanjiOrKatakana), and
+      // a suffix's voiced reading after a word only (see kVoicedSuffix).
       if ((entries[k].tags & formats::kCompoundVoicing) &&
           !(key.context & kAfterKanjiOrKatakana)) {
+        cost_[k] += kBadConnection;
+      }
+      if ((entries[k].tags & formats::kVoicedSuffix) && !(key.context & kAfterWord)) {
         cost_[k] += kBadConnection;
       }
       // A godan verb's continuative takes no た or て: they follow its sound change (下って), but
