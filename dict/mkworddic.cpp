@@ -364,7 +364,12 @@ std::size_t WordBuilder::suffix_readings() {
   // its compounds of a word and the kanji say it so more often than by the kanji's Chinese
   // readings (誕生日 たんじょうび, 記念日 きねんび beside 休業日: 91 to 42 in EDICT; not 金 がね,
   // 26 to 163 against 料金 and 賞金's きん).
+  // So is the voiced reading of a common noun of the kanji's native reading that KANJIDIC
+  // does not list (話 ばなし of はなし, 袋 ぶくろ of ふくろ), where those compounds say it so more
+  // often than by the plain reading and twice as often as by the kanji's Chinese readings
+  // (作り話, 世間話 ばなし: 61 to 7 and 2; not 先 ざき: 取引先 says さき).
   std::vector<WordSpec> voiced_nouns;
+  std::vector<bool> from_kun;  // beside voiced_nouns: a voicing of the noun's own reading
   for (const WordSpec& w : words_) {
     if (w.word_class != WordClass::noun || w.form != WordForm::base || w.surface.size() != 1 ||
         w.reading.empty() || (w.flags & formats::kFromNames)) {
@@ -372,13 +377,32 @@ std::size_t WordBuilder::suffix_readings() {
     }
     const KanjiReadings* known = kanji_(w.surface.front());
     if (known == nullptr) continue;
-    for (const Codes& suffix : known->suffix_only) {
+    std::vector<Codes> candidates = known->suffix_only;
+    const std::size_t listed = candidates.size();
+    if ((w.flags & formats::kPriority) && !(w.flags & formats::kSpecialReading)) {
+      for (const Voicing& v : kVoicing) {
+        if (v.plain != w.reading.front()) continue;
+        Codes said = w.reading;
+        said.front() = v.voiced;
+        const auto chinese_reading = [&](const Codes& r) {
+          return std::any_of(known->on.begin(), known->on.end(),
+                             [&](const Reading& o) { return to_hiragana(o.kana) == r; });
+        };
+        if (!chinese_reading(w.reading) && !chinese_reading(said) &&
+            std::find(candidates.begin(), candidates.end(), said) == candidates.end()) {
+          candidates.push_back(said);
+        }
+      }
+    }
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+      const Codes& suffix = candidates[c];
       if (suffix.size() != w.reading.size() || unvoiced(suffix.front()) != w.reading.front() ||
           !std::equal(suffix.begin() + 1, suffix.end(), w.reading.begin() + 1) ||
           nouns.count(spelling_key(w.surface, suffix)) != 0 ||
           suffixes.count(spelling_key(w.surface, suffix)) != 0) {
         continue;
       }
+      from_kun.push_back(c >= listed);
       WordSpec voiced = w;
       voiced.reading = suffix;
       voiced.word_class = WordClass::suffix;
@@ -421,7 +445,8 @@ std::size_t WordBuilder::suffix_readings() {
     return r.size() >= end.size() &&
            std::equal(end.begin(), end.end(), r.end() - static_cast<long>(end.size()));
   };
-  std::vector<int> voiced(voiced_nouns.size(), 0), chinese(voiced_nouns.size(), 0);
+  std::vector<int> voiced(voiced_nouns.size(), 0), chinese(voiced_nouns.size(), 0),
+      plain(voiced_nouns.size(), 0);
   for (const WordSpec* w : compounds) {
     const auto word = readings.find(first_word(*w));
     if (word == readings.end() ||
@@ -433,8 +458,12 @@ std::size_t WordBuilder::suffix_readings() {
     }
     for (const std::size_t i : by_kanji[w->surface.back()]) {
       const KanjiReadings* known = kanji_(voiced_nouns[i].surface.front());
+      Codes unvoiced_reading = voiced_nouns[i].reading;
+      unvoiced_reading.front() = unvoiced(unvoiced_reading.front());
       if (ends_with(w->reading, voiced_nouns[i].reading)) {
         ++voiced[i];
+      } else if (ends_with(w->reading, unvoiced_reading)) {
+        ++plain[i];
       } else if (std::any_of(known->on.begin(), known->on.end(), [&](const Reading& r) {
                    return ends_with(w->reading, to_hiragana(r.kana));
                  })) {
@@ -444,7 +473,11 @@ std::size_t WordBuilder::suffix_readings() {
   }
   std::vector<WordSpec> kept;
   for (std::size_t i = 0; i < voiced_nouns.size(); ++i) {
-    if (voiced[i] > chinese[i]) kept.push_back(std::move(voiced_nouns[i]));
+    // (One that KANJIDIC does not list is entered on a wider margin: 寺 でら, 6 to 5 against the
+    // じ of temples' names, is not.)
+    if (voiced[i] > chinese[i] * (from_kun[i] ? 2 : 1) && (!from_kun[i] || voiced[i] > plain[i])) {
+      kept.push_back(std::move(voiced_nouns[i]));
+    }
   }
   voiced_nouns.swap(kept);
   for (WordSpec& w : voiced_nouns) add(std::move(w));

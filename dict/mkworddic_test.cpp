@@ -752,6 +752,50 @@ TEST(WordBuilder, EntersTheVoicedSuffixKanjidicGivesANounWhereItsCompoundsSayIt)
   EXPECT_EQ(suffixes, (std::vector<std::string>{"型 base がた common", "日 base び common voiced"}));
 }
 
+TEST(WordBuilder, EntersTheVoicedNativeReadingWhereCompoundsSayItOnAWideMargin) {
+  KanjiTable kanji = fixture_kanji();
+  add_kanji(kanji, "話", "ワ はな.す はなし");
+  add_kanji(kanji, "先", "セン さき");
+  add_kanji(kanji, "寺", "ジ てら");
+  add_kanji(kanji, "世", "セ");
+  add_kanji(kanji, "間", "カン");
+  add_kanji(kanji, "笑", "ショウ わら.う");
+  add_kanji(kanji, "取", "シュ と.る");
+  add_kanji(kanji, "引", "イン ひ.く");
+  add_kanji(kanji, "古", "コ ふる");
+  add_kanji(kanji, "山", "サン やま");
+  add_kanji(kanji, "禅", "ゼン");
+  WordBuilder b(kanji, kanji, nullptr);
+  b.add_word(line("話 [はなし] /(n) talk/(P)/"));
+  b.add_word(line("先 [さき] /(n) tip/(P)/"));
+  b.add_word(line("寺 [てら] /(n) temple/(P)/"));
+  // 話: two compounds say ばなし, none わ.
+  b.add_word(line("世間 [せけん] /(n) world/(P)/"));
+  b.add_word(line("世間話 [せけんばなし] /(n) chat/(P)/"));
+  b.add_word(line("笑い [わらい] /(n) laugh/(P)/"));
+  b.add_word(line("笑い話 [わらいばなし] /(n) funny story/"));
+  // 先: the compound keeps さき.
+  b.add_word(line("取引 [とりひき] /(n) trade/(P)/"));
+  b.add_word(line("取引先 [とりひきさき] /(n) client/(P)/"));
+  // 寺: でら twice and じ once, short of twice as often.
+  b.add_word(line("古山 [ふるやま] /(n) old mountain/"));
+  b.add_word(line("古山寺 [ふるやまでら] /(n) old mountain temple/"));
+  b.add_word(line("山寺 [やまでら] /(n) mountain temple/"));
+  b.add_word(line("古寺 [ふるでら] /(n) old temple/"));
+  b.add_word(line("禅山 [ぜんさん] /(n) zen mountain/"));
+  b.add_word(line("禅山寺 [ぜんさんじ] /(n) a temple/"));
+  b.add_word(line("山古 [やまふる] /(n) made-up/"));
+  b.add_word(line("山古寺 [やまふるでら] /(n) made-up/"));
+  b.suffix_readings();
+  std::vector<std::string> suffixes;
+  for (const formats::WordSpec& w : b.words()) {
+    if (w.word_class != WordClass::suffix) continue;
+    suffixes.push_back(shown(w) + ((w.flags & formats::kPriority) ? " common" : "") +
+                       ((w.tags & formats::kCompoundVoicing) ? " voiced" : ""));
+  }
+  EXPECT_EQ(suffixes, (std::vector<std::string>{"話 base ばなし common voiced"}));
+}
+
 TEST(WordBuilder, SuffixesVoicedAsCompoundsSayThemAreAsCommonAsTheirPlainWord) {
   KanjiTable kanji = fixture_kanji();
   add_kanji(kanji, "付", "フ つ.ける");
