@@ -672,8 +672,10 @@ const SuffixEntry* suffix_at(std::span<const Code> text, std::size_t at, std::ui
   for (const SuffixEntry& s : kSuffixes) {
     if (s.code != text[at] || (allowed & s.bit) == 0) continue;
     if (s.kana != 0 && (at + 1 >= text.size() || text[at + 1] != s.kana)) continue;
-    // 前 and 後 before a kanji start a word of their own (前半, 後期), as do 表 and 裏 (表示).
-    const bool starts_word = at + 1 < text.size() && text[at + 1] >= 0x889F;
+    // 前 and 後 before a kanji start a word of their own (前半, 後期), as do 表 and 裏 (表示);
+    // not before a numeral, which starts the next count (九回裏二死 うら).
+    const bool starts_word =
+        at + 1 < text.size() && text[at + 1] >= 0x889F && kanji_digit(text[at + 1]) < 0;
     if ((s.bit & (kAgo | kInning)) && starts_word) return nullptr;
     return &s;
   }

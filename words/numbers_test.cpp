@@ -188,6 +188,7 @@ TEST(ReadNumber, KanjiNumeralsWithTheirSoundChanges) {
       {"九回裏", "きゅう|かい|うら/2"},
       {"一回表に", "いっ|かい|おもて/2"},
       {"三回表示", "さん|かい/1"},
+      {"九回裏二死", "きゅう|かい|うら/2"},  // a numeral after starts the next count
       // The date a paper bears: 付 and 付け after a day (not 日付 ひづけ).
       {"一日付で", "つい|たち|づけ/2"},
       {"十日付けの", "とお|か|づ|/3"},
