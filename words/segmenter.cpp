@@ -1002,6 +1002,10 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
         std::any_of(entries.begin(), entries.end(), [](const WordEntry& e) {
           return e.word_class == WordClass::noun && (e.flags & formats::kPriority);
         });
+    const bool spelt_noun =
+        (key.context & kBeforeGaWo) &&
+        std::any_of(entries.begin(), entries.end(),
+                    [](const WordEntry& e) { return e.word_class == WordClass::noun; });
     const bool noun_after_kana =
         (key.context & kAfterKana) &&
         std::any_of(entries.begin(), entries.end(), [](const WordEntry& e) {
@@ -1069,8 +1073,10 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
         cost_[k] += kBadConnection;
       }
       // An adjectival noun is followed by な, に, the copula: as the subject or object of a
-      // verb the noun of its spelling is far likelier (風が吹く かぜ, not ふう).
-      if (entries[k].word_class == WordClass::adjectival_noun && (key.context & kBeforeGaWo)) {
+      // verb the noun of its spelling is far likelier (風が吹く かぜ, not ふう). (Where no noun
+      // is so spelt, it is the noun it is too: 得をする とく.)
+      if (entries[k].word_class == WordClass::adjectival_noun && (key.context & kBeforeGaWo) &&
+          spelt_noun) {
         cost_[k] += kAdjectivalNounAsSubject;
       }
       // An adjectival noun of one kanji read natively takes な or に before a noun (主な おもな):
