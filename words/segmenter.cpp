@@ -969,9 +969,10 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
                            return (e.flags & formats::kPriority) && !(e.flags & formats::kFromNames);
                          });
     // A kanji whose common readings are all those of a suffix or a counter (街 がい, 君 くん,
-    // 内 ない) is common hanging on a word before it. After a particle, a pause or nothing no
-    // word stands for it to hang on: there its word of its own is the kanji's usual one (夜の
-    // 街は まち, 君は きみ), though the dictionary does not mark that word common. (A prefix
+    // 内 ない) is common hanging on a word before it. After a particle, a pause, the kana that
+    // end a verb or nothing no word stands for it to hang on: there its word of its own is the
+    // kanji's usual one (夜の街は まち, 君は きみ, 見下ろす街 まち), though the dictionary does not
+    // mark that word common. (A prefix
     // stands before its word, wherever: 各 name かく. Before an adjectival noun's ending the
     // kanji is the suffix that makes one, in a line that starts inside a word: 的な, 的に.)
     const auto affix = [](const WordEntry& e) {
@@ -980,7 +981,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     };
     const auto common_entry = [](const WordEntry& e) { return (e.flags & formats::kPriority) != 0; };
     const bool common_as_affix =
-        length == 1 && has_kanji && (key.context & kAfterParticle) &&
+        length == 1 && has_kanji && (key.context & (kAfterParticle | kAfterKana)) &&
         !(key.context & kBeforeNa) &&
         std::any_of(entries.begin(), entries.end(), common_entry) &&
         std::all_of(entries.begin(), entries.end(),
