@@ -1190,17 +1190,27 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       // before it, as it is written in kana as often as not (予定どおり, 通常どおり: not ど and
       // 居る's おり); shorter kana there far likelier start the okurigana of a verb (行くんだ is
       // 行く / ん, not 行 and くん 君).
-      const bool suffix = cls == WordClass::suffix && length >= 3 &&
-                          (key.context & (kAfterKanji | kAfterKatakana));
+      // So is a conjunction of three kana or more between two words, as official writing
+      // spells および and ならびに (名前および番号 is および, not お / 呼び).
+      const bool suffix = (cls == WordClass::suffix || cls == WordClass::conjunction) &&
+                          length >= 3 && (key.context & (kAfterKanji | kAfterKatakana));
       // A verb after を or が, the object or subject it takes.
       const bool object_taken = (key.context & kAfterWo) && cls == WordClass::verb;
       const bool first = (key.context & kStartsClause) &&
                          (cls == WordClass::conjunction || cls == WordClass::adverb ||
                           (cls == WordClass::noun && (entries[k].tags & formats::kAdverbial)));
-      if ((entries[k].tags & formats::kKanaText) &&
-          ((!kana_context && !long_form && !pronoun && !first && !suffix && !object_taken) ||
-           spells_ending)) {
+      if (!(entries[k].tags & formats::kKanaText)) continue;
+      if (spells_ending) {
         cost_[k] = std::numeric_limits<int>::max();
+      } else if (!kana_context && !long_form && !pronoun && !first && !suffix && !object_taken) {
+        // Elsewhere a word of its own so spelt costs as much as kana no word reads: the
+        // particles and endings the kana could be are cheaper, a run of rare words or unknown
+        // kana dearer (明日ひま？ is ひま, not ひ and ま). Not an affix, which hangs on a word
+        // beside it (がいない is が / い / ない, not 街 and 内).
+        const bool affix_class = cls == WordClass::suffix || cls == WordClass::counter ||
+                                 cls == WordClass::prefix;
+        cost_[k] = affix_class ? std::numeric_limits<int>::max()
+                               : std::max(cost_[k], kFallbackKana * static_cast<int>(length));
       }
     }
     kept_.clear();
