@@ -484,6 +484,75 @@ std::size_t WordBuilder::suffix_readings() {
   return marked + voiced_nouns.size();
 }
 
+std::size_t WordBuilder::compound_voicings() {
+  // The candidates: the voiced reading of each common noun of two kanji, by its spelling.
+  std::unordered_set<std::string> spelt;  // spelling and reading of every word
+  for (const WordSpec& w : words_) spelt.insert(spelling_key(w.surface, w.reading));
+  std::vector<WordSpec> candidates;
+  std::unordered_map<std::string, std::vector<std::size_t>> by_spelling;
+  for (const WordSpec& w : words_) {
+    if (w.word_class != WordClass::noun || w.form != WordForm::base || w.surface.size() != 2 ||
+        !is_kanji(w.surface[0]) || !is_kanji(w.surface[1]) || w.reading.empty() ||
+        !(w.flags & formats::kPriority) || (w.flags & (formats::kFromNames | formats::kIrregular))) {
+      continue;
+    }
+    for (const Voicing& v : kVoicing) {
+      if (v.plain != w.reading.front()) continue;
+      WordSpec voiced = w;
+      voiced.reading.front() = v.voiced;
+      if (spelt.count(spelling_key(voiced.surface, voiced.reading)) != 0) break;
+      voiced.word_class = WordClass::suffix;
+      voiced.flags = formats::kPriority;
+      voiced.rank = 0;
+      voiced.senses = 0;
+      voiced.tags = formats::kSuffixSense | formats::kCompoundVoicing;
+      by_spelling[bytes_of(voiced.surface)].push_back(candidates.size());
+      candidates.push_back(std::move(voiced));
+      break;
+    }
+  }
+  if (candidates.empty()) return 0;
+  // The compounds of a word and one of these nouns, whose first word's reading starts theirs.
+  std::unordered_map<std::string, std::vector<const Codes*>> readings;
+  for (const WordSpec& w : words_) {
+    if (w.form == WordForm::base && !(w.flags & formats::kFromNames)) {
+      readings[bytes_of(w.surface)].push_back(&w.reading);
+    }
+  }
+  const auto ends_with = [](const Codes& r, const Codes& end) {
+    return r.size() > end.size() &&
+           std::equal(end.begin(), end.end(), r.end() - static_cast<long>(end.size()));
+  };
+  std::vector<int> voiced(candidates.size(), 0), plain(candidates.size(), 0);
+  for (const WordSpec& w : words_) {
+    if (w.form != WordForm::base || (w.flags & formats::kFromNames) || w.surface.size() < 3) {
+      continue;
+    }
+    const auto found = by_spelling.find(bytes_of(Codes(w.surface.end() - 2, w.surface.end())));
+    if (found == by_spelling.end()) continue;
+    const auto first = readings.find(bytes_of(Codes(w.surface.begin(), w.surface.end() - 2)));
+    if (first == readings.end() ||
+        std::none_of(first->second.begin(), first->second.end(), [&](const Codes* r) {
+          return r->size() < w.reading.size() && std::equal(r->begin(), r->end(), w.reading.begin());
+        })) {
+      continue;
+    }
+    for (const std::size_t i : found->second) {
+      Codes said = candidates[i].reading;
+      said.front() = unvoiced(said.front());
+      if (ends_with(w.reading, candidates[i].reading)) ++voiced[i];
+      if (ends_with(w.reading, said)) ++plain[i];
+    }
+  }
+  std::size_t entered = 0;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (voiced[i] < 3 || voiced[i] <= plain[i]) continue;
+    add(std::move(candidates[i]));
+    ++entered;
+  }
+  return entered;
+}
+
 std::size_t WordBuilder::voiced_suffixes() {
   // Spelling and reading of the common nouns, of the suffixes, and of any common word.
   std::unordered_set<std::string> common_nouns, suffixes, common;
@@ -954,6 +1023,7 @@ int run(const std::vector<std::string_view>& args) {
   builder.yield_potentials();
   const std::size_t split = builder.split_noun_adverbs();
   builder.suffix_readings();
+  builder.compound_voicings();
   builder.voiced_suffixes();
   builder.voiced_endings();
   builder.polite_stems();

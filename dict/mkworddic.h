@@ -76,6 +76,12 @@ class WordBuilder {
   // ひ: 更新日 こうしんび) as such suffixes, marked formats::kCompoundVoicing. Gives how many;
   // call once every word is in.
   std::size_t suffix_readings();
+  // Enters, as suffixes marked formats::kCompoundVoicing, the voiced readings of the common
+  // nouns of two kanji that the compounds ending in them say voiced (心地 ごこち of 居心地 and
+  // 寝心地, 時計 どけい of 腕時計), where three or more do and more than keep the plain
+  // reading; EDICT lists the common compounds, this reads the ones it lacks (履き心地). Gives
+  // how many; call once every word is in.
+  std::size_t compound_voicings();
   // Makes common the suffixes of two characters or more read with a voiced first kana, as a
   // compound voices them, where the plain kana are a common noun's (付け づけ beside the noun
   // つけ, 切れ ぎれ beside きれ) or a suffix's of the sources that some common word also has

@@ -796,6 +796,46 @@ TEST(WordBuilder, EntersTheVoicedNativeReadingWhereCompoundsSayItOnAWideMargin) 
   EXPECT_EQ(suffixes, (std::vector<std::string>{"話 base ばなし common voiced"}));
 }
 
+TEST(WordBuilder, EntersTheVoicedReadingOfANounOfTwoKanjiThatCompoundsSay) {
+  KanjiTable kanji = fixture_kanji();
+  for (const char* k : {"心", "地", "寝", "居", "座", "乗", "仲", "間", "遊", "飲", "釣", "時",
+                        "計", "腕", "砂"}) {
+    add_kanji(kanji, k, "");
+  }
+  WordBuilder b(kanji, kanji, nullptr);
+  // 心地: three compounds say ごこち.
+  b.add_word(line("心地 [ここち] /(n) feeling/(P)/"));
+  b.add_word(line("寝 [ね] /(n) sleep/"));
+  b.add_word(line("寝心地 [ねごこち] /(n) comfort of a bed/"));
+  b.add_word(line("座り [すわり] /(n) sitting/"));
+  b.add_word(line("座り心地 [すわりごこち] /(n) comfort of a seat/"));
+  b.add_word(line("乗り [のり] /(n) riding/"));
+  b.add_word(line("乗り心地 [のりごこち] /(n) riding comfort/(P)/"));
+  // 仲間: the compounds keep なかま.
+  b.add_word(line("仲間 [なかま] /(n) companion/(P)/"));
+  b.add_word(line("遊び [あそび] /(n) play/(P)/"));
+  b.add_word(line("遊び仲間 [あそびなかま] /(n) playmate/"));
+  b.add_word(line("飲み [のみ] /(n) drinking/"));
+  b.add_word(line("飲み仲間 [のみなかま] /(n) drinking buddy/"));
+  b.add_word(line("釣り [つり] /(n) fishing/(P)/"));
+  b.add_word(line("釣り仲間 [つりなかま] /(n) fishing buddy/"));
+  // 時計: two are too few.
+  b.add_word(line("時計 [とけい] /(n) clock/(P)/"));
+  b.add_word(line("腕 [うで] /(n) arm/(P)/"));
+  b.add_word(line("腕時計 [うでどけい] /(n) wristwatch/(P)/"));
+  b.add_word(line("砂 [すな] /(n) sand/(P)/"));
+  b.add_word(line("砂時計 [すなどけい] /(n) hourglass/"));
+  EXPECT_EQ(b.compound_voicings(), 1u);
+  std::vector<std::string> suffixes;
+  for (const formats::WordSpec& w : b.words()) {
+    if (w.word_class != WordClass::suffix) continue;
+    suffixes.push_back(utf8_of(w.surface) + " " + utf8_of(w.reading) +
+                       ((w.flags & formats::kPriority) ? " common" : "") +
+                       ((w.tags & formats::kCompoundVoicing) ? " voiced" : ""));
+  }
+  EXPECT_EQ(suffixes, (std::vector<std::string>{"心地 ごこち common voiced"}));
+}
+
 TEST(WordBuilder, SuffixesVoicedAsCompoundsSayThemAreAsCommonAsTheirPlainWord) {
   KanjiTable kanji = fixture_kanji();
   add_kanji(kanji, "付", "フ つ.ける");

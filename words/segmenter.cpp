@@ -921,6 +921,27 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
                    : (length == 1 ? single_kanji_context(at, after_word, entries) : 1u) |
                          inside_kanji | (after_word ? kAfterWord : 0u) |
                          following_context(at + length);
+    // A compound's voicing of a noun of two kanji or more (心地 ごこち) is said after a word of
+    // kanji or katakana, or a verb's stem that makes a noun (履き心地, 腕時計), as a kanji's is
+    // (see single_kanji_context()); asked only of a surface all of kanji that such a word
+    // stands before.
+    const bool after_stem =
+        at >= 2 && is_continuative_ending(codes_[at - 1]) && takes_reading(codes_[at - 2]);
+    // (Not where the kanji before starts a word that runs into the surface: 前景色 is 前景 / 色,
+    // not 前 and 景色 げしき; 片仮名 is かたかな.)
+    if (length >= 2 && kanji == length && at > 0 &&
+        (takes_reading(codes_[at - 1]) || is_katakana(codes_[at - 1]) || noun_ends_[at] ||
+         after_stem) &&
+        std::any_of(entries.begin(), entries.end(), [](const WordEntry& e) {
+          return (e.tags & formats::kCompoundVoicing) != 0;
+        })) {
+      bool pair = false;
+      if (takes_reading(codes_[at - 1])) {
+        dictionary_.prefixes(std::span<const Code>(codes_).subspan(at - 1, length + 1),
+                             [&](std::size_t n, std::span<const WordEntry>) { pair = pair || n >= 2; });
+      }
+      if (!pair) context |= kAfterKanjiOrKatakana;
+    }
     // What only some entries are weighed by is kept in the context only where the surface has
     // such entries, so that the costs remembered for the rest stay shared.
     if (context & (kStartsClause | kAfterWo | kBeforeNoStemEnding | kBeforeTaTe)) {
@@ -1054,9 +1075,12 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       }
       // A compound's voicing is said inside a compound only (see kAfterKanjiOrKatakana), and
       // a suffix's voiced reading after a word only (see kVoicedSuffix).
-      if ((entries[k].tags & formats::kCompoundVoicing) &&
-          !(key.context & kAfterKanjiOrKatakana)) {
-        cost_[k] += kBadConnection;
+      // Where a noun of two kanji or more may be said so, it is the likelier: the compounds the
+      // dictionary holds say it so (履き心地 ごこち, as 寝心地 and 居心地 are).
+      if (entries[k].tags & formats::kCompoundVoicing) {
+        cost_[k] += !(key.context & kAfterKanjiOrKatakana) ? kBadConnection
+                    : length >= 2                          ? -kCommon
+                                                           : 0;
       }
       if ((entries[k].tags & formats::kVoicedSuffix) && !(key.context & kAfterWord)) {
         cost_[k] += kBadConnection;
