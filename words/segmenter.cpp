@@ -754,6 +754,12 @@ int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji,
       (kParticleInside.has(codes_[at + 1]) || yori)) {
     c += kPhraseInKanji / 2;
   }
+  // So is a rare word of a numeral and a particle's kana: the number and the particle (四分の
+  // 一に is 一 いち / に, not the adverb 一に いつに).
+  if (!common && len == 2 && number_char(codes_[at]) && takes_reading(codes_[at]) &&
+      kParticleKana.has(codes_[at + 1])) {
+    c += kPhraseInKanji / 2;
+  }
   if (e.flags & formats::kFromNames) {
     // (Not a name many people bear, read so by the full names of the names dictionary that
     // hold it: it is as likely as a rare word of the same spelling, 大輔 だいすけ beside the
@@ -1782,20 +1788,25 @@ bool Segmenter::spells_other_word(std::size_t at, const NumberReading& number,
                                   bool any_reading) const {
   formats::Codes said;
   for (const auto& share : number.shares) said.insert(said.end(), share.begin(), share.end());
-  bool common = false, read_as_count = false, read_otherwise = false;
+  bool common = false, read_as_count = false, read_otherwise = false, common_otherwise = false;
   dictionary_.prefixes(std::span<const Code>(codes_).subspan(at, number.length),
                        [&](std::size_t length, std::span<const WordEntry> entries) {
                          if (length != number.length) return;
                          for (const WordEntry& e : entries) {
                            if (e.flags & formats::kFromNames) continue;
-                           common = common || (e.flags & formats::kPriority);
+                           const bool p = (e.flags & formats::kPriority) != 0;
+                           common = common || p;
                            const auto r = dictionary_.reading(e);
                            const bool count = std::equal(r.begin(), r.end(), said.begin(), said.end());
                            read_as_count = read_as_count || count;
                            read_otherwise = read_otherwise || !count;
+                           common_otherwise = common_otherwise || (p && !count);
                          }
                        });
-  return any_reading ? read_otherwise : common && !read_as_count;
+  // (A rare word that the dictionary also reads as the count leaves the count to stand: 六体
+  // ろくたい beside りくたい.)
+  return any_reading ? common_otherwise || (read_otherwise && !read_as_count)
+                     : common && !read_as_count;
 }
 
 void Segmenter::push_number_edge(std::size_t at, std::size_t length, int cost,

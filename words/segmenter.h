@@ -148,8 +148,8 @@ class Segmenter {
   void add_weekday_edge(std::size_t at);
   struct NumberShares;
   // Whether the numerals and counter spell a common word the dictionary never reads as the
-  // count (see segmenter.cpp); `any_reading`: a word of any reading but the count's, common or
-  // not.
+  // count (see segmenter.cpp); `any_reading`: a common word of any reading but the count's, or
+  // a rare one where no word of the same spelling reads as the count.
   bool spells_other_word(std::size_t at, const NumberReading& number, bool any_reading) const;
   // Puts a number's word on the lattice: its shares are what apply() writes for it.
   void push_number_edge(std::size_t at, std::size_t length, int cost, NumberShares shares);
