@@ -190,6 +190,7 @@ constexpr int kNameAfterHonorific = 200;  // dearer than reading each kanji on i
 constexpr int kAdjectivalNounAsSubject = 20;
 constexpr int kStemAsNoun = 10;
 constexpr int kEuphony = 10;
+constexpr int kCountBonus = 10;  // a count of numerals and a counter against a word
 constexpr int kUserWord = -100000;  // a user's word is taken wherever it matches
 constexpr int kFallbackKanji = 120;
 constexpr int kUnreadKanji = 30;
@@ -721,6 +722,9 @@ int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji,
   if (len > 1 && has_kanji && !common && !derived && !(e.flags & formats::kFromNames)) {
     c += kRareCompound;
   }
+  // One derived from a count (一軒家 いっけんや of 一軒) is as sure as the count the number
+  // reader gives, which costs that much less than a word (see add_number_edges()).
+  if (derived && number_char(codes_[at]) && !(e.flags & formats::kFromNames)) c -= kCountBonus;
   if (e.flags & formats::kIrregular) c += kOddSpelling;
   // A phrase is several words run together: the text's own words should win where they
   // fit (時間がない, not 時 間がない), most of all where the phrase ends in kana, which is
@@ -1713,7 +1717,7 @@ void Segmenter::add_number_edges(std::size_t at) {
   const bool digits = !takes_reading(codes_[at]);
   const int length = static_cast<int>(number->length);
   int cost = number->counter != 0
-                 ? (digits ? 0 : kWordBase - kCommon) - kPerCharacter * length - 10
+                 ? (digits ? 0 : kWordBase - kCommon) - kPerCharacter * length - kCountBonus
                  : kWordBase - kCommon - kPerCharacter * length + 5;
   // After the ordinal prefix 第 numerals and a counter are the count it makes an ordinal of
   // (第二版 だいにはん, 第二章): not the dictionary's ordinal 第二 with the counter's kanji as
