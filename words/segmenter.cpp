@@ -844,6 +844,9 @@ int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji,
 void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::size_t at,
                                      bool user) {
   const auto text = std::span<const Code>(codes_).subspan(at);
+  constexpr Code kGo = 0x82B2, kO = 0x82A8;  // ご お
+  const bool after_go = !user && at > 0 && codes_[at - 1] == kGo;
+  const bool kana_first = !user && is_hiragana(codes_[at]);
   auto push = [&](std::size_t length, const WordEntry* entry, Edge::Info info, int cost) -> Edge& {
     Edge& edge = edges_.emplace_back();
     edge.start = static_cast<std::uint32_t>(at);
@@ -857,16 +860,13 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     // before a name, whose reading would take the kanji's away (ご盛栄 is no ご and the name
     // もりひで). (Asked here, apart from the costs remembered by context, which do not hold
     // the character before the surface.)
-    constexpr Code kGo = 0x82B2, kO = 0x82A8;  // ご お
-    if (!user && at > 0 && codes_[at - 1] == kGo && info.word_class == WordClass::name) {
-      edge.cost += kNameAfterHonorific;
-    }
+    if (after_go && info.word_class == WordClass::name) edge.cost += kNameAfterHonorific;
     // Nor does a rare word of kana end in the honorific's kana right before a kanji: there they
     // are the honorific (早めにお越し is に / お / 越し, not the bird にお and the suffix ごし).
     const std::size_t end = at + length;
-    if (!user && length >= 2 && end < codes_.size() &&
+    if (kana_first && length >= 2 && end < codes_.size() &&
         (codes_[end - 1] == kO || codes_[end - 1] == kGo) && takes_reading(codes_[end]) &&
-        is_hiragana(codes_[at]) && !(entry->flags & formats::kPriority)) {
+        !(entry->flags & formats::kPriority)) {
       edge.cost += kParticleFirst;
     }
     // A noun made of verbs' stems (読み込み, 割り当て: two kanji or more and one kana of a
@@ -931,7 +931,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
                    : (length == 1 ? single_kanji_context(at, after_word, entries) : 1u) |
                          inside_kanji | (after_word ? kAfterWord : 0u) |
                          following_context(at + length);
-    // A compound's voicing of a noun of two kanji or more (心地 ごこち) is said after a word of
+    // A compound's voicing of a noun of two kanji (心地 ごこち) is said after a word of
     // kanji or katakana, or a verb's stem that makes a noun (履き心地, 腕時計), as a kanji's is
     // (see single_kanji_context()); asked only of a surface all of kanji that such a word
     // stands before.
@@ -939,7 +939,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
         at >= 2 && is_continuative_ending(codes_[at - 1]) && takes_reading(codes_[at - 2]);
     // (Not where the kanji before starts a word that runs into the surface: 前景色 is 前景 / 色,
     // not 前 and 景色 げしき; 片仮名 is かたかな.)
-    if (length >= 2 && kanji == length && at > 0 &&
+    if (length == 2 && kanji == 2 && at > 0 &&
         (takes_reading(codes_[at - 1]) || is_katakana(codes_[at - 1]) || noun_ends_[at] ||
          after_stem) &&
         std::any_of(entries.begin(), entries.end(), [](const WordEntry& e) {
