@@ -856,19 +856,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     edge.source = &dic;
     edge.kind = user ? kUser : kDictionary;
     edge.cost = cost;
-    // The honorific ご makes polite words of Chinese ones (ご盛栄, ご注文): it never stands
-    // before a name, whose reading would take the kanji's away (ご盛栄 is no ご and the name
-    // もりひで). (Asked here, apart from the costs remembered by context, which do not hold
-    // the character before the surface.)
-    if (after_go && info.word_class == WordClass::name) edge.cost += kNameAfterHonorific;
-    // Nor does a rare word of kana end in the honorific's kana right before a kanji: there they
-    // are the honorific (早めにお越し is に / お / 越し, not the bird にお and the suffix ごし).
     const std::size_t end = at + length;
-    if (kana_first && length >= 2 && end < codes_.size() &&
-        (codes_[end - 1] == kO || codes_[end - 1] == kGo) && takes_reading(codes_[end]) &&
-        !(entry->flags & formats::kPriority)) {
-      edge.cost += kParticleFirst;
-    }
     // A noun made of verbs' stems (読み込み, 割り当て: two kanji or more and one kana of a
     // continuative after the last) is a word before what follows it, as one that ends in a
     // kanji is; 同じ, 全て and 両方とも are not such nouns.
@@ -880,6 +868,24 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       if (kanji >= 2) noun_ends_[end] = 1;
     }
     return edge;
+  };
+  // What the honorific's kana say of the words of a surface, pushed from `from` on, apart from
+  // the costs remembered by context, which do not hold the characters around the surface.
+  // ご makes polite words of Chinese ones (ご盛栄, ご注文): it never stands before a name, whose
+  // reading would take the kanji's away (ご盛栄 is no ご and the name もりひで). Nor does a rare
+  // word of kana end in the honorific's kana right before a kanji: there they are the honorific
+  // (早めにお越し is に / お / 越し, not the bird にお and the suffix ごし).
+  auto touch_up = [&](std::size_t length, std::size_t from) {
+    const std::size_t end = at + length;
+    const bool honorific_last = kana_first && length >= 2 && end < codes_.size() &&
+                                (codes_[end - 1] == kO || codes_[end - 1] == kGo) &&
+                                takes_reading(codes_[end]);
+    if (!after_go && !honorific_last) return;
+    for (std::size_t i = from; i < edges_.size(); ++i) {
+      Edge& e = edges_[i];
+      if (after_go && e.info.word_class == WordClass::name) e.cost += kNameAfterHonorific;
+      if (honorific_last && !(e.entry->flags & formats::kPriority)) e.cost += kParticleFirst;
+    }
   };
   // Whether the surface so far holds a kanji, and the reading stage's kana for it: surfaces
   // come shortest first, so both grow one character at a time.
@@ -972,11 +978,13 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     key = {entries, context, kanji > 0 ? std::span<const Code>(own_) : std::span<const Code>()};
     std::span<const CostMemo::Kept> known;
     if (!memo_.find(key, known)) return false;
+    const std::size_t from = edges_.size();
     for (const CostMemo::Kept& k : known) {
       Edge& edge = push(length, entries.data() + k.entry, {k.word_class, k.form, k.tags}, k.cost);
       edge.left = k.left;
       edge.right = k.right;
     }
+    touch_up(length, from);
     return true;
   };
   dic.prefixes(text, remembered, [&](std::size_t length, std::span<const WordEntry> entries) {
@@ -1248,6 +1256,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       }
     }
     kept_.clear();
+    const std::size_t from = edges_.size();
     for (std::size_t k = 0; k < n; ++k) {
       if (cost_[k] == std::numeric_limits<int>::max()) continue;
       bool beaten = false;
@@ -1264,6 +1273,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       kept_.push_back({static_cast<std::uint32_t>(k), cost_[k], edge.left, edge.right,
                        i.word_class, i.form, i.tags});
     }
+    touch_up(length, from);
     memo_.insert(key, kept_);
   }, user ? nullptr : &steps_);
 }
