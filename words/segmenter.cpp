@@ -1388,8 +1388,11 @@ std::uint32_t Segmenter::single_kanji_context(std::size_t at, bool after_word,
   // not the suffix 印 じるし after a name 張矢.) Asked only of a kanji that has such a reading,
   // so that the costs remembered for the others stay shared.
   const auto voiced = [](const WordEntry& e) { return (e.tags & formats::kCompoundVoicing) != 0; };
-  // (A noun of verbs' stems ends a compound's first word too: お買い上げ日 び.)
-  if (at > 0 && (takes_reading(codes_[at - 1]) || is_katakana(codes_[at - 1]) || noun_ends_[at]) &&
+  // (A noun of verbs' stems ends a compound's first word too: お買い上げ日 び. Kanji numerals
+  // count, as digits do: 二皿 is さら.)
+  if (at > 0 &&
+      ((takes_reading(codes_[at - 1]) && !number_char(codes_[at - 1])) ||
+       is_katakana(codes_[at - 1]) || noun_ends_[at]) &&
       std::any_of(entries.begin(), entries.end(), voiced)) {
     bool pair = false;
     if (takes_reading(codes_[at - 1])) {
