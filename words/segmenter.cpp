@@ -2180,6 +2180,65 @@ void Segmenter::choose_path() {
   for (int p = best; p >= 0; p = edges_[static_cast<std::size_t>(p)].previous) path_.push_back(p);
   std::reverse(path_.begin(), path_.end());
   read_prefixes();
+  read_phrases();
+}
+
+void Segmenter::read_phrases() {
+  // A set phrase of the dictionary that the path's words spell exactly, word for word, is read
+  // as the phrase (角が立つ かどがたつ: 角 is かど there, not the かく the word alone is read):
+  // the phrase says which reading its words take. Only where the phrase splits into words of
+  // the same ends as the path's and reads otherwise than they do.
+  const auto before_start = [](const Edge& a, std::uint32_t at) { return a.start < at; };
+  for (std::size_t w = 0; w < path_.size(); ++w) {
+    const Edge& first = edges_[static_cast<std::size_t>(path_[w])];
+    // (A phrase starts a word of its own: not a suffix the path hangs on the word before, nor
+    // right after a word of kanji or katakana: 混雑時には is 時 じ / に / は, not 時には ときには.)
+    if (first.kind != kDictionary || first.source != &dictionary_ ||
+        first.info.word_class == WordClass::suffix || first.info.word_class == WordClass::counter ||
+        (first.start > 0 && (takes_reading(codes_[first.start - 1]) ||
+                             is_katakana(codes_[first.start - 1])))) {
+      continue;
+    }
+    for (auto k = std::lower_bound(edges_.begin(), edges_.end(), first.start, before_start);
+         k != edges_.end() && k->start == first.start; ++k) {
+      // (EDICT's expressions only: the adverbs spelt as a noun and に are phrases that text
+      // spells as the noun and the particle, 外に そと / に.)
+      if (k->kind != kDictionary || k->source != &dictionary_ || k->length <= first.length ||
+          k->info.word_class != WordClass::expression) {
+        continue;
+      }
+      // The path's words over the phrase's characters, all of the dictionary, and their reading.
+      formats::Codes said;
+      std::size_t last = w;
+      bool words = true;
+      for (; last < path_.size(); ++last) {
+        const Edge& e = edges_[static_cast<std::size_t>(path_[last])];
+        if (e.start + e.length > k->start + k->length) break;
+        words = words && e.kind == kDictionary && e.source == &dictionary_;
+        if (!words) break;
+        const auto r = dictionary_.reading(*e.entry);
+        said.insert(said.end(), r.begin(), r.end());
+        if (e.start + e.length == k->start + k->length) break;
+      }
+      if (!words || last == path_.size()) continue;
+      const Edge& end = edges_[static_cast<std::size_t>(path_[last])];
+      if (end.start + end.length != k->start + k->length) continue;
+      const auto reading = dictionary_.reading(*k->entry);
+      if (std::equal(said.begin(), said.end(), reading.begin(), reading.end())) continue;
+      split_phrase(*k, w > 0 ? edges_[static_cast<std::size_t>(path_[w - 1])].right : 0, pieces_);
+      if (pieces_.size() != last - w + 1) continue;
+      bool same = true;
+      for (std::size_t i = 0; i < pieces_.size() && same; ++i) {
+        same = pieces_[i]->surface_length ==
+               edges_[static_cast<std::size_t>(path_[w + i])].length;
+      }
+      if (!same) continue;
+      for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        edges_[static_cast<std::size_t>(path_[w + i])].entry = pieces_[i];
+      }
+      break;
+    }
+  }
 }
 
 void Segmenter::read_prefixes() {

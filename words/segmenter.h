@@ -195,6 +195,8 @@ class Segmenter {
   void choose_path();
   // The reading of a prefix of one kanji on the path, as the word after it is read.
   void read_prefixes();
+  // The readings of the path's words that spell a set phrase of the dictionary word for word.
+  void read_phrases();
   void apply(std::span<reading::MojiBuf> sentence);
   // The words a phrase of the dictionary on the path is spelt of (電源を入れる: 電源 / を /
   // 入れる), read as the phrase reads them and weighed as the path weighs words (`before`: the
