@@ -692,6 +692,18 @@ TEST(Kanjidic, KeepsTheReadingsGivenOnlyAsSuffixes) {
   EXPECT_TRUE(d.suffix_only.empty());  // ところ stands alone too
 }
 
+// The suffixes a builder holds, each as shown() gives it, " common" after a common one and
+// " voiced" after one that bears `voiced`.
+std::vector<std::string> suffixes_of(const WordBuilder& b, std::uint16_t voiced) {
+  std::vector<std::string> out;
+  for (const formats::WordSpec& w : b.words()) {
+    if (w.word_class != WordClass::suffix) continue;
+    out.push_back(shown(w) + ((w.flags & formats::kPriority) ? " common" : "") +
+                  ((w.tags & voiced) ? " voiced" : ""));
+  }
+  return out;
+}
+
 TEST(WordBuilder, ReadingsSaidOnlyAfterAnotherWordAreSuffixes) {
   KanjiTable kanji = fixture_kanji();
   add_kanji(kanji, "型", "ケイ かた");
@@ -706,16 +718,9 @@ TEST(WordBuilder, ReadingsSaidOnlyAfterAnotherWordAreSuffixes) {
   b.add_word(line("分 [ふん] /(n) minute/(P)/"));
   b.add_word(line("分 [ぶん] /(n) part/(P)/"));  // voiced, but the kanji's own ON reading
   EXPECT_EQ(b.suffix_readings(), 2u);
-  std::vector<std::string> suffixes;
-  for (const formats::WordSpec& w : b.words()) {
-    if (w.word_class == WordClass::suffix) {
-      suffixes.push_back(shown(w) + ((w.flags & formats::kPriority) ? " common" : "") +
-                         ((w.tags & formats::kVoicedSuffix) ? " voiced" : ""));
-    }
-  }
   // Both voice a noun's reading, and are said so only after a word (新しい型 かた).
-  EXPECT_EQ(suffixes, (std::vector<std::string>{"型 base がた common voiced",
-                                                "版 base ばん* common voiced"}));
+  EXPECT_EQ(suffixes_of(b, formats::kVoicedSuffix),
+            (std::vector<std::string>{"型 base がた common voiced", "版 base ばん* common voiced"}));
 }
 
 TEST(WordBuilder, EntersTheVoicedSuffixKanjidicGivesANounWhereItsCompoundsSayIt) {
@@ -742,14 +747,9 @@ TEST(WordBuilder, EntersTheVoicedSuffixKanjidicGivesANounWhereItsCompoundsSayIt)
   b.add_word(line("奨学 [しょうがく] /(n) encouragement of learning/"));
   b.add_word(line("奨学金 [しょうがくきん] /(n) scholarship/(P)/"));
   EXPECT_EQ(b.suffix_readings(), 2u);
-  std::vector<std::string> suffixes;
-  for (const formats::WordSpec& w : b.words()) {
-    if (w.word_class != WordClass::suffix) continue;
-    suffixes.push_back(shown(w) + ((w.flags & formats::kPriority) ? " common" : "") +
-                       ((w.tags & formats::kCompoundVoicing) ? " voiced" : ""));
-  }
   // び is ひ voiced; か is no voicing of a reading EDICT gives 日.
-  EXPECT_EQ(suffixes, (std::vector<std::string>{"型 base がた common", "日 base び common voiced"}));
+  EXPECT_EQ(suffixes_of(b, formats::kCompoundVoicing),
+            (std::vector<std::string>{"型 base がた common", "日 base び common voiced"}));
 }
 
 TEST(WordBuilder, EntersTheVoicedNativeReadingWhereCompoundsSayItOnAWideMargin) {
@@ -787,13 +787,8 @@ TEST(WordBuilder, EntersTheVoicedNativeReadingWhereCompoundsSayItOnAWideMargin) 
   b.add_word(line("山古 [やまふる] /(n) made-up/"));
   b.add_word(line("山古寺 [やまふるでら] /(n) made-up/"));
   b.suffix_readings();
-  std::vector<std::string> suffixes;
-  for (const formats::WordSpec& w : b.words()) {
-    if (w.word_class != WordClass::suffix) continue;
-    suffixes.push_back(shown(w) + ((w.flags & formats::kPriority) ? " common" : "") +
-                       ((w.tags & formats::kCompoundVoicing) ? " voiced" : ""));
-  }
-  EXPECT_EQ(suffixes, (std::vector<std::string>{"話 base ばなし common voiced"}));
+  EXPECT_EQ(suffixes_of(b, formats::kCompoundVoicing),
+            (std::vector<std::string>{"話 base ばなし common voiced"}));
 }
 
 TEST(WordBuilder, EntersTheVoicedReadingOfANounOfTwoKanjiThatCompoundsSay) {
@@ -826,14 +821,8 @@ TEST(WordBuilder, EntersTheVoicedReadingOfANounOfTwoKanjiThatCompoundsSay) {
   b.add_word(line("砂 [すな] /(n) sand/(P)/"));
   b.add_word(line("砂時計 [すなどけい] /(n) hourglass/"));
   EXPECT_EQ(b.compound_voicings(), 1u);
-  std::vector<std::string> suffixes;
-  for (const formats::WordSpec& w : b.words()) {
-    if (w.word_class != WordClass::suffix) continue;
-    suffixes.push_back(utf8_of(w.surface) + " " + utf8_of(w.reading) +
-                       ((w.flags & formats::kPriority) ? " common" : "") +
-                       ((w.tags & formats::kCompoundVoicing) ? " voiced" : ""));
-  }
-  EXPECT_EQ(suffixes, (std::vector<std::string>{"心地 ごこち common voiced"}));
+  EXPECT_EQ(suffixes_of(b, formats::kCompoundVoicing),
+            (std::vector<std::string>{"心地 base ごこ|ち common voiced"}));
 }
 
 TEST(WordBuilder, SuffixesVoicedAsCompoundsSayThemAreAsCommonAsTheirPlainWord) {
