@@ -692,6 +692,11 @@ TEST(Kanjidic, KeepsTheReadingsGivenOnlyAsSuffixes) {
   EXPECT_TRUE(d.suffix_only.empty());  // ところ stands alone too
 }
 
+// Adds EDICT lines to a builder.
+void add_words(WordBuilder& b, std::initializer_list<const char*> edict) {
+  for (const char* l : edict) b.add_word(line(l));
+}
+
 // The suffixes a builder holds, each as shown() gives it, " common" after a common one and
 // " voiced" after one that bears `voiced`.
 std::vector<std::string> suffixes_of(const WordBuilder& b, std::uint16_t voiced) {
@@ -754,38 +759,35 @@ TEST(WordBuilder, EntersTheVoicedSuffixKanjidicGivesANounWhereItsCompoundsSayIt)
 
 TEST(WordBuilder, EntersTheVoicedNativeReadingWhereCompoundsSayItOnAWideMargin) {
   KanjiTable kanji = fixture_kanji();
-  add_kanji(kanji, "話", "ワ はな.す はなし");
-  add_kanji(kanji, "先", "セン さき");
-  add_kanji(kanji, "寺", "ジ てら");
-  add_kanji(kanji, "世", "セ");
-  add_kanji(kanji, "間", "カン");
-  add_kanji(kanji, "笑", "ショウ わら.う");
-  add_kanji(kanji, "取", "シュ と.る");
-  add_kanji(kanji, "引", "イン ひ.く");
-  add_kanji(kanji, "古", "コ ふる");
-  add_kanji(kanji, "山", "サン やま");
-  add_kanji(kanji, "禅", "ゼン");
+  for (const auto& [k, readings] : std::vector<std::pair<const char*, const char*>>{
+           {"話", "ワ はな.す はなし"}, {"先", "セン さき"}, {"寺", "ジ てら"}, {"世", "セ"},
+           {"間", "カン"}, {"笑", "ショウ わら.う"}, {"取", "シュ と.る"}, {"引", "イン ひ.く"},
+           {"古", "コ ふる"}, {"山", "サン やま"}, {"禅", "ゼン"}}) {
+    add_kanji(kanji, k, readings);
+  }
   WordBuilder b(kanji, kanji, nullptr);
-  b.add_word(line("話 [はなし] /(n) talk/(P)/"));
-  b.add_word(line("先 [さき] /(n) tip/(P)/"));
-  b.add_word(line("寺 [てら] /(n) temple/(P)/"));
-  // 話: two compounds say ばなし, none わ.
-  b.add_word(line("世間 [せけん] /(n) world/(P)/"));
-  b.add_word(line("世間話 [せけんばなし] /(n) chat/(P)/"));
-  b.add_word(line("笑い [わらい] /(n) laugh/(P)/"));
-  b.add_word(line("笑い話 [わらいばなし] /(n) funny story/"));
-  // 先: the compound keeps さき.
-  b.add_word(line("取引 [とりひき] /(n) trade/(P)/"));
-  b.add_word(line("取引先 [とりひきさき] /(n) client/(P)/"));
-  // 寺: でら twice and じ once, short of twice as often.
-  b.add_word(line("古山 [ふるやま] /(n) old mountain/"));
-  b.add_word(line("古山寺 [ふるやまでら] /(n) old mountain temple/"));
-  b.add_word(line("山寺 [やまでら] /(n) mountain temple/"));
-  b.add_word(line("古寺 [ふるでら] /(n) old temple/"));
-  b.add_word(line("禅山 [ぜんさん] /(n) zen mountain/"));
-  b.add_word(line("禅山寺 [ぜんさんじ] /(n) a temple/"));
-  b.add_word(line("山古 [やまふる] /(n) made-up/"));
-  b.add_word(line("山古寺 [やまふるでら] /(n) made-up/"));
+  add_words(b, {
+      "話 [はなし] /(n) talk/(P)/",
+      "先 [さき] /(n) tip/(P)/",
+      "寺 [てら] /(n) temple/(P)/",
+      // 話: two compounds say ばなし, none わ.
+      "世間 [せけん] /(n) world/(P)/",
+      "世間話 [せけんばなし] /(n) chat/(P)/",
+      "笑い [わらい] /(n) laugh/(P)/",
+      "笑い話 [わらいばなし] /(n) funny story/",
+      // 先: the compound keeps さき.
+      "取引 [とりひき] /(n) trade/(P)/",
+      "取引先 [とりひきさき] /(n) client/(P)/",
+      // 寺: でら twice and じ once, short of twice as often.
+      "古山 [ふるやま] /(n) old mountain/",
+      "古山寺 [ふるやまでら] /(n) old mountain temple/",
+      "山寺 [やまでら] /(n) mountain temple/",
+      "古寺 [ふるでら] /(n) old temple/",
+      "禅山 [ぜんさん] /(n) zen mountain/",
+      "禅山寺 [ぜんさんじ] /(n) a temple/",
+      "山古 [やまふる] /(n) made-up/",
+      "山古寺 [やまふるでら] /(n) made-up/",
+  });
   b.suffix_readings();
   EXPECT_EQ(suffixes_of(b, formats::kCompoundVoicing),
             (std::vector<std::string>{"話 base ばなし common voiced"}));
@@ -798,28 +800,30 @@ TEST(WordBuilder, EntersTheVoicedReadingOfANounOfTwoKanjiThatCompoundsSay) {
     add_kanji(kanji, k, "");
   }
   WordBuilder b(kanji, kanji, nullptr);
-  // 心地: three compounds say ごこち.
-  b.add_word(line("心地 [ここち] /(n) feeling/(P)/"));
-  b.add_word(line("寝 [ね] /(n) sleep/"));
-  b.add_word(line("寝心地 [ねごこち] /(n) comfort of a bed/"));
-  b.add_word(line("座り [すわり] /(n) sitting/"));
-  b.add_word(line("座り心地 [すわりごこち] /(n) comfort of a seat/"));
-  b.add_word(line("乗り [のり] /(n) riding/"));
-  b.add_word(line("乗り心地 [のりごこち] /(n) riding comfort/(P)/"));
-  // 仲間: the compounds keep なかま.
-  b.add_word(line("仲間 [なかま] /(n) companion/(P)/"));
-  b.add_word(line("遊び [あそび] /(n) play/(P)/"));
-  b.add_word(line("遊び仲間 [あそびなかま] /(n) playmate/"));
-  b.add_word(line("飲み [のみ] /(n) drinking/"));
-  b.add_word(line("飲み仲間 [のみなかま] /(n) drinking buddy/"));
-  b.add_word(line("釣り [つり] /(n) fishing/(P)/"));
-  b.add_word(line("釣り仲間 [つりなかま] /(n) fishing buddy/"));
-  // 時計: two are too few.
-  b.add_word(line("時計 [とけい] /(n) clock/(P)/"));
-  b.add_word(line("腕 [うで] /(n) arm/(P)/"));
-  b.add_word(line("腕時計 [うでどけい] /(n) wristwatch/(P)/"));
-  b.add_word(line("砂 [すな] /(n) sand/(P)/"));
-  b.add_word(line("砂時計 [すなどけい] /(n) hourglass/"));
+  add_words(b, {
+      // 心地: three compounds say ごこち.
+      "心地 [ここち] /(n) feeling/(P)/",
+      "寝 [ね] /(n) sleep/",
+      "寝心地 [ねごこち] /(n) comfort of a bed/",
+      "座り [すわり] /(n) sitting/",
+      "座り心地 [すわりごこち] /(n) comfort of a seat/",
+      "乗り [のり] /(n) riding/",
+      "乗り心地 [のりごこち] /(n) riding comfort/(P)/",
+      // 仲間: the compounds keep なかま.
+      "仲間 [なかま] /(n) companion/(P)/",
+      "遊び [あそび] /(n) play/(P)/",
+      "遊び仲間 [あそびなかま] /(n) playmate/",
+      "飲み [のみ] /(n) drinking/",
+      "飲み仲間 [のみなかま] /(n) drinking buddy/",
+      "釣り [つり] /(n) fishing/(P)/",
+      "釣り仲間 [つりなかま] /(n) fishing buddy/",
+      // 時計: two are too few.
+      "時計 [とけい] /(n) clock/(P)/",
+      "腕 [うで] /(n) arm/(P)/",
+      "腕時計 [うでどけい] /(n) wristwatch/(P)/",
+      "砂 [すな] /(n) sand/(P)/",
+      "砂時計 [すなどけい] /(n) hourglass/",
+  });
   EXPECT_EQ(b.compound_voicings(), 1u);
   EXPECT_EQ(suffixes_of(b, formats::kCompoundVoicing),
             (std::vector<std::string>{"心地 base ごこ|ち common voiced"}));
