@@ -875,16 +875,22 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
   // reading would take the kanji's away (ご盛栄 is no ご and the name もりひで). Nor does a rare
   // word of kana end in the honorific's kana right before a kanji: there they are the honorific
   // (早めにお越し is に / お / 越し, not the bird にお and the suffix ごし).
+  // And a word spelt with a particle after its first kanji (間に合わせる) starts no word right
+  // after a kanji with which that kanji starts one (時間に合わせて is 時間 / に / 合わせ, not 時
+  // とき and 間に合わせ).
   auto touch_up = [&](std::size_t length, std::size_t from) {
     const std::size_t end = at + length;
     const bool honorific_last = kana_first && length >= 2 && end < codes_.size() &&
                                 (codes_[end - 1] == kO || codes_[end - 1] == kGo) &&
                                 takes_reading(codes_[end]);
-    if (!after_go && !honorific_last) return;
+    const bool cuts_word = !user && length >= 3 && at > 0 && across_[at] &&
+                           takes_reading(codes_[at]) && kParticleKana.has(codes_[at + 1]);
+    if (!after_go && !honorific_last && !cuts_word) return;
     for (std::size_t i = from; i < edges_.size(); ++i) {
       Edge& e = edges_[i];
       if (after_go && e.info.word_class == WordClass::name) e.cost += kNameAfterHonorific;
       if (honorific_last && !(e.entry->flags & formats::kPriority)) e.cost += kParticleFirst;
+      if (cuts_word) e.cost += kSingleBeforeKanji;
     }
   };
   // Whether the surface so far holds a kanji, and the reading stage's kana for it: surfaces
@@ -2226,7 +2232,11 @@ void Segmenter::read_phrases() {
       const auto reading = dictionary_.reading(*k->entry);
       if (std::equal(said.begin(), said.end(), reading.begin(), reading.end())) continue;
       split_phrase(*k, w > 0 ? edges_[static_cast<std::size_t>(path_[w - 1])].right : 0, pieces_);
-      if (pieces_.size() != last - w + 1) continue;
+      // (Not one that ends in a particle, which a word and its particles spell as often as the
+      // phrase: 他に, その他の, 今日では read as their words alone are.)
+      if (pieces_.size() != last - w + 1 || pieces_.back()->word_class == WordClass::particle) {
+        continue;
+      }
       bool same = true;
       for (std::size_t i = 0; i < pieces_.size() && same; ++i) {
         same = pieces_[i]->surface_length ==
