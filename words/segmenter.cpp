@@ -2183,10 +2183,17 @@ void Segmenter::choose_path() {
     }
   }
   path_.clear();
-  for (int p = best; p >= 0; p = edges_[static_cast<std::size_t>(p)].previous) path_.push_back(p);
+  // (Whether the path holds a prefix or the lattice a phrase: most sentences have neither, and
+  // need no second look.)
+  bool prefix = false, phrase = false;
+  for (int p = best; p >= 0; p = edges_[static_cast<std::size_t>(p)].previous) {
+    path_.push_back(p);
+    prefix = prefix || edges_[static_cast<std::size_t>(p)].info.word_class == WordClass::prefix;
+  }
   std::reverse(path_.begin(), path_.end());
-  read_prefixes();
-  read_phrases();
+  for (const Edge& e : edges_) phrase = phrase || e.info.word_class == WordClass::expression;
+  if (prefix) read_prefixes();
+  if (phrase) read_phrases();
 }
 
 void Segmenter::read_phrases() {
