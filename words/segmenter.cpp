@@ -2202,6 +2202,12 @@ void Segmenter::read_phrases() {
   // the phrase says which reading its words take. Only where the phrase splits into words of
   // the same ends as the path's and reads otherwise than they do.
   const auto before_start = [](const Edge& a, std::uint32_t at) { return a.start < at; };
+  // The path's word that ends at each position, -1 where none does.
+  path_end_.assign(codes_.size() + 1, -1);
+  for (std::size_t w = 0; w < path_.size(); ++w) {
+    const Edge& e = edges_[static_cast<std::size_t>(path_[w])];
+    path_end_[e.start + e.length] = static_cast<int>(w);
+  }
   for (std::size_t w = 0; w < path_.size(); ++w) {
     const Edge& first = edges_[static_cast<std::size_t>(path_[w])];
     // (A phrase starts a word of its own: not a suffix the path hangs on the word before, nor
@@ -2221,21 +2227,20 @@ void Segmenter::read_phrases() {
         continue;
       }
       // The path's words over the phrase's characters, all of the dictionary, and their reading.
-      formats::Codes said;
-      std::size_t last = w;
+      const int ends = path_end_[k->start + k->length];
+      if (ends < static_cast<int>(w)) continue;
+      const auto last = static_cast<std::size_t>(ends);
+      formats::Codes& said = phrase_said_;
+      said.clear();
       bool words = true;
-      for (; last < path_.size(); ++last) {
-        const Edge& e = edges_[static_cast<std::size_t>(path_[last])];
-        if (e.start + e.length > k->start + k->length) break;
-        words = words && e.kind == kDictionary && e.source == &dictionary_;
+      for (std::size_t i = w; i <= last && words; ++i) {
+        const Edge& e = edges_[static_cast<std::size_t>(path_[i])];
+        words = e.kind == kDictionary && e.source == &dictionary_;
         if (!words) break;
         const auto r = dictionary_.reading(*e.entry);
         said.insert(said.end(), r.begin(), r.end());
-        if (e.start + e.length == k->start + k->length) break;
       }
-      if (!words || last == path_.size()) continue;
-      const Edge& end = edges_[static_cast<std::size_t>(path_[last])];
-      if (end.start + end.length != k->start + k->length) continue;
+      if (!words) continue;
       const auto reading = dictionary_.reading(*k->entry);
       if (std::equal(said.begin(), said.end(), reading.begin(), reading.end())) continue;
       split_phrase(*k, w > 0 ? edges_[static_cast<std::size_t>(path_[w - 1])].right : 0, pieces_);
