@@ -2201,65 +2201,63 @@ void Segmenter::read_phrases() {
   // as the phrase (角が立つ かどがたつ: 角 is かど there, not the かく the word alone is read):
   // the phrase says which reading its words take. Only where the phrase splits into words of
   // the same ends as the path's and reads otherwise than they do.
-  const auto before_start = [](const Edge& a, std::uint32_t at) { return a.start < at; };
-  // The path's word that ends at each position, -1 where none does.
+  // The path's word that starts and that ends at each position, -1 where none does.
+  path_start_.assign(codes_.size() + 1, -1);
   path_end_.assign(codes_.size() + 1, -1);
   for (std::size_t w = 0; w < path_.size(); ++w) {
     const Edge& e = edges_[static_cast<std::size_t>(path_[w])];
+    path_start_[e.start] = static_cast<int>(w);
     path_end_[e.start + e.length] = static_cast<int>(w);
   }
-  for (std::size_t w = 0; w < path_.size(); ++w) {
+  std::uint32_t mended_to = 0;  // the path's words before this have taken a phrase's reading
+  for (const Edge& k : edges_) {
+    // (EDICT's expressions only: the adverbs spelt as a noun and に are phrases that text
+    // spells as the noun and the particle, 外に そと / に.)
+    if (k.info.word_class != WordClass::expression || k.kind != kDictionary ||
+        k.source != &dictionary_ || k.start < mended_to) {
+      continue;
+    }
+    const int starts = path_start_[k.start], ends = path_end_[k.start + k.length];
+    if (starts < 0 || ends < starts) continue;
+    const auto w = static_cast<std::size_t>(starts), last = static_cast<std::size_t>(ends);
     const Edge& first = edges_[static_cast<std::size_t>(path_[w])];
     // (A phrase starts a word of its own: not a suffix the path hangs on the word before, nor
     // right after a word of kanji or katakana: 混雑時には is 時 じ / に / は, not 時には ときには.)
-    if (first.kind != kDictionary || first.source != &dictionary_ ||
+    if (first.length >= k.length || first.kind != kDictionary || first.source != &dictionary_ ||
         first.info.word_class == WordClass::suffix || first.info.word_class == WordClass::counter ||
         (first.start > 0 && (takes_reading(codes_[first.start - 1]) ||
                              is_katakana(codes_[first.start - 1])))) {
       continue;
     }
-    for (auto k = std::lower_bound(edges_.begin(), edges_.end(), first.start, before_start);
-         k != edges_.end() && k->start == first.start; ++k) {
-      // (EDICT's expressions only: the adverbs spelt as a noun and に are phrases that text
-      // spells as the noun and the particle, 外に そと / に.)
-      if (k->kind != kDictionary || k->source != &dictionary_ || k->length <= first.length ||
-          k->info.word_class != WordClass::expression) {
-        continue;
-      }
-      // The path's words over the phrase's characters, all of the dictionary, and their reading.
-      const int ends = path_end_[k->start + k->length];
-      if (ends < static_cast<int>(w)) continue;
-      const auto last = static_cast<std::size_t>(ends);
-      formats::Codes& said = phrase_said_;
-      said.clear();
-      bool words = true;
-      for (std::size_t i = w; i <= last && words; ++i) {
-        const Edge& e = edges_[static_cast<std::size_t>(path_[i])];
-        words = e.kind == kDictionary && e.source == &dictionary_;
-        if (!words) break;
-        const auto r = dictionary_.reading(*e.entry);
-        said.insert(said.end(), r.begin(), r.end());
-      }
-      if (!words) continue;
-      const auto reading = dictionary_.reading(*k->entry);
-      if (std::equal(said.begin(), said.end(), reading.begin(), reading.end())) continue;
-      split_phrase(*k, w > 0 ? edges_[static_cast<std::size_t>(path_[w - 1])].right : 0, pieces_);
-      // (Not one that ends in a particle, which a word and its particles spell as often as the
-      // phrase: 他に, その他の, 今日では read as their words alone are.)
-      if (pieces_.size() != last - w + 1 || pieces_.back()->word_class == WordClass::particle) {
-        continue;
-      }
-      bool same = true;
-      for (std::size_t i = 0; i < pieces_.size() && same; ++i) {
-        same = pieces_[i]->surface_length ==
-               edges_[static_cast<std::size_t>(path_[w + i])].length;
-      }
-      if (!same) continue;
-      for (std::size_t i = 0; i < pieces_.size(); ++i) {
-        edges_[static_cast<std::size_t>(path_[w + i])].entry = pieces_[i];
-      }
-      break;
+    // The path's words over the phrase's characters, all of the dictionary, and their reading.
+    formats::Codes& said = phrase_said_;
+    said.clear();
+    bool words = true;
+    for (std::size_t i = w; i <= last && words; ++i) {
+      const Edge& e = edges_[static_cast<std::size_t>(path_[i])];
+      words = e.kind == kDictionary && e.source == &dictionary_;
+      if (!words) break;
+      const auto r = dictionary_.reading(*e.entry);
+      said.insert(said.end(), r.begin(), r.end());
     }
+    if (!words) continue;
+    const auto reading = dictionary_.reading(*k.entry);
+    if (std::equal(said.begin(), said.end(), reading.begin(), reading.end())) continue;
+    split_phrase(k, w > 0 ? edges_[static_cast<std::size_t>(path_[w - 1])].right : 0, pieces_);
+    // (Not one that ends in a particle, which a word and its particles spell as often as the
+    // phrase: 他に, その他の, 今日では read as their words alone are.)
+    if (pieces_.size() != last - w + 1 || pieces_.back()->word_class == WordClass::particle) {
+      continue;
+    }
+    bool same = true;
+    for (std::size_t i = 0; i < pieces_.size() && same; ++i) {
+      same = pieces_[i]->surface_length == edges_[static_cast<std::size_t>(path_[w + i])].length;
+    }
+    if (!same) continue;
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+      edges_[static_cast<std::size_t>(path_[w + i])].entry = pieces_[i];
+    }
+    mended_to = k.start + k.length;
   }
 }
 

@@ -227,7 +227,7 @@ class Segmenter {
     std::uint8_t right;
   };
   std::vector<Best> best_before_;  // the best paths ending where a word starts (choose_path)
-  std::vector<int> path_end_;      // the path's word ending at each position (read_phrases)
+  std::vector<int> path_start_, path_end_;  // the path's word starting, ending at each place
   formats::Codes phrase_said_;     // the reading of the path's words over a phrase
   std::vector<int> cost_, rank_, near_;         // the entries of one surface
   std::vector<std::uint8_t> twin_;
