@@ -553,6 +553,45 @@ std::size_t WordBuilder::compound_voicings() {
   return entered;
 }
 
+std::size_t WordBuilder::sound_change_suru() {
+  constexpr std::uint16_t kSu = 0x82B7, kRu = 0x82E9, kSmallTsu = 0x82C1;  // す る っ
+  constexpr std::uint16_t kTsu = 0x82C2, kKu = 0x82AD, kChi = 0x82BF;       // つ く ち
+  std::unordered_map<std::uint16_t, std::vector<const Codes*>> nouns;  // common, of one kanji
+  for (std::size_t i = 0; i < words_.size(); ++i) {
+    const WordSpec& w = words_[i];
+    if (base_[i] == i && w.word_class == WordClass::noun && w.form == WordForm::base &&
+        w.surface.size() == 1 && (w.flags & formats::kPriority) &&
+        !(w.flags & formats::kFromNames)) {
+      nouns[w.surface[0]].push_back(&w.reading);
+    }
+  }
+  std::vector<char> raised(words_.size(), 0);
+  for (std::size_t i = 0; i < words_.size(); ++i) {
+    const WordSpec& w = words_[i];
+    if (base_[i] != i || w.word_class != WordClass::verb || w.surface.size() != 3 ||
+        !is_kanji(w.surface[0]) || w.surface[1] != kSu || w.surface[2] != kRu ||
+        (w.flags & (formats::kPriority | formats::kFromNames)) || w.reading.size() < 4) {
+      continue;
+    }
+    const auto found = nouns.find(w.surface[0]);
+    if (found == nouns.end()) continue;
+    const std::size_t stem = w.reading.size() - 2;  // the noun's kana before する
+    if (w.reading[stem - 1] != kSmallTsu) continue;
+    raised[i] = std::any_of(found->second.begin(), found->second.end(), [&](const Codes* r) {
+      const std::uint16_t last = r->empty() ? 0 : r->back();
+      return r->size() == stem && (last == kTsu || last == kKu || last == kChi) &&
+             std::equal(r->begin(), r->end() - 1, w.reading.begin());
+    });
+  }
+  std::size_t made = 0;
+  for (std::size_t i = 0; i < words_.size(); ++i) {
+    if (!raised[base_[i]]) continue;
+    words_[i].flags |= formats::kPriority;
+    ++made;
+  }
+  return made;
+}
+
 std::size_t WordBuilder::voiced_suffixes() {
   // Spelling and reading of the common nouns, of the suffixes, and of any common word.
   std::unordered_set<std::string> common_nouns, suffixes, common;
@@ -1025,6 +1064,7 @@ int run(const std::vector<std::string_view>& args) {
   builder.suffix_readings();
   builder.compound_voicings();
   builder.voiced_suffixes();
+  builder.sound_change_suru();
   builder.voiced_endings();
   builder.polite_stems();
   const std::size_t shorter = builder.spell_without_okurigana();

@@ -90,6 +90,11 @@ class WordBuilder {
   // of another kind has them (好き すき: 一番好き is no compound). Suffixes of one kanji are
   // suffix_readings()'s, which asks KANJIDIC; odd spellings stay rare. Gives how many.
   std::size_t voiced_suffixes();
+  // Makes common the forms of a rare verb of one kanji and する read with the sound change of a
+  // common noun of the kanji (没する ぼっする of 没 ぼつ, 接する せっする of 接): the verb is the
+  // noun's as it is said before する, which the noun and する apart would read without the
+  // change (没した ぼつした). Gives how many forms; call once every word is in.
+  std::size_t sound_change_suru();
   // Enters the particles spelt from the past's た (たら, たり, たって: EDICT prt in their
   // first sense) with the た voiced too, as the past is after the sound change ん or the い of
   // a verb in ぐ (読んだら, 泳いだら), where the sources have no word of that spelling: the

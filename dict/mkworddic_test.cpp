@@ -829,6 +829,29 @@ TEST(WordBuilder, EntersTheVoicedReadingOfANounOfTwoKanjiThatCompoundsSay) {
             (std::vector<std::string>{"心地 base ごこ|ち common voiced"}));
 }
 
+TEST(WordBuilder, VerbsOfAKanjiAndSuruSaidWithTheNounsSoundChangeAreAsCommonAsTheNoun) {
+  KanjiTable kanji = fixture_kanji();
+  for (const char* k : {"没", "愛", "察"}) add_kanji(kanji, k, "");
+  WordBuilder b(kanji, kanji, nullptr);
+  add_words(b, {
+      "没 [ぼつ] /(n) death/(P)/",
+      "没する [ぼっする] /(vs-s) to pass away/",  // ぼつ said before する: common
+      "愛 [あい] /(n) love/(P)/",
+      "愛する [あいする] /(vs-s) to love/",        // no sound change: the noun and する read so
+      "察 [さつ] /(n) police/",
+      "察する [さっする] /(vs-s) to guess/",       // the noun is rare
+  });
+  EXPECT_EQ(b.sound_change_suru(), 5u);
+  std::vector<std::string> common;
+  for (const formats::WordSpec& w : b.words()) {
+    if (w.word_class == WordClass::verb && (w.flags & formats::kPriority)) {
+      common.push_back(utf8_of(w.surface));
+    }
+  }
+  std::sort(common.begin(), common.end());
+  EXPECT_EQ(common, (std::vector<std::string>{"没さ", "没し", "没す", "没する", "没せ"}));
+}
+
 TEST(WordBuilder, SuffixesVoicedAsCompoundsSayThemAreAsCommonAsTheirPlainWord) {
   KanjiTable kanji = fixture_kanji();
   add_kanji(kanji, "付", "フ つ.ける");
