@@ -1060,8 +1060,11 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
         });
     for (std::size_t k = 0; k < n; ++k) {
       cost_[k] = word_cost(entries[k], at, has_kanji, key.context, derived);
-      if (ending_after_kanji && entries[k].word_class == WordClass::noun &&
-          (entries[k].flags & formats::kKanaSpelling)) {
+      // Nor is a suffix spelt so: the kanji before is the stem the ending follows (経ない is
+      // 経 へ / ない, not the noun 経 きょう and a suffix ない).
+      if (ending_after_kanji &&
+          ((entries[k].word_class == WordClass::noun && (entries[k].flags & formats::kKanaSpelling)) ||
+           entries[k].word_class == WordClass::suffix)) {
         cost_[k] += kKanaAfterKanji;
       }
       // Nor is an adjectival noun spelt in kana right after a kanji: it follows a particle or
@@ -1190,6 +1193,13 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
           return e.word_class == WordClass::noun &&
                  ((e.flags & formats::kPriority) || (e.tags & formats::kTakesSuru));
         });
+    // An object with を tells a verb that takes one from one that does not only where both spell
+    // the surface (行った おこなった, not いった): a verb that goes through what を marks takes it
+    // as well (検証を経ない へない, 道を通って), and where no verb of the spelling takes an object,
+    // を says nothing against one.
+    const bool transitive_twin = std::any_of(entries.begin(), entries.end(), [](const WordEntry& e) {
+      return e.word_class == WordClass::verb && (e.tags & formats::kTransitive);
+    });
     for (std::size_t k = 0; k < n; ++k) {
       Edge probe;
       probe.start = static_cast<std::uint32_t>(at);
@@ -1197,6 +1207,9 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       probe.kind = kDictionary;
       probe.info = info(entries[k]);
       mark(probe);
+      if (!transitive_twin && entries[k].word_class == WordClass::verb) {
+        probe.left &= static_cast<std::uint8_t>(~kLeftIntransitive);
+      }
       if (untagged_compound && entries[k].word_class == WordClass::noun) {
         probe.right &= static_cast<std::uint8_t>(~kRightNounWithoutSuru);
       }
