@@ -477,6 +477,11 @@ std::uint8_t right_bits(Kind kind, WordClass cls, WordForm form, std::uint16_t t
       if (!te) bits |= kRightParticle;
       break;
     case WordClass::prefix: bits |= kRightPrefix; break;
+    // An adjective's bare stem takes the suffixes that make nouns of it as an adjectival noun
+    // does (多さ おおさ, 高さ, 美しさ).
+    case WordClass::adjective:
+      if (form == WordForm::stem) bits |= kRightAdjectivalNoun;
+      break;
     default: break;
   }
   return bits;
@@ -1196,7 +1201,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
     // An object with を tells a verb that takes one from one that does not only where both spell
     // the surface (行った おこなった, not いった): a verb that goes through what を marks takes it
     // as well (検証を経ない へない, 道を通って), and where no verb of the spelling takes an object,
-    // を says nothing against one.
+    // を says nothing against one. (Kana after を are likelier する's than a verb so spelt.)
     const bool transitive_twin = std::any_of(entries.begin(), entries.end(), [](const WordEntry& e) {
       return e.word_class == WordClass::verb && (e.tags & formats::kTransitive);
     });
@@ -1207,7 +1212,7 @@ void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::si
       probe.kind = kDictionary;
       probe.info = info(entries[k]);
       mark(probe);
-      if (!transitive_twin && entries[k].word_class == WordClass::verb) {
+      if (!transitive_twin && has_kanji && entries[k].word_class == WordClass::verb) {
         probe.left &= static_cast<std::uint8_t>(~kLeftIntransitive);
       }
       if (untagged_compound && entries[k].word_class == WordClass::noun) {
@@ -2204,7 +2209,11 @@ void Segmenter::choose_path() {
     prefix = prefix || edges_[static_cast<std::size_t>(p)].info.word_class == WordClass::prefix;
   }
   std::reverse(path_.begin(), path_.end());
-  for (const Edge& e : edges_) phrase = phrase || e.info.word_class == WordClass::expression;
+  for (const Edge& e : edges_) {
+    phrase = phrase || e.info.word_class == WordClass::expression ||
+             (e.kind == kDictionary && e.info.word_class == WordClass::verb && e.length >= 3 &&
+              (e.entry->flags & formats::kPhrase));
+  }
   if (prefix) read_prefixes();
   if (phrase) read_phrases();
 }
@@ -2222,12 +2231,21 @@ void Segmenter::read_phrases() {
     path_start_[e.start] = static_cast<int>(w);
     path_end_[e.start + e.length] = static_cast<int>(w);
   }
-  std::uint32_t mended_to = 0;  // the path's words before this have taken a phrase's reading
-  for (const Edge& k : edges_) {
-    // (EDICT's expressions only: the adverbs spelt as a noun and に are phrases that text
-    // spells as the noun and the particle, 外に そと / に.)
-    if (k.info.word_class != WordClass::expression || k.kind != kDictionary ||
-        k.source != &dictionary_ || k.start < mended_to) {
+  // The phrases the path's words spell word for word, and whether they read as the words do.
+  std::vector<PhraseSpelt>& spelt = phrases_spelt_;
+  spelt.clear();
+  // Per position, the end of the longest such phrase from there that reads as the path's
+  // words: where EDICT gives the phrase in two readings (鈴を鳴らす すず and りん), the path's
+  // words keep theirs.
+  path_read_to_.assign(codes_.size() + 1, 0);
+  for (std::size_t n = 0; n < edges_.size(); ++n) {
+    const Edge& k = edges_[n];
+    // (EDICT's expressions, and the phrases that conjugate, 川を下る: not the adverbs spelt as
+    // a noun and に, phrases that text spells as the noun and the particle, 外に そと / に.)
+    const WordClass cls = k.info.word_class;
+    if ((cls != WordClass::expression && cls != WordClass::verb && cls != WordClass::adjective) ||
+        k.kind != kDictionary || k.source != &dictionary_ ||
+        (cls != WordClass::expression && !(k.entry->flags & formats::kPhrase))) {
       continue;
     }
     const int starts = path_start_[k.start], ends = path_end_[k.start + k.length];
@@ -2255,20 +2273,32 @@ void Segmenter::read_phrases() {
     }
     if (!words) continue;
     const auto reading = dictionary_.reading(*k.entry);
-    if (std::equal(said.begin(), said.end(), reading.begin(), reading.end())) continue;
-    split_phrase(k, w > 0 ? edges_[static_cast<std::size_t>(path_[w - 1])].right : 0, pieces_);
+    const bool same = std::equal(said.begin(), said.end(), reading.begin(), reading.end());
+    if (same) {
+      path_read_to_[k.start] = std::max<std::uint32_t>(path_read_to_[k.start], k.start + k.length);
+    }
+    spelt.push_back({n, w, last, same});
+  }
+  std::uint32_t mended_to = 0;  // the path's words before this have taken a phrase's reading
+  for (const PhraseSpelt& p : spelt) {
+    const Edge& k = edges_[p.edge];
+    if (p.same || k.start < mended_to || path_read_to_[k.start] >= k.start + k.length) continue;
+    split_phrase(k, p.first > 0 ? edges_[static_cast<std::size_t>(path_[p.first - 1])].right : 0,
+                 pieces_);
     // (Not one that ends in a particle, which a word and its particles spell as often as the
     // phrase: 他に, その他の, 今日では read as their words alone are.)
-    if (pieces_.size() != last - w + 1 || pieces_.back()->word_class == WordClass::particle) {
+    if (pieces_.size() != p.last - p.first + 1 ||
+        pieces_.back()->word_class == WordClass::particle) {
       continue;
     }
     bool same = true;
     for (std::size_t i = 0; i < pieces_.size() && same; ++i) {
-      same = pieces_[i]->surface_length == edges_[static_cast<std::size_t>(path_[w + i])].length;
+      same = pieces_[i]->surface_length ==
+             edges_[static_cast<std::size_t>(path_[p.first + i])].length;
     }
     if (!same) continue;
     for (std::size_t i = 0; i < pieces_.size(); ++i) {
-      edges_[static_cast<std::size_t>(path_[w + i])].entry = pieces_[i];
+      edges_[static_cast<std::size_t>(path_[p.first + i])].entry = pieces_[i];
     }
     mended_to = k.start + k.length;
   }

@@ -229,6 +229,14 @@ class Segmenter {
   std::vector<Best> best_before_;  // the best paths ending where a word starts (choose_path)
   std::vector<int> path_start_, path_end_;  // the path's word starting, ending at each place
   formats::Codes phrase_said_;     // the reading of the path's words over a phrase
+  // A phrase the path's words spell word for word (read_phrases): its edge, the path's first
+  // and last word over it, and whether it reads as they do.
+  struct PhraseSpelt {
+    std::size_t edge, first, last;
+    bool same;
+  };
+  std::vector<PhraseSpelt> phrases_spelt_;
+  std::vector<std::uint32_t> path_read_to_;  // a phrase from each place reads as the path to
   std::vector<int> cost_, rank_, near_;         // the entries of one surface
   std::vector<std::uint8_t> twin_;
   std::vector<std::uint16_t> bits_;              // connection bits of the entries of one surface
