@@ -2211,8 +2211,7 @@ void Segmenter::choose_path() {
   std::reverse(path_.begin(), path_.end());
   for (const Edge& e : edges_) {
     phrase = phrase || e.info.word_class == WordClass::expression ||
-             (e.kind == kDictionary && e.info.word_class == WordClass::verb && e.length >= 3 &&
-              (e.entry->flags & formats::kPhrase));
+             (e.info.word_class == WordClass::verb && e.length >= 3);
   }
   if (prefix) read_prefixes();
   if (phrase) read_phrases();
@@ -2244,12 +2243,14 @@ void Segmenter::read_phrases() {
     // a noun and に, phrases that text spells as the noun and the particle, 外に そと / に.)
     const WordClass cls = k.info.word_class;
     if ((cls != WordClass::expression && cls != WordClass::verb && cls != WordClass::adjective) ||
-        k.kind != kDictionary || k.source != &dictionary_ ||
-        (cls != WordClass::expression && !(k.entry->flags & formats::kPhrase))) {
+        k.kind != kDictionary || k.source != &dictionary_) {
       continue;
     }
     const int starts = path_start_[k.start], ends = path_end_[k.start + k.length];
-    if (starts < 0 || ends < starts) continue;
+    if (starts < 0 || ends <= starts ||
+        (cls != WordClass::expression && !(k.entry->flags & formats::kPhrase))) {
+      continue;
+    }
     const auto w = static_cast<std::size_t>(starts), last = static_cast<std::size_t>(ends);
     const Edge& first = edges_[static_cast<std::size_t>(path_[w])];
     // (A phrase starts a word of its own: not a suffix the path hangs on the word before, nor
