@@ -69,6 +69,55 @@ Codes reading_of(const EdictLine& line) {
   return r;
 }
 
+// Whether a reading ends with another.
+bool ends_with(const Codes& r, const Codes& end) {
+  return r.size() >= end.size() &&
+         std::equal(end.begin(), end.end(), r.end() - static_cast<long>(end.size()));
+}
+
+// Calls `count(compound, i)` for each word of `words` of three characters or more (a base form,
+// not from the names) spelt as a word and one of the spellings `ends` maps, `tail` characters
+// long, where that word's reading starts the compound's; `i` runs over what `ends` maps the
+// spelling to. The compounds that say how a spelling is read after a word.
+template <typename Count>
+void each_compound(const std::vector<WordSpec>& words, std::size_t tail,
+                   const std::unordered_map<std::string, std::vector<std::size_t>>& ends,
+                   Count count) {
+  const auto counted = [](const WordSpec& w) {
+    return w.form == WordForm::base && !(w.flags & formats::kFromNames);
+  };
+  const auto first_word = [&](const WordSpec& w) {
+    return bytes_of(Codes(w.surface.begin(), w.surface.end() - static_cast<long>(tail)));
+  };
+  std::vector<std::pair<const WordSpec*, const std::vector<std::size_t>*>> compounds;
+  std::unordered_set<std::string> firsts;
+  for (const WordSpec& w : words) {
+    if (!counted(w) || w.surface.size() < 3) continue;
+    const auto found =
+        ends.find(bytes_of(Codes(w.surface.end() - static_cast<long>(tail), w.surface.end())));
+    if (found == ends.end()) continue;
+    compounds.push_back({&w, &found->second});
+    firsts.insert(first_word(w));
+  }
+  std::unordered_map<std::string, std::vector<const Codes*>> readings;  // of those first words
+  for (const WordSpec& w : words) {
+    if (!counted(w)) continue;
+    std::string key = bytes_of(w.surface);
+    if (firsts.count(key) != 0) readings[std::move(key)].push_back(&w.reading);
+  }
+  for (const auto& [w, which] : compounds) {
+    const auto word = readings.find(first_word(*w));
+    if (word == readings.end() ||
+        std::none_of(word->second.begin(), word->second.end(), [&](const Codes* r) {
+          return r->size() < w->reading.size() &&
+                 std::equal(r->begin(), r->end(), w->reading.begin());
+        })) {
+      continue;
+    }
+    for (const std::size_t i : *which) count(*w, i);
+  }
+}
+
 }  // namespace
 
 WordBuilder::WordBuilder(const KanjiTable& kanji, const KanjiTable& names, const SkkRanks* skk)
@@ -416,61 +465,27 @@ std::size_t WordBuilder::suffix_readings() {
   }
   if (voiced_nouns.empty()) return marked;
   // One pass over the compounds of a word and one of these kanji, each counted for the kanji's
-  // voiced reading or for its Chinese readings as the compound's reading ends.
-  std::unordered_map<std::uint16_t, std::vector<std::size_t>> by_kanji;  // into voiced_nouns
+  // voiced reading, its plain one or its Chinese readings as the compound's reading ends.
+  std::unordered_map<std::string, std::vector<std::size_t>> by_kanji;  // into voiced_nouns
   for (std::size_t i = 0; i < voiced_nouns.size(); ++i) {
-    by_kanji[voiced_nouns[i].surface.front()].push_back(i);
+    by_kanji[bytes_of(Codes(1, voiced_nouns[i].surface.front()))].push_back(i);
   }
-  const auto counted = [](const WordSpec& w) {
-    return w.form == WordForm::base && !(w.flags & formats::kFromNames);
-  };
-  const auto first_word = [](const WordSpec& w) {
-    return bytes_of(Codes(w.surface.begin(), w.surface.end() - 1));
-  };
-  std::vector<const WordSpec*> compounds;
-  std::unordered_set<std::string> firsts;
-  for (const WordSpec& w : words_) {
-    if (counted(w) && w.surface.size() >= 3 && by_kanji.count(w.surface.back()) != 0) {
-      compounds.push_back(&w);
-      firsts.insert(first_word(w));
-    }
-  }
-  std::unordered_map<std::string, std::vector<const Codes*>> readings;  // of those first words
-  for (const WordSpec& w : words_) {
-    if (!counted(w)) continue;
-    std::string key = bytes_of(w.surface);
-    if (firsts.count(key) != 0) readings[std::move(key)].push_back(&w.reading);
-  }
-  const auto ends_with = [](const Codes& r, const Codes& end) {
-    return r.size() >= end.size() &&
-           std::equal(end.begin(), end.end(), r.end() - static_cast<long>(end.size()));
-  };
   std::vector<int> voiced(voiced_nouns.size(), 0), chinese(voiced_nouns.size(), 0),
       plain(voiced_nouns.size(), 0);
-  for (const WordSpec* w : compounds) {
-    const auto word = readings.find(first_word(*w));
-    if (word == readings.end() ||
-        std::none_of(word->second.begin(), word->second.end(), [&](const Codes* r) {
-          return r->size() < w->reading.size() &&
-                 std::equal(r->begin(), r->end(), w->reading.begin());
-        })) {
-      continue;
+  each_compound(words_, 1, by_kanji, [&](const WordSpec& w, std::size_t i) {
+    const KanjiReadings* known = kanji_(voiced_nouns[i].surface.front());
+    Codes unvoiced_reading = voiced_nouns[i].reading;
+    unvoiced_reading.front() = unvoiced(unvoiced_reading.front());
+    if (ends_with(w.reading, voiced_nouns[i].reading)) {
+      ++voiced[i];
+    } else if (ends_with(w.reading, unvoiced_reading)) {
+      ++plain[i];
+    } else if (std::any_of(known->on.begin(), known->on.end(), [&](const Reading& r) {
+                 return ends_with(w.reading, to_hiragana(r.kana));
+               })) {
+      ++chinese[i];
     }
-    for (const std::size_t i : by_kanji[w->surface.back()]) {
-      const KanjiReadings* known = kanji_(voiced_nouns[i].surface.front());
-      Codes unvoiced_reading = voiced_nouns[i].reading;
-      unvoiced_reading.front() = unvoiced(unvoiced_reading.front());
-      if (ends_with(w->reading, voiced_nouns[i].reading)) {
-        ++voiced[i];
-      } else if (ends_with(w->reading, unvoiced_reading)) {
-        ++plain[i];
-      } else if (std::any_of(known->on.begin(), known->on.end(), [&](const Reading& r) {
-                   return ends_with(w->reading, to_hiragana(r.kana));
-                 })) {
-        ++chinese[i];
-      }
-    }
-  }
+  });
   std::vector<WordSpec> kept;
   for (std::size_t i = 0; i < voiced_nouns.size(); ++i) {
     // (One that KANJIDIC does not list is entered on a wider margin: 寺 でら, 6 to 5 against the
@@ -512,38 +527,15 @@ std::size_t WordBuilder::compound_voicings() {
     }
   }
   if (candidates.empty()) return 0;
-  // The compounds of a word and one of these nouns, whose first word's reading starts theirs.
-  std::unordered_map<std::string, std::vector<const Codes*>> readings;
-  for (const WordSpec& w : words_) {
-    if (w.form == WordForm::base && !(w.flags & formats::kFromNames)) {
-      readings[bytes_of(w.surface)].push_back(&w.reading);
-    }
-  }
-  const auto ends_with = [](const Codes& r, const Codes& end) {
-    return r.size() > end.size() &&
-           std::equal(end.begin(), end.end(), r.end() - static_cast<long>(end.size()));
-  };
+  // The compounds of a word and one of these nouns, each counted for its voiced reading and
+  // its plain one as the compound's reading ends (past the first word's kana).
   std::vector<int> voiced(candidates.size(), 0), plain(candidates.size(), 0);
-  for (const WordSpec& w : words_) {
-    if (w.form != WordForm::base || (w.flags & formats::kFromNames) || w.surface.size() < 3) {
-      continue;
-    }
-    const auto found = by_spelling.find(bytes_of(Codes(w.surface.end() - 2, w.surface.end())));
-    if (found == by_spelling.end()) continue;
-    const auto first = readings.find(bytes_of(Codes(w.surface.begin(), w.surface.end() - 2)));
-    if (first == readings.end() ||
-        std::none_of(first->second.begin(), first->second.end(), [&](const Codes* r) {
-          return r->size() < w.reading.size() && std::equal(r->begin(), r->end(), w.reading.begin());
-        })) {
-      continue;
-    }
-    for (const std::size_t i : found->second) {
-      Codes said = candidates[i].reading;
-      said.front() = unvoiced(said.front());
-      if (ends_with(w.reading, candidates[i].reading)) ++voiced[i];
-      if (ends_with(w.reading, said)) ++plain[i];
-    }
-  }
+  each_compound(words_, 2, by_spelling, [&](const WordSpec& w, std::size_t i) {
+    Codes said = candidates[i].reading;
+    said.front() = unvoiced(said.front());
+    if (w.reading.size() > said.size() && ends_with(w.reading, candidates[i].reading)) ++voiced[i];
+    if (w.reading.size() > said.size() && ends_with(w.reading, said)) ++plain[i];
+  });
   std::size_t entered = 0;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     if (voiced[i] < 3 || voiced[i] <= plain[i]) continue;
