@@ -69,6 +69,12 @@ Codes reading_of(const EdictLine& line) {
   return r;
 }
 
+// Whether one of a kanji's readings (KANJIDIC's kana) is a reading in hiragana.
+bool holds_reading(const std::vector<Reading>& list, const Codes& reading) {
+  return std::any_of(list.begin(), list.end(),
+                     [&](const Reading& r) { return to_hiragana(r.kana) == reading; });
+}
+
 // Whether a reading ends with another.
 bool ends_with(const Codes& r, const Codes& end) {
   return r.size() >= end.size() &&
@@ -385,10 +391,6 @@ std::size_t WordBuilder::suffix_readings() {
     }
     const KanjiReadings* known = kanji_(w.surface.front());
     if (known == nullptr || suffixes.count(spelling_key(w.surface, w.reading)) != 0) continue;
-    const auto kanjis_own = [&](const std::vector<Reading>& list) {
-      return std::any_of(list.begin(), list.end(),
-                         [&](const Reading& r) { return to_hiragana(r.kana) == w.reading; });
-    };
     const bool only_as_suffix =
         std::find(known->suffix_only.begin(), known->suffix_only.end(), w.reading) !=
         known->suffix_only.end();
@@ -398,7 +400,8 @@ std::size_t WordBuilder::suffix_readings() {
     if (plain != 0) said.front() = plain;
     const auto plain_word = plain != 0 ? nouns.find(spelling_key(w.surface, said)) : nouns.end();
     const bool voiced =
-        plain_word != nouns.end() && !kanjis_own(known->on) && !kanjis_own(known->kun);
+        plain_word != nouns.end() && !holds_reading(known->on, w.reading) &&
+        !holds_reading(known->kun, w.reading);
     if (!only_as_suffix && !voiced) continue;
     w.word_class = WordClass::suffix;
     ++marked;
@@ -433,11 +436,7 @@ std::size_t WordBuilder::suffix_readings() {
         if (v.plain != w.reading.front()) continue;
         Codes said = w.reading;
         said.front() = v.voiced;
-        const auto chinese_reading = [&](const Codes& r) {
-          return std::any_of(known->on.begin(), known->on.end(),
-                             [&](const Reading& o) { return to_hiragana(o.kana) == r; });
-        };
-        if (!chinese_reading(w.reading) && !chinese_reading(said) &&
+        if (!holds_reading(known->on, w.reading) && !holds_reading(known->on, said) &&
             std::find(candidates.begin(), candidates.end(), said) == candidates.end()) {
           candidates.push_back(said);
         }
