@@ -2201,20 +2201,15 @@ void Segmenter::choose_path() {
     }
   }
   path_.clear();
-  // (Whether the path holds a prefix or the lattice a phrase: most sentences have neither, and
-  // need no second look.)
-  bool prefix = false, phrase = false;
+  // (Whether the path holds a prefix: most sentences have none, and need no second look.)
+  bool prefix = false;
   for (int p = best; p >= 0; p = edges_[static_cast<std::size_t>(p)].previous) {
     path_.push_back(p);
     prefix = prefix || edges_[static_cast<std::size_t>(p)].info.word_class == WordClass::prefix;
   }
   std::reverse(path_.begin(), path_.end());
-  for (const Edge& e : edges_) {
-    phrase = phrase || e.info.word_class == WordClass::expression ||
-             (e.info.word_class == WordClass::verb && e.length >= 3);
-  }
   if (prefix) read_prefixes();
-  if (phrase) read_phrases();
+  read_phrases();
 }
 
 void Segmenter::read_phrases() {
@@ -2222,6 +2217,20 @@ void Segmenter::read_phrases() {
   // as the phrase (角が立つ かどがたつ: 角 is かど there, not the かく the word alone is read):
   // the phrase says which reading its words take. Only where the phrase splits into words of
   // the same ends as the path's and reads otherwise than they do.
+  // The phrases of the lattice, EDICT's expressions and the phrases that conjugate (川を下る):
+  // not the adverbs spelt as a noun and に, phrases that text spells as the noun and the
+  // particle (外に そと / に). Most sentences have none, and need no more.
+  std::vector<std::size_t>& phrases = phrase_edges_;
+  phrases.clear();
+  for (std::size_t n = 0; n < edges_.size(); ++n) {
+    const Edge& k = edges_[n];
+    const WordClass cls = k.info.word_class;
+    if ((cls == WordClass::expression || cls == WordClass::verb || cls == WordClass::adjective) &&
+        k.kind == kDictionary && k.source == &dictionary_) {
+      phrases.push_back(n);
+    }
+  }
+  if (phrases.empty()) return;
   // The path's word that starts and that ends at each position, -1 where none does.
   path_start_.assign(codes_.size() + 1, -1);
   path_end_.assign(codes_.size() + 1, -1);
@@ -2237,15 +2246,9 @@ void Segmenter::read_phrases() {
   // words: where EDICT gives the phrase in two readings (鈴を鳴らす すず and りん), the path's
   // words keep theirs.
   path_read_to_.assign(codes_.size() + 1, 0);
-  for (std::size_t n = 0; n < edges_.size(); ++n) {
+  for (const std::size_t n : phrases) {
     const Edge& k = edges_[n];
-    // (EDICT's expressions, and the phrases that conjugate, 川を下る: not the adverbs spelt as
-    // a noun and に, phrases that text spells as the noun and the particle, 外に そと / に.)
     const WordClass cls = k.info.word_class;
-    if ((cls != WordClass::expression && cls != WordClass::verb && cls != WordClass::adjective) ||
-        k.kind != kDictionary || k.source != &dictionary_) {
-      continue;
-    }
     const int starts = path_start_[k.start], ends = path_end_[k.start + k.length];
     if (starts < 0 || ends <= starts ||
         (cls != WordClass::expression && !(k.entry->flags & formats::kPhrase))) {

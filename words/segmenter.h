@@ -236,6 +236,7 @@ class Segmenter {
     bool same;
   };
   std::vector<PhraseSpelt> phrases_spelt_;
+  std::vector<std::size_t> phrase_edges_;     // the lattice's phrases (read_phrases)
   std::vector<std::uint32_t> path_read_to_;  // a phrase from each place reads as the path to
   std::vector<int> cost_, rank_, near_;         // the entries of one surface
   std::vector<std::uint8_t> twin_;
