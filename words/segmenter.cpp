@@ -333,6 +333,8 @@ constexpr KanaSet kDentals(u8"たちつてとだぢづでどなの");  // not �
 constexpr KanaSet kAfterIrrealis(u8"なずぬねれらせさし");  // ない ず ぬ ねば れる られる せる される しめる
 constexpr KanaSet kAfterContinuative(u8"またてだでそなにやすつ");
 constexpr KanaSet kNegativeSecond(u8"いくかけ");  // ない なく なかっ なけれ
+// The honorific prefixes' kana.
+constexpr Code kGo = 0x82B2, kO = 0x82A8;  // ご お
 constexpr Code kNa = 0x82C8, kTe = 0x82C4, kGa = 0x82AA, kWo = 0x82F0, kNi = 0x82C9,
                kNo = 0x82CC, kDe = 0x82C5, kRa = 0x82E7, kN = 0x82F1, kKa = 0x82A9;
 // The particles of a place or a comparison (上の方に, 電車の方が).
@@ -849,7 +851,6 @@ int Segmenter::word_cost(const WordEntry& e, std::size_t at, bool has_kanji,
 void Segmenter::add_dictionary_edges(const formats::WordDictionary& dic, std::size_t at,
                                      bool user) {
   const auto text = std::span<const Code>(codes_).subspan(at);
-  constexpr Code kGo = 0x82B2, kO = 0x82A8;  // ご お
   const bool after_go = !user && at > 0 && codes_[at - 1] == kGo;
   const bool kana_first = !user && is_hiragana(codes_[at]);
   auto push = [&](std::size_t length, const WordEntry* entry, Edge::Info info, int cost) -> Edge& {
@@ -1350,7 +1351,6 @@ bool Segmenter::after_noun_no(std::size_t at) const {
     return found;  // no honorific prefix stands before a pronoun
   }
   // Nor one an honorific prefix makes a person's (ご希望の方 かた).
-  constexpr Code kGo = 0x82B2, kO = 0x82A8;  // ご お
   return begin == 0 || (codes_[begin - 1] != kGo && codes_[begin - 1] != kO);
 }
 
