@@ -111,7 +111,8 @@ void each_compound(const std::vector<WordSpec>& words, std::size_t tail,
     std::string key = bytes_of(w.surface);
     if (firsts.count(key) != 0) readings[std::move(key)].push_back(&w.reading);
   }
-  for (const auto& [w, which] : compounds) {
+  for (const auto& compound : compounds) {
+    const WordSpec* w = compound.first;
     const auto word = readings.find(first_word(*w));
     if (word == readings.end() ||
         std::none_of(word->second.begin(), word->second.end(), [&](const Codes* r) {
@@ -120,7 +121,7 @@ void each_compound(const std::vector<WordSpec>& words, std::size_t tail,
         })) {
       continue;
     }
-    for (const std::size_t i : *which) count(*w, i);
+    for (const std::size_t i : *compound.second) count(*w, i);
   }
 }
 
